@@ -1,0 +1,64 @@
+# Shared by the project's scripts: where things are and how to install what is missing.
+set -euo pipefail
+
+REPO="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD="$REPO/build/release"
+PROGRAM="$REPO/dist/salary"
+
+RUNTIME_PACKAGES=(
+  g++ cmake pkg-config make
+  libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libsodium-dev libsimpleini-dev
+  unixodbc-dev tdsodbc odbc-postgresql
+  libxlsxwriter-dev libpango1.0-dev libcairo2-dev libpugixml-dev fonts-tlwg-laksaman
+)
+TEST_PACKAGES=(libgtest-dev googletest postgresql chromium curl)
+
+log() { printf '\n== %s\n' "$*"; }
+
+# apt-get only when something is missing, so a second run starts at once.
+install_packages() {
+  local missing=()
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+      missing+=("$package")
+  done
+  if ((${#missing[@]})); then
+    log "Installing ${missing[*]}"
+    apt-get update -q
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+  fi
+  if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+    log "Installing Node.js"
+    apt-get update -q
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -q nodejs npm
+  fi
+}
+
+# build_server DIR [cmake options...]
+build_server() {
+  local dir="$1"; shift
+  cmake -S "$REPO" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$dir" -j "$(nproc)"
+}
+
+build_client() {
+  (cd "$REPO/client" && npm ci --no-audit --no-fund --loglevel=error && npm run build)
+}
+
+# lay_out_program DIR: a self-contained program folder; the settings file, the setup key and
+# the demo database are kept when they already exist.
+lay_out_program() {
+  local dir="$1"
+  mkdir -p "$dir/files/etc" "$dir/web"
+  install -m 755 "$BUILD/server/salary" "$BUILD/server/admin/salary-admin" "$dir/"
+  rm -rf "$dir/web" && cp -r "$REPO/client/dist" "$dir/web"
+  cp "$REPO/server/etc/jdata.defaults.ini" "$REPO/server/etc/jdata.demo.ini" "$dir/files/etc/"
+  [ -f "$dir/files/etc/jdata.ini" ] || cp "$REPO/server/etc/jdata.demo.ini" "$dir/files/etc/jdata.ini"
+  if [ ! -s "$dir/files/etc/setup.key" ]; then
+    (umask 077 && head -c 24 /dev/urandom | od -An -tx1 | tr -d ' \n' >"$dir/files/etc/setup.key")
+  fi
+  if [ ! -f "$dir/files/demo.db" ]; then
+    log "Creating the demo database"
+    "$dir/salary-admin" demo --ini "$dir/files/etc/jdata.demo.ini"
+  fi
+}

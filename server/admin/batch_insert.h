@@ -1,0 +1,38 @@
+#pragma once
+// Inserts many rows into one table with multi-row INSERT statements, which saves a round trip
+// per row on the server engines. A full batch always has the same text, so a driver that
+// caches prepared statements reuses it.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "db/connection.h"
+
+namespace admin {
+
+class BatchInsert {
+public:
+    // Rows per statement stay within SQL Server's limits of 1000 rows and 2100 parameters.
+    BatchInsert(db::Connection& connection, std::string table, std::vector<std::string> columns,
+                int rowsPerStatement = 40);
+    BatchInsert(const BatchInsert&) = delete;
+    BatchInsert& operator=(const BatchInsert&) = delete;
+
+    void add(std::vector<db::Value> row);  // one value per column, in column order
+    void flush();                          // writes the rows held; call before reading them back
+    int64_t rowsWritten() const { return written_; }
+
+private:
+    std::string statement(size_t rows) const;
+
+    db::Connection& connection_;
+    std::string table_;
+    std::vector<std::string> columns_;
+    size_t rowsPerStatement_;
+    std::string fullStatement_;
+    db::Params pending_;
+    size_t pendingRows_ = 0;
+    int64_t written_ = 0;
+};
+
+}  // namespace admin

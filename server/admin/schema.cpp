@@ -1,0 +1,84 @@
+#include "admin/schema.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "admin/embedded_schema.h"
+
+namespace admin {
+namespace {
+
+std::string_view trim(std::string_view text) {
+    auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+std::string lowered(std::string_view text) {
+    std::string result(text);
+    for (char& c : result) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return result;
+}
+
+// Table names of the current database or schema; PostgreSQL reports them folded to lower case.
+std::string tableListSql(db::Engine engine) {
+    switch (engine) {
+    case db::Engine::SQLite:
+        return "SELECT name AS t FROM sqlite_master WHERE type = 'table'";
+    case db::Engine::PostgreSQL:
+        return "SELECT table_name AS t FROM information_schema.tables "
+               "WHERE table_schema = current_schema()";
+    case db::Engine::SqlServer:
+        break;
+    }
+    return "SELECT TABLE_NAME AS t FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_SCHEMA = SCHEMA_NAME()";
+}
+
+}  // namespace
+
+std::string_view schemaSql(db::Engine engine) {
+    switch (engine) {
+    case db::Engine::SQLite: return embedded::sqlite;
+    case db::Engine::PostgreSQL: return embedded::postgresql;
+    case db::Engine::SqlServer: break;
+    }
+    return embedded::sqlserver;
+}
+
+std::vector<std::string> splitStatements(std::string_view sql) {
+    std::vector<std::string> statements;
+    std::string current;
+    while (!sql.empty()) {
+        size_t end = sql.find('\n');
+        std::string_view line = trim(sql.substr(0, end));
+        sql.remove_prefix(end == std::string_view::npos ? sql.size() : end + 1);
+        if (line.empty() || line.starts_with("--")) continue;
+        if (!current.empty()) current += '\n';
+        current += line;
+        if (line.ends_with(';')) {
+            current.pop_back();
+            statements.push_back(std::move(current));
+            current.clear();
+        }
+    }
+    if (!trim(current).empty()) statements.push_back(std::move(current));
+    return statements;
+}
+
+std::vector<std::string_view> existingTables(db::Connection& connection) {
+    std::vector<std::string> present;
+    for (const db::Row& row : connection.query(tableListSql(connection.dialect().engine())).rows)
+        present.push_back(lowered(row.text("t")));
+    std::vector<std::string_view> found;
+    for (std::string_view table : kTables)
+        if (std::ranges::find(present, lowered(table)) != present.end()) found.push_back(table);
+    return found;
+}
+
+void createTables(db::Connection& connection) {
+    for (const std::string& statement : splitStatements(schemaSql(connection.dialect().engine())))
+        connection.execute(statement);
+}
+
+}  // namespace admin

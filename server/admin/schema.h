@@ -1,0 +1,26 @@
+#pragma once
+// The nine tables of the ledger, created from the engine's schema file.
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/connection.h"
+
+namespace admin {
+
+inline constexpr std::array<std::string_view, 9> kTables = {
+    "SRtype", "SRstatus", "SRposition", "SRgroup", "mdep",
+    "employees", "payment", "datalist", "musr"};
+
+std::string_view schemaSql(db::Engine engine);
+
+// One statement per ";" at the end of a line; "--" comment lines are dropped.
+std::vector<std::string> splitStatements(std::string_view sql);
+
+// Which of kTables the connection's database (its current schema) already has.
+std::vector<std::string_view> existingTables(db::Connection& connection);
+
+void createTables(db::Connection& connection);
+
+}  // namespace admin

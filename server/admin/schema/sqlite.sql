@@ -1,0 +1,110 @@
+-- Payroll ledger tables for SQLite.
+-- Money columns hold ten-thousandths as INTEGER (exact sums, no floating point);
+-- dates are ISO text ("YYYY-MM-DD", "YYYY-MM-DD HH:MM:SS"); Booleans are 0 or 1.
+-- No foreign keys: the ledger must tolerate codes that match no lookup row,
+-- entries whose employee was deleted, and items removed from the catalogue.
+
+CREATE TABLE SRtype (
+    tcode TEXT NOT NULL PRIMARY KEY,
+    tname TEXT NULL
+);
+
+CREATE TABLE SRstatus (
+    stcode TEXT NOT NULL PRIMARY KEY,
+    stname TEXT NULL
+);
+
+CREATE TABLE SRposition (
+    pcode TEXT NOT NULL PRIMARY KEY,
+    pname TEXT NULL
+);
+
+CREATE TABLE SRgroup (
+    gcode TEXT NOT NULL PRIMARY KEY,
+    gname TEXT NULL
+);
+
+CREATE TABLE mdep (
+    DEPCODE TEXT NOT NULL PRIMARY KEY,
+    DEPNAME TEXT NULL
+);
+
+CREATE TABLE employees (
+    code TEXT NULL,
+    employid TEXT NULL,
+    name TEXT NULL,
+    salary INTEGER NULL,
+    positionid TEXT NULL,
+    banknumber TEXT NULL,
+    idcard TEXT NULL,
+    dept TEXT NULL,
+    groupdata TEXT NULL,
+    status TEXT NULL,
+    types TEXT NULL,
+    icare TEXT NULL,
+    sortby TEXT NULL,
+    inserted TEXT NULL,
+    updated TEXT NULL,
+    insertBy TEXT NULL,
+    updateBy TEXT NULL,
+    sent TEXT NULL,
+    password TEXT NULL,
+    LastConnect TEXT NULL,
+    LastIp TEXT NULL,
+    picture BLOB NULL
+);
+
+CREATE UNIQUE INDEX UX_employees_code ON employees (code);
+
+CREATE INDEX IX_employees_groupdata ON employees (groupdata, code);
+
+CREATE TABLE payment (
+    montid TEXT NULL,
+    code TEXT NULL,
+    lcode TEXT NULL,
+    lname TEXT NULL,
+    lsname TEXT NULL,
+    money INTEGER NULL,
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    banknumber TEXT NULL,
+    inserted TEXT NULL,
+    updated TEXT NULL,
+    insertBy TEXT NULL,
+    updateBy TEXT NULL,
+    sent TEXT NULL
+);
+
+CREATE INDEX IX_payment_montid ON payment (montid, code);
+
+CREATE INDEX IX_payment_code_montid ON payment (code, montid);
+
+CREATE INDEX IX_payment_lcode_montid ON payment (lcode, montid);
+
+CREATE TABLE datalist (
+    lcode TEXT NULL,
+    lcase INTEGER NULL,
+    lname TEXT NULL,
+    lsname TEXT NULL,
+    cstat INTEGER NOT NULL,
+    inserted TEXT NULL,
+    updated TEXT NULL,
+    insertBy TEXT NULL,
+    updateBy TEXT NULL,
+    sent TEXT NULL
+);
+
+CREATE UNIQUE INDEX UX_datalist_lcode ON datalist (lcode);
+
+CREATE TABLE musr (
+    USRCODE TEXT NOT NULL PRIMARY KEY,
+    USRNAME TEXT NULL,
+    USRLOG TEXT NULL,
+    -- an argon2id encoded hash, or legacy plain text until hashed
+    USRPASS TEXT NULL,
+    USRSTS TEXT NULL,
+    groupdata TEXT NULL,
+    LastConnect TEXT NULL,
+    LastIp TEXT NULL
+);
+
+CREATE INDEX IX_musr_USRLOG ON musr (USRLOG);

@@ -1,0 +1,118 @@
+-- Payroll ledger tables for Microsoft SQL Server.
+-- No foreign keys: the ledger must tolerate codes that match no lookup row,
+-- entries whose employee was deleted, and items removed from the catalogue.
+-- The unique code indexes skip NULL so that a person or item saved without a
+-- code yet is accepted, as on the other engines.
+
+CREATE TABLE SRtype (
+    tcode nvarchar(5) NOT NULL,
+    -- non-Unicode: needs a Thai code page to hold Thai text
+    tname varchar(50) COLLATE Thai_CI_AS NULL,
+    CONSTRAINT PK_SRtype PRIMARY KEY (tcode)
+);
+
+CREATE TABLE SRstatus (
+    stcode nvarchar(5) NOT NULL,
+    stname nvarchar(100) NULL,
+    CONSTRAINT PK_SRstatus PRIMARY KEY (stcode)
+);
+
+CREATE TABLE SRposition (
+    pcode nvarchar(5) NOT NULL,
+    pname nvarchar(100) NULL,
+    CONSTRAINT PK_SRposition PRIMARY KEY (pcode)
+);
+
+CREATE TABLE SRgroup (
+    gcode nvarchar(5) NOT NULL,
+    gname nvarchar(100) NULL,
+    CONSTRAINT PK_SRgroup PRIMARY KEY (gcode)
+);
+
+CREATE TABLE mdep (
+    DEPCODE nvarchar(5) NOT NULL,
+    DEPNAME nvarchar(50) NULL,
+    CONSTRAINT PK_mdep PRIMARY KEY (DEPCODE)
+);
+
+CREATE TABLE employees (
+    code nvarchar(6) NULL,
+    employid nvarchar(13) NULL,
+    name nvarchar(50) NULL,
+    salary money NULL,
+    positionid nvarchar(5) NULL,
+    banknumber nvarchar(15) NULL,
+    idcard nvarchar(13) NULL,
+    dept nvarchar(5) NULL,
+    groupdata nvarchar(5) NULL,
+    status nvarchar(5) NULL,
+    types nvarchar(5) NULL,
+    icare nvarchar(5) NULL,
+    sortby nvarchar(10) NULL,
+    inserted date NULL,
+    updated date NULL,
+    insertBy nvarchar(10) NULL,
+    updateBy nvarchar(10) NULL,
+    sent char(1) NULL,
+    password nvarchar(13) NULL,
+    LastConnect datetime2 NULL,
+    LastIp nvarchar(20) NULL,
+    picture varbinary(max) NULL
+);
+
+CREATE UNIQUE INDEX UX_employees_code ON employees (code) WHERE code IS NOT NULL;
+
+CREATE INDEX IX_employees_groupdata ON employees (groupdata, code);
+
+CREATE TABLE payment (
+    montid nvarchar(6) NULL,
+    code nvarchar(6) NULL,
+    lcode nvarchar(3) NULL,
+    lname nvarchar(15) NULL,
+    lsname nvarchar(8) NULL,
+    money money NULL,
+    id bigint IDENTITY(1, 1) NOT NULL,
+    banknumber nvarchar(15) NULL,
+    inserted date NULL,
+    updated date NULL,
+    insertBy nvarchar(10) NULL,
+    updateBy nvarchar(10) NULL,
+    sent char(1) NULL,
+    CONSTRAINT PK_payment PRIMARY KEY (id)
+);
+
+CREATE INDEX IX_payment_montid ON payment (montid, code);
+
+CREATE INDEX IX_payment_code_montid ON payment (code, montid);
+
+CREATE INDEX IX_payment_lcode_montid ON payment (lcode, montid);
+
+CREATE TABLE datalist (
+    lcode nvarchar(3) NULL,
+    lcase int NULL,
+    lname nvarchar(250) NULL,
+    lsname nvarchar(30) NULL,
+    cstat bit NOT NULL,
+    inserted date NULL,
+    updated date NULL,
+    insertBy nvarchar(10) NULL,
+    updateBy nvarchar(10) NULL,
+    sent char(1) NULL
+);
+
+CREATE UNIQUE INDEX UX_datalist_lcode ON datalist (lcode) WHERE lcode IS NOT NULL;
+
+CREATE TABLE musr (
+    USRCODE nvarchar(20) NOT NULL,
+    USRNAME nvarchar(100) NULL,
+    USRLOG nvarchar(50) NULL,
+    -- an argon2id encoded hash, or legacy plain text until hashed
+    USRPASS nvarchar(255) NULL,
+    USRSTS nvarchar(10) NULL,
+    groupdata nvarchar(5) NULL,
+    LastConnect datetime2 NULL,
+    LastIp nvarchar(50) NULL,
+    CONSTRAINT PK_musr PRIMARY KEY (USRCODE)
+);
+
+CREATE INDEX IX_musr_USRLOG ON musr (USRLOG);

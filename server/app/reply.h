@@ -1,0 +1,37 @@
+#pragma once
+// What a handler sends back besides its data: the message boxes it raised, in order, and whether
+// the action failed. Rules refuse by queuing their box and throwing Refused.
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace app {
+
+enum class BoxKind { Information, Warning, Confirmation, Plain, Error };
+
+struct MessageBox {
+    BoxKind kind;
+    std::string text;
+    std::vector<std::string> buttons;
+};
+
+// Stops a handler silently after its box was queued; the action counts as failed.
+struct Refused {};
+
+class Reply {
+public:
+    void box(BoxKind kind, std::string text, std::vector<std::string> buttons = {"OK"});
+    [[noreturn]] void refuse(BoxKind kind, std::string text);
+
+    nlohmann::json data = nlohmann::json::object();
+    std::vector<MessageBox> boxes;
+    bool failed = false;
+    bool endSession = false;  // the session ends once the answer is sent
+
+    nlohmann::json toJson() const;
+};
+
+const char* kindName(BoxKind kind);
+
+}  // namespace app

@@ -1,0 +1,24 @@
+#pragma once
+// The server's fixed settings. Two test-only environment variables may shorten the session
+// timeout and move the port, so that tests need not wait 200 minutes or take port 8088.
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+namespace app {
+
+struct ServerSettings {
+    uint16_t port = 8088;
+    std::chrono::milliseconds sessionTimeout{12'000'000};  // 200 minutes
+    std::string title = "Salary V1.00";
+    std::string sessionTitle = "E-service Marisco";
+    std::string invalidSessionMessage = "session Timeout. กรุณาเข้าใช้งานใหม่";
+    std::string version = "1.0.0.0";
+    size_t maxBodyBytes = 16 * 1024 * 1024;  // pictures are the largest thing ever sent
+    size_t workerThreads = 16;
+
+    // Applies SALARY_TEST_PORT and SALARY_TEST_SESSION_TIMEOUT_MS when they are set.
+    static ServerSettings withTestOverrides();
+};
+
+}  // namespace app

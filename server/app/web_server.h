@@ -1,0 +1,56 @@
+#pragma once
+// The HTTP side: static client files and the JSON API under /api. Every API call names its
+// browser visit in the X-Visit header (which also guards against cross-site requests); the
+// session id itself travels only in the HttpOnly cookie "sid_<visit>".
+#include <functional>
+#include <string>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "app/reply.h"
+#include "app/server_module.h"
+#include "session/session_store.h"
+
+namespace app {
+
+struct Call {
+    session::Session& session;
+    const ServerModule& server;
+    const httplib::Request& request;
+    const nlohmann::json& body;
+    Reply& reply;
+};
+
+enum class Access { Visitor, LoggedIn };
+
+class WebServer {
+public:
+    using Handler = std::function<void(Call&)>;
+
+    WebServer(const ServerModule& server, session::SessionStore& sessions);
+
+    void post(const std::string& path, Access access, Handler handler);
+    void get(const std::string& path, Access access, Handler handler);
+
+    bool listen();  // blocks until stop()
+    void stop() { http_.stop(); }
+
+private:
+    void addSessionRoutes();
+    httplib::Server::Handler wrap(Access access, Handler handler);
+    std::shared_ptr<session::Session> sessionOf(const httplib::Request& request);
+    void endSession(const httplib::Request& request, httplib::Response& response,
+                    session::Session& session);
+
+    const ServerModule& server_;
+    session::SessionStore& sessions_;
+    httplib::Server http_;
+};
+
+// Helpers shared by the routes and their tests.
+bool isValidVisit(const std::string& visit);
+std::string cookieValue(const httplib::Request& request, const std::string& name);
+bool isLoopback(const std::string& address);
+
+}  // namespace app

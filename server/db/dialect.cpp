@@ -1,0 +1,47 @@
+#include "db/dialect.h"
+
+#include <cctype>
+#include <stdexcept>
+
+namespace db {
+namespace {
+
+// The length of a leading keyword (and the blanks after it), or 0 when `text` does not start so.
+size_t keywordLength(const std::string& text, size_t at, std::string_view keyword) {
+    if (text.size() - at < keyword.size()) return 0;
+    for (size_t i = 0; i < keyword.size(); ++i) {
+        if (std::toupper(static_cast<unsigned char>(text[at + i])) != keyword[i]) return 0;
+    }
+    size_t end = at + keyword.size();
+    if (end < text.size() && !std::isspace(static_cast<unsigned char>(text[end]))) return 0;
+    while (end < text.size() && std::isspace(static_cast<unsigned char>(text[end]))) ++end;
+    return end - at;
+}
+
+}  // namespace
+
+std::string Dialect::lastInsertIdSql() const {
+    switch (engine_) {
+        case Engine::SqlServer: return "SELECT CAST(@@IDENTITY AS BIGINT)";
+        case Engine::PostgreSQL: return "SELECT lastval()";
+        case Engine::SQLite: break;
+    }
+    return "SELECT last_insert_rowid()";
+}
+
+std::string Dialect::limit(const std::string& select, int rows) const {
+    if (engine_ != Engine::SqlServer) return select + " LIMIT " + std::to_string(rows);
+    size_t at = select.find_first_not_of(" \t\r\n");
+    const size_t selectLength = at == std::string::npos ? 0 : keywordLength(select, at, "SELECT");
+    if (selectLength == 0) throw std::invalid_argument("Cannot limit a statement that is not a SELECT");
+    at += selectLength;
+    at += keywordLength(select, at, "DISTINCT");
+    return select.substr(0, at) + "TOP " + std::to_string(rows) + " " + select.substr(at);
+}
+
+std::string Dialect::boolean(bool value) const {
+    if (engine_ == Engine::PostgreSQL) return value ? "TRUE" : "FALSE";
+    return value ? "1" : "0";
+}
+
+}  // namespace db

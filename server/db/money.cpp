@@ -1,0 +1,91 @@
+#include "db/money.h"
+
+#include <limits>
+#include <stdexcept>
+
+namespace db {
+namespace {
+
+constexpr uint64_t kMaxUnits = std::numeric_limits<int64_t>::max();
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string_view trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+[[noreturn]] void invalid(std::string_view text) {
+    throw std::invalid_argument("Not an amount: '" + std::string(text) + "'");
+}
+
+// Appends one decimal digit to a magnitude in ten-thousandths, refusing to overflow.
+void addDigit(uint64_t& magnitude, uint64_t weight, char digit, std::string_view text) {
+    const uint64_t add = static_cast<uint64_t>(digit - '0') * weight;
+    if (magnitude > (kMaxUnits - add)) invalid(text);
+    magnitude += add;
+}
+
+// Whole part: digits with optional thousands separators, each comma between two digits.
+uint64_t parseWhole(std::string_view whole, std::string_view text) {
+    uint64_t magnitude = 0;
+    for (size_t i = 0; i < whole.size(); ++i) {
+        const char c = whole[i];
+        if (c == ',') {
+            if (i == 0 || i + 1 == whole.size() || !isDigit(whole[i + 1])) invalid(text);
+            continue;
+        }
+        if (!isDigit(c) || magnitude > kMaxUnits / 10) invalid(text);
+        magnitude *= 10;
+        addDigit(magnitude, 1, c, text);
+    }
+    if (magnitude > kMaxUnits / Money::kScale) invalid(text);
+    return magnitude * Money::kScale;
+}
+
+}  // namespace
+
+Money Money::parse(std::string_view text) {
+    std::string_view rest = trimmed(text);
+    const bool negative = !rest.empty() && rest.front() == '-';
+    if (!rest.empty() && (rest.front() == '-' || rest.front() == '+')) rest.remove_prefix(1);
+
+    const auto dot = rest.find('.');
+    const std::string_view whole = rest.substr(0, dot);
+    const std::string_view fraction =
+        dot == std::string_view::npos ? std::string_view{} : rest.substr(dot + 1);
+    if (whole.empty() && fraction.empty()) invalid(text);
+
+    uint64_t magnitude = parseWhole(whole, text);
+    uint64_t weight = kScale / 10;
+    for (size_t i = 0; i < fraction.size(); ++i) {
+        if (!isDigit(fraction[i])) invalid(text);
+        if (i < 4) {
+            addDigit(magnitude, weight, fraction[i], text);
+            weight /= 10;
+        } else if (i == 4 && fraction[i] >= '5') {
+            addDigit(magnitude, 1, '1', text);  // half away from zero: the sign comes later
+        }
+    }
+    const auto units = static_cast<int64_t>(magnitude);
+    return Money(negative ? -units : units);
+}
+
+std::string Money::toDecimal() const {
+    // Through an unsigned magnitude so the most negative value prints too.
+    const uint64_t magnitude =
+        units_ < 0 ? 0 - static_cast<uint64_t>(units_) : static_cast<uint64_t>(units_);
+    std::string fraction = std::to_string(magnitude % kScale);
+    fraction.insert(0, 4 - fraction.size(), '0');
+    return (units_ < 0 ? "-" : "") + std::to_string(magnitude / kScale) + "." + fraction;
+}
+
+std::string Money::toString() const {
+    std::string text = toDecimal();
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+    return text;
+}
+
+}  // namespace db

@@ -1,0 +1,37 @@
+#pragma once
+// Fixed-point currency: ten-thousandths in a 64-bit integer, as the database's money type holds it.
+#include <compare>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace db {
+
+class Money {
+public:
+    static constexpr int64_t kScale = 10000;
+
+    constexpr Money() = default;
+    static constexpr Money fromUnits(int64_t tenThousandths) { return Money(tenThousandths); }
+    // Parses "1234", "-1234.5", "1,234.5678"; more than four decimals are rounded half away
+    // from zero. Throws std::invalid_argument on anything else.
+    static Money parse(std::string_view text);
+
+    constexpr int64_t units() const { return units_; }
+    // Plain decimal with exactly four decimals, e.g. "-1234.5000" (what databases accept).
+    std::string toDecimal() const;
+    // Shortest plain decimal, e.g. "1234.5", "12" (for JSON and spreadsheets).
+    std::string toString() const;
+
+    constexpr Money operator+(Money o) const { return Money(units_ + o.units_); }
+    constexpr Money operator-(Money o) const { return Money(units_ - o.units_); }
+    constexpr Money& operator+=(Money o) { units_ += o.units_; return *this; }
+    constexpr Money& operator-=(Money o) { units_ -= o.units_; return *this; }
+    constexpr auto operator<=>(const Money&) const = default;
+
+private:
+    constexpr explicit Money(int64_t units) : units_(units) {}
+    int64_t units_ = 0;
+};
+
+}  // namespace db

@@ -1,0 +1,86 @@
+#include "db/named_params.h"
+
+namespace db {
+namespace {
+
+bool isNameStart(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+
+bool isNameChar(char c) { return isNameStart(c) || (c >= '0' && c <= '9'); }
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Where the quoted text or comment starting at `at` ends (one past its last character).
+size_t skipQuoted(std::string_view sql, size_t at) {
+    const char c = sql[at];
+    if (c == '\'' || c == '"') {
+        // A doubled quote inside reads as a closing quote followed by a new opening one.
+        const size_t close = sql.find(c, at + 1);
+        return close == std::string_view::npos ? sql.size() : close + 1;
+    }
+    if (sql.substr(at, 2) == "--") {
+        const size_t eol = sql.find('\n', at);
+        return eol == std::string_view::npos ? sql.size() : eol + 1;
+    }
+    if (sql.substr(at, 2) == "/*") {
+        const size_t close = sql.find("*/", at + 2);
+        return close == std::string_view::npos ? sql.size() : close + 2;
+    }
+    return at;
+}
+
+}  // namespace
+
+bool equalsIgnoreCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+PositionalSql toPositional(std::string_view sql) {
+    PositionalSql out;
+    out.sql.reserve(sql.size());
+    size_t at = 0;
+    while (at < sql.size()) {
+        if (const size_t end = skipQuoted(sql, at); end != at) {
+            out.sql.append(sql.substr(at, end - at));
+            at = end;
+        } else if (sql.substr(at, 2) == "::") {
+            out.sql.append("::");
+            at += 2;
+        } else if (sql[at] == ':' && at + 1 < sql.size() && isNameStart(sql[at + 1])) {
+            size_t end = at + 1;
+            while (end < sql.size() && isNameChar(sql[end])) ++end;
+            out.names.emplace_back(sql.substr(at + 1, end - at - 1));
+            out.sql.push_back('?');
+            at = end;
+        } else {
+            out.sql.push_back(sql[at++]);
+        }
+    }
+    return out;
+}
+
+std::vector<const Value*> orderedValues(const PositionalSql& statement, const Params& params) {
+    std::vector<const Value*> values;
+    values.reserve(statement.names.size());
+    for (const std::string& name : statement.names) {
+        const Value* found = nullptr;
+        for (const auto& [paramName, value] : params) {
+            std::string_view key = paramName;
+            if (key.starts_with(':')) key.remove_prefix(1);  // both "name" and ":name" are fine
+            if (equalsIgnoreCase(key, name)) {
+                found = &value;
+                break;
+            }
+        }
+        if (!found) throw Error("No value given for parameter :" + name);
+        values.push_back(found);
+    }
+    return values;
+}
+
+}  // namespace db

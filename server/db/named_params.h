@@ -1,0 +1,25 @@
+#pragma once
+// Statements are written with ":name" parameters; the engines take positional "?" markers.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/connection.h"
+
+namespace db {
+
+struct PositionalSql {
+    std::string sql;                 // the statement with each ":name" replaced by "?"
+    std::vector<std::string> names;  // the name behind each "?", in order
+};
+
+// Leaves string literals, quoted identifiers, comments and "::" casts untouched.
+PositionalSql toPositional(std::string_view sql);
+
+// The value for each marker, in order; throws Error for a name that `params` lacks.
+std::vector<const Value*> orderedValues(const PositionalSql& statement, const Params& params);
+
+// ASCII case-insensitive equality, as used for parameter and column names.
+bool equalsIgnoreCase(std::string_view a, std::string_view b);
+
+}  // namespace db

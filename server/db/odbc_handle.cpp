@@ -1,0 +1,65 @@
+#include "db/odbc_handle.h"
+
+#include <utility>
+
+#include "db/connection.h"
+#include "db/utf16.h"
+
+namespace db {
+namespace {
+
+std::string trimEnd(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ' || text.back() == ';')) {
+        text.pop_back();
+    }
+    return text;
+}
+
+}  // namespace
+
+OdbcHandle::OdbcHandle(SQLSMALLINT type, SQLHANDLE parent) : type_(type) {
+    if (!SQL_SUCCEEDED(SQLAllocHandle(type, parent, &handle_))) {
+        handle_ = SQL_NULL_HANDLE;
+        throw Error("The ODBC driver manager could not allocate a handle");
+    }
+}
+
+OdbcHandle::~OdbcHandle() {
+    if (handle_ != SQL_NULL_HANDLE) SQLFreeHandle(type_, handle_);
+}
+
+OdbcHandle::OdbcHandle(OdbcHandle&& other) noexcept
+    : type_(other.type_), handle_(std::exchange(other.handle_, SQL_NULL_HANDLE)) {}
+
+OdbcHandle& OdbcHandle::operator=(OdbcHandle&& other) noexcept {
+    std::swap(type_, other.type_);
+    std::swap(handle_, other.handle_);
+    return *this;
+}
+
+void OdbcHandle::check(SQLRETURN rc, std::string_view context) const {
+    if (SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA) return;
+    std::string message = diagnostics();
+    if (message.empty()) message = "ODBC call failed with code " + std::to_string(rc);
+    throw Error(context.empty() ? message : std::string(context) + ": " + message);
+}
+
+std::string OdbcHandle::diagnostics() const {
+    std::string all;
+    for (SQLSMALLINT record = 1;; ++record) {
+        SQLWCHAR state[6] = {};
+        SQLINTEGER native = 0;
+        SQLWCHAR text[2048];
+        SQLSMALLINT length = 0;
+        const SQLRETURN rc = SQLGetDiagRecW(type_, handle_, record, state, &native, text,
+                                            sizeof text / sizeof text[0], &length);
+        if (!SQL_SUCCEEDED(rc)) break;
+        const auto units = std::min<size_t>(length, sizeof text / sizeof text[0] - 1);
+        if (!all.empty()) all += "; ";
+        all += "[" + toUtf8({reinterpret_cast<const char16_t*>(state), 5}) + "] " +
+               trimEnd(toUtf8({reinterpret_cast<const char16_t*>(text), units}));
+    }
+    return all;
+}
+
+}  // namespace db

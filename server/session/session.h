@@ -1,0 +1,57 @@
+#pragma once
+// One browser visit: its user, its own database connection and its screens' state. Requests of
+// one session run one at a time (the web server holds `lock` around each handler), so nothing
+// below needs its own locking.
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "db/connection.h"
+
+namespace session {
+
+struct SessionFields {
+    std::string UserName;
+    std::string UserCode;
+    std::string GroupData;
+    std::string ServerName;
+};
+
+class Session {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    Session(std::string id, std::string clientAddress, std::filesystem::path cacheFolder);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    const std::string& id() const { return id_; }
+    // The browser's address as the server saw it when the session began.
+    const std::string& clientAddress() const { return clientAddress_; }
+    // Where this session's generated files live; removed with the session.
+    const std::filesystem::path& cacheFolder() const { return cacheFolder_; }
+
+    SessionFields fields;
+    bool loggedIn = false;
+    bool settingsTabShown = false;
+    std::unique_ptr<db::Connection> connection;
+
+    // The open connection; throws db::Error when the session has none.
+    db::Connection& database();
+
+    std::mutex lock;
+    void touch() { lastSeen_ = Clock::now(); }
+    Clock::time_point lastSeen() const { return lastSeen_; }
+
+private:
+    std::string id_;
+    std::string clientAddress_;
+    std::filesystem::path cacheFolder_;
+    std::atomic<Clock::time_point> lastSeen_;
+};
+
+}  // namespace session

@@ -1,0 +1,93 @@
+#include "session/settings_file.h"
+
+// UTF-8 in and out: no wide-character conversion is needed.
+#define SI_NO_CONVERSION
+#include <SimpleIni.h>
+
+#include <cerrno>
+#include <cstring>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace session {
+namespace {
+
+const char* kSection = "SECURITY";
+
+std::string trimmed(std::string text) {
+    const char* blanks = " \t\r\n";
+    text.erase(0, text.find_first_not_of(blanks));
+    text.erase(text.find_last_not_of(blanks) + 1);
+    return text;
+}
+
+db::Engine engineNamed(const std::string& name) {
+    auto lower = name;
+    for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower.empty() || lower == "sql server") return db::Engine::SqlServer;
+    if (lower == "postgresql") return db::Engine::PostgreSQL;
+    if (lower == "sqlite") return db::Engine::SQLite;
+    throw db::Error("Unknown DB_DRIVER: " + name);
+}
+
+}  // namespace
+
+struct SettingsFile::Ini : CSimpleIniA {};
+
+SettingsFile::SettingsFile(std::filesystem::path path)
+    : path_(std::move(path)), ini_(std::make_unique<Ini>()) {
+    ini_->SetUnicode(true);
+    if (ini_->LoadFile(path_.c_str()) < 0)
+        throw std::runtime_error("Cannot read " + path_.string());
+}
+
+SettingsFile::~SettingsFile() = default;
+SettingsFile::SettingsFile(SettingsFile&&) noexcept = default;
+
+std::optional<std::string> SettingsFile::get(const std::string& key) const {
+    const char* value = ini_->GetValue(kSection, key.c_str(), nullptr);
+    if (!value) return std::nullopt;
+    return trimmed(value);
+}
+
+void SettingsFile::set(const std::string& key, const std::string& value) {
+    ini_->SetValue(kSection, key.c_str(), value.c_str());
+    if (ini_->SaveFile(path_.c_str()) < 0)
+        throw std::runtime_error("Cannot write " + key + " to " + path_.string() + ": " +
+                                 std::strerror(errno));
+}
+
+int parsePort(const std::optional<std::string>& text) {
+    constexpr int kDefault = 1433;
+    if (!text || text->empty()) return kDefault;
+    const std::string& t = *text;
+    bool hex = t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X');
+    const char* digits = t.c_str() + (hex ? 2 : 0);
+    if (!std::isxdigit(static_cast<unsigned char>(*digits)) && *digits != '-') return kDefault;
+    char* end = nullptr;
+    errno = 0;
+    long value = std::strtol(digits, &end, hex ? 16 : 10);
+    if (*end != '\0' || errno == ERANGE || value < INT32_MIN || value > INT32_MAX) return kDefault;
+    return static_cast<int>(value);
+}
+
+db::ConnectionSettings connectionSettings(const SettingsFile& file, const SettingsFile* defaults,
+                                          const std::filesystem::path& dataFilesFolder) {
+    auto read = [&](const char* key) -> std::optional<std::string> {
+        if (auto value = file.get(key)) return value;
+        return defaults ? defaults->get(key) : std::nullopt;
+    };
+    db::ConnectionSettings settings;
+    settings.engine = engineNamed(file.get("DB_DRIVER").value_or(""));
+    settings.server = read("DB_SERVER").value_or("");
+    settings.database = read("DB_NAME").value_or("");
+    settings.user = read("USERNAME").value_or("");
+    settings.password = read("PASSWORD").value_or("");
+    settings.port = parsePort(read("DB_PORT"));
+    settings.odbcDriver = file.get("ODBC_DRIVER").value_or("");
+    if (settings.engine == db::Engine::SQLite && std::filesystem::path(settings.database).is_relative())
+        settings.database = (dataFilesFolder / settings.database).string();
+    return settings;
+}
+
+}  // namespace session

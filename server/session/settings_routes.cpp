@@ -1,0 +1,96 @@
+#include "session/connect.h"
+#include "session/login.h"
+#include "session/routes.h"
+#include "session/settings_access.h"
+#include "session/settings_file.h"
+
+namespace session {
+namespace {
+
+namespace texts {
+const char* kTestSucceeded = "เชื่อมต่อข้อมูลสำเร็จ";
+const char* kSaved = "บันทึกการตั้งค่าฐานข้อมูลสำเร็จ";
+}  // namespace texts
+
+// The address of the browser's own request, not the session's, decides: a session begun on the
+// server's machine may be carried on from elsewhere.
+bool allowed(app::Call& call) {
+    std::string key = call.body.value("setupKey", std::string());
+    if (settingsAllowed(call.server, call.request.remote_addr, key)) return true;
+    call.reply.data["keyRequired"] = true;
+    call.reply.failed = true;
+    return false;
+}
+
+std::string boxText(const nlohmann::json& body, const char* name) {
+    auto it = body.find(name);
+    return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// The tab belongs to the login screen, which is gone once the user is in.
+void requireLoginScreen(const app::Call& call) {
+    if (call.session.loggedIn) throw std::logic_error("Forbidden");
+}
+
+void show(app::Call& call) {
+    requireLoginScreen(call);
+    if (!allowed(call)) return;
+    call.session.settingsTabShown = true;
+    call.reply.data["shown"] = true;
+    if (!settingsFileFound(call.server)) return;  // the boxes keep what they hold
+    call.session.connection.reset();
+    SettingsFile file(settingsFilePath(call.server));
+    call.reply.data["values"] = {{"server", file.get("DB_SERVER").value_or("")},
+                                 {"database", file.get("DB_NAME").value_or("")},
+                                 {"port", file.get("DB_PORT").value_or("")}};
+    // The stored user name and password never leave the server.
+    call.reply.data["hasUser"] = !file.get("USERNAME").value_or("").empty();
+    call.reply.data["hasPassword"] = !file.get("PASSWORD").value_or("").empty();
+}
+
+void test(app::Call& call) {
+    if (!allowed(call)) return;
+    if (connectSession(call.session, call.server))
+        call.reply.box(app::BoxKind::Information, texts::kTestSucceeded);
+    else
+        call.reply.box(app::BoxKind::Warning, session::texts::kConnectFailed);
+}
+
+void save(app::Call& call) {
+    if (!allowed(call)) return;
+    if (!settingsFileFound(call.server)) return;
+    call.session.connection.reset();
+    SettingsFile file(settingsFilePath(call.server));
+    call.reply.box(app::BoxKind::Warning, file.get("DB_SERVER").value_or(""));
+    const std::pair<const char*, const char*> boxes[] = {{"server", "DB_SERVER"},
+                                                         {"database", "DB_NAME"},
+                                                         {"user", "USERNAME"},
+                                                         {"password", "PASSWORD"},
+                                                         {"port", "DB_PORT"}};
+    for (auto [box, key] : boxes) {
+        std::string value = boxText(call.body, box);
+        bool secret = std::string_view(key) == "USERNAME" || std::string_view(key) == "PASSWORD";
+        if (secret && value.empty()) continue;  // an empty box keeps the stored value
+        file.set(key, value);
+    }
+    call.reply.box(app::BoxKind::Information, texts::kSaved);
+}
+
+// The tab is revealed by F4 first; its buttons do nothing before that.
+app::WebServer::Handler onShownTab(void (*action)(app::Call&)) {
+    return [action](app::Call& call) {
+        requireLoginScreen(call);
+        if (!call.session.settingsTabShown) throw std::logic_error("Forbidden");
+        action(call);
+    };
+}
+
+}  // namespace
+
+void addSettingsRoutes(app::WebServer& web) {
+    web.post("/api/settings/show", app::Access::Visitor, show);
+    web.post("/api/settings/test", app::Access::Visitor, onShownTab(test));
+    web.post("/api/settings/save", app::Access::Visitor, onShownTab(save));
+}
+
+}  // namespace session

@@ -1,0 +1,84 @@
+#include "app/server_log.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "support/temp_folder.h"
+
+namespace {
+
+std::tm at(int year, int month, int day, int hour, int minute, int second) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    return t;
+}
+
+std::vector<std::string> linesOf(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST(ServerLog, FormatsTheLineExactly) {
+    EXPECT_EQ(app::ServerLog::formatLine("salary", 0x1a2b, at(2026, 1, 2, 7, 5, 9),
+                                         "No conf file ->/srv/files/etc/jdata.ini"),
+              "salary: 00001A2B: 07:05:09 []:No conf file ->/srv/files/etc/jdata.ini");
+    EXPECT_EQ(app::ServerLog::fileName(at(2026, 1, 2, 0, 0, 0)), "2026-01-02.log");
+}
+
+TEST(ServerLog, CreatesTheFolderAndStartsANewFileAfterMidnight) {
+    test::TempFolder temp;
+    std::tm now = at(2026, 12, 31, 23, 59, 59);
+    app::ServerLog log(temp.path() / "log", "salary", [&] { return now; });
+    log.write("before");
+    now = at(2027, 1, 1, 0, 0, 1);
+    log.write("after");
+    auto before = linesOf(temp.path() / "log" / "2026-12-31.log");
+    auto after = linesOf(temp.path() / "log" / "2027-01-01.log");
+    ASSERT_EQ(before.size(), 1u);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_TRUE(before[0].ends_with(" 23:59:59 []:before"));
+    EXPECT_TRUE(after[0].ends_with(" 00:00:01 []:after"));
+}
+
+TEST(ServerLog, LinesFromManyThreadsNeverInterleave) {
+    test::TempFolder temp;
+    const std::tm now = at(2026, 6, 1, 12, 0, 0);
+    app::ServerLog log(temp.path(), "salary", [&] { return now; });
+    const std::string text(2000, 'x');
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 50; ++i) log.write(text);
+        });
+    for (auto& thread : threads) thread.join();
+
+    auto lines = linesOf(temp.path() / "2026-06-01.log");
+    ASSERT_EQ(lines.size(), 200u);
+    const std::regex shape("salary: [0-9A-F]{8}: 12:00:00 \\[\\]:x{2000}");
+    std::set<std::string> threadIds;
+    for (const auto& line : lines) {
+        ASSERT_TRUE(std::regex_match(line, shape)) << line.substr(0, 60);
+        threadIds.insert(line.substr(8, 8));
+    }
+    EXPECT_EQ(threadIds.size(), 4u);
+}
+
+TEST(ServerLog, AFolderThatCannotBeWrittenIsIgnored) {
+    app::ServerLog log("/proc/no-such-folder", "salary");
+    EXPECT_NO_THROW(log.write("lost"));
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+#include "workspace/routes.h"
+
+#include <cstdio>
+
+#include "workspace/main_window.h"
+
+namespace workspace {
+namespace {
+
+const char* kCreditLine =
+    "ระบบเงินเดือน องค์การบริหารส่วนจังหวัดมาริสโก · พัฒนาและดูแลโดยฝ่ายเทคโนโลยีสารสนเทศ";
+
+std::string today() {
+    auto now = db::DateTime::now();
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", now.year, now.month, now.day);
+    return text;
+}
+
+}  // namespace
+
+void addWorkspaceRoutes(app::WebServer& web) {
+    web.get("/api/workspace", app::Access::LoggedIn, [](app::Call& call) {
+        const auto& fields = call.session.fields;
+        call.reply.data = {{"caption", windowCaption(call.server.settings(), fields)},
+                           {"credit", kCreditLine},
+                           {"today", today()},
+                           {"canEditCatalogue", canEditCatalogue(fields)}};
+    });
+}
+
+}  // namespace workspace
