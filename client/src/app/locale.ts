@@ -1,7 +1,7 @@
 import dayjs from 'dayjs';
 import buddhistEra from 'dayjs/plugin/buddhistEra';
 import 'dayjs/locale/th';
-import thTH from 'antd/locale/th_TH';
+import thTH from 'antd/es/locale/th_TH';
 import type { Locale } from 'antd/es/locale';
 
 dayjs.extend(buddhistEra);

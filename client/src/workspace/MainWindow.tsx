@@ -1,0 +1,73 @@
+import { Splitter } from 'antd';
+import dayjs, { type Dayjs } from 'dayjs';
+import { useEffect, useState } from 'react';
+import { api, type WorkspaceInfo } from '../api/api';
+import { act } from '../ui/act';
+import { withBusyMask } from '../ui/busyMask';
+import { WindowFrame } from '../ui/WindowFrame';
+import { MonthSelector } from './MonthSelector';
+import { clearsYearPicker, frontAfterUserChoice } from './tabCoupling';
+import { startTabs, type TabKey } from './tabs';
+import { WorkspaceContext } from './WorkspaceContext';
+import { WorkspaceTabs } from './WorkspaceTabs';
+import { YearPicker } from './YearPicker';
+import './workspace.css';
+
+export function MainWindow() {
+  const [info, setInfo] = useState<WorkspaceInfo | null>(null);
+  useEffect(() => {
+    act(async () => setInfo(await withBusyMask(api.workspace)))();
+  }, []);
+  return info && <Workspace info={info} />;
+}
+
+function Workspace({ info }: { info: WorkspaceInfo }) {
+  const [front, setFront] = useState(startTabs);
+  const [pickedMonth, setPickedMonth] = useState(() => dayjs(info.today));
+  const [searchedMonth, setSearchedMonth] = useState(pickedMonth);
+  const [exportYear, setExportYear] = useState<Dayjs | null>(null);
+
+  const chooseTab = (key: TabKey) => {
+    if (clearsYearPicker(key)) setExportYear(null);
+    setFront((current) => frontAfterUserChoice(current, key));
+  };
+
+  // The lists follow searchedMonth and re-read themselves when it changes.
+  const search = act(() => withBusyMask(async () => setSearchedMonth(pickedMonth)));
+
+  const tabs = { front, onUserChoice: chooseTab };
+  return (
+    <WorkspaceContext.Provider value={{ info, pickedMonth, searchedMonth, exportYear }}>
+      <WindowFrame testId="MainForm" caption={info.caption} className="main-window">
+        <div className="top-strip" />
+        <Splitter className="main-split">
+          <Splitter.Panel defaultSize="32%" min={260} max="70%">
+            <div className="left-column">
+              <MonthSelector month={pickedMonth} onChange={setPickedMonth} onSearch={search} />
+              <WorkspaceTabs set="left" {...tabs} />
+            </div>
+          </Splitter.Panel>
+          <Splitter.Panel min={320}>
+            <WorkspaceTabs
+              set="right"
+              {...tabs}
+              contents={{
+                ledger: <WorkspaceTabs set="ledger" {...tabs} />,
+                documents: (
+                  <WorkspaceTabs
+                    set="documents"
+                    {...tabs}
+                    contents={{ yearlyExport: <YearPicker year={exportYear} onChange={setExportYear} /> }}
+                  />
+                ),
+              }}
+            />
+          </Splitter.Panel>
+        </Splitter>
+        <div data-testid="StatusBar" className="status-bar">
+          {info.credit}
+        </div>
+      </WindowFrame>
+    </WorkspaceContext.Provider>
+  );
+}

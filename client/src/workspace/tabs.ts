@@ -1,0 +1,38 @@
+export type TabSet = 'left' | 'right' | 'ledger' | 'documents';
+
+interface SheetInfo {
+  set: TabSet;
+  testId: string;
+  caption: string;
+}
+
+/** Every tab of the main window, in display order within its set. */
+export const sheets = {
+  personnel: { set: 'left', testId: 'UniTabSheet4', caption: 'บุคลากร' },
+  catalogue: { set: 'left', testId: 'UniTabSheet5', caption: 'ข้อมูลรายการ' },
+  personnelDetail: { set: 'right', testId: 'UniTabSheet1', caption: 'ข้อมูลบุคคลกร' },
+  ledger: { set: 'right', testId: 'UniTabSheet2', caption: 'บัญชีรายรับจ่าย' },
+  documents: { set: 'right', testId: 'UniTabSheet3', caption: '  เอกสาร  ' },
+  perPerson: { set: 'ledger', testId: 'UniTabSheet6', caption: 'บันทึกรายคน' },
+  perItem: { set: 'ledger', testId: 'UniTabSheet7', caption: 'บันทึกตามรายการ' },
+  payslip: { set: 'documents', testId: 'UniTabSheet8', caption: 'รายบุคคล' },
+  groupSummary: { set: 'documents', testId: 'UniTabSheet9', caption: ' ข้อมูลรายการ ' },
+  monthlyExport: { set: 'documents', testId: 'UniTabSheet10', caption: 'ส่งออกข้อมูลประจำเดือน' },
+  yearlyExport: { set: 'documents', testId: 'UniTabSheet11', caption: 'ส่งออกข้อมูลรายปี' },
+} satisfies Record<string, SheetInfo>;
+
+export type TabKey = keyof typeof sheets;
+
+export const tabSetTestIds: Record<TabSet, string> = {
+  left: 'UniPageControl2',
+  right: 'UniPageControl1',
+  ledger: 'UniPageControl3',
+  documents: 'UniPageControl4',
+};
+
+/** The tab at the front of each set. */
+export type FrontTabs = Record<TabSet, TabKey>;
+
+export const startTabs: FrontTabs = { left: 'personnel', right: 'ledger', ledger: 'perPerson', documents: 'payslip' };
+
+export const keysOf = (set: TabSet) => (Object.keys(sheets) as TabKey[]).filter((key) => sheets[key].set === set);
