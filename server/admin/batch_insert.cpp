@@ -37,8 +37,8 @@ void BatchInsert::add(std::vector<db::Value> row) {
 
 void BatchInsert::flush() {
     if (pendingRows_ == 0) return;
-    connection_.execute(pendingRows_ == rowsPerStatement_ ? fullStatement_ : statement(pendingRows_),
-                        pending_);
+    connection_.execute(
+        pendingRows_ == rowsPerStatement_ ? fullStatement_ : statement(pendingRows_), pending_);
     written_ += static_cast<int64_t>(pendingRows_);
     pending_.clear();
     pendingRows_ = 0;

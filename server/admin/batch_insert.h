@@ -11,7 +11,7 @@
 namespace admin {
 
 class BatchInsert {
-public:
+  public:
     // Rows per statement stay within SQL Server's limits of 1000 rows and 2100 parameters.
     BatchInsert(db::Connection& connection, std::string table, std::vector<std::string> columns,
                 int rowsPerStatement = 40);
@@ -22,7 +22,7 @@ public:
     void flush();                          // writes the rows held; call before reading them back
     int64_t rowsWritten() const { return written_; }
 
-private:
+  private:
     std::string statement(size_t rows) const;
 
     db::Connection& connection_;

@@ -67,10 +67,20 @@ constexpr std::array<Position, 24> kPositions{{
 
 }  // namespace
 
-std::span<const CodeName> dataGroups() { return kGroups; }
-std::span<const CodeName> employeeTypes() { return kTypes; }
-std::span<const CodeName> statuses() { return kStatuses; }
-std::span<const CodeName> departments() { return kDepartments; }
-std::span<const Position> positions() { return kPositions; }
+std::span<const CodeName> dataGroups() {
+    return kGroups;
+}
+std::span<const CodeName> employeeTypes() {
+    return kTypes;
+}
+std::span<const CodeName> statuses() {
+    return kStatuses;
+}
+std::span<const CodeName> departments() {
+    return kDepartments;
+}
+std::span<const Position> positions() {
+    return kPositions;
+}
 
 }  // namespace admin

@@ -13,7 +13,8 @@ bool isArgon2idHash(std::string_view stored) {
 std::string hashPassword(std::string_view password) {
     if (sodium_init() < 0) throw std::runtime_error("libsodium cannot be initialised");
     char hash[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(hash, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+    if (crypto_pwhash_str(hash, password.data(), password.size(),
+                          crypto_pwhash_OPSLIMIT_INTERACTIVE,
                           crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
         throw std::runtime_error("out of memory while hashing a password");
     return hash;

@@ -7,7 +7,7 @@
 namespace admin {
 
 class Random {
-public:
+  public:
     explicit Random(uint64_t seed) : state_(seed) {}
 
     uint64_t next() {
@@ -27,7 +27,7 @@ public:
         return items[static_cast<size_t>(between(0, static_cast<int64_t>(items.size()) - 1))];
     }
 
-private:
+  private:
     uint64_t state_;
 };
 

@@ -24,24 +24,28 @@ std::string lowered(std::string_view text) {
 // Table names of the current database or schema; PostgreSQL reports them folded to lower case.
 std::string tableListSql(db::Engine engine) {
     switch (engine) {
-    case db::Engine::SQLite:
-        return "SELECT name AS t FROM sqlite_master WHERE type = 'table'";
-    case db::Engine::PostgreSQL:
-        return "SELECT table_name AS t FROM information_schema.tables "
-               "WHERE table_schema = current_schema()";
-    case db::Engine::SqlServer:
-        break;
+        case db::Engine::SQLite:
+            return "SELECT name AS t FROM sqlite_master WHERE type = 'table'";
+        case db::Engine::PostgreSQL:
+            return "SELECT table_name AS t FROM information_schema.tables "
+                   "WHERE table_schema = current_schema()";
+        case db::Engine::SqlServer:
+            break;
     }
-    return "SELECT TABLE_NAME AS t FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_SCHEMA = SCHEMA_NAME()";
+    return "SELECT TABLE_NAME AS t FROM INFORMATION_SCHEMA.TABLES "
+           "WHERE TABLE_SCHEMA = SCHEMA_NAME()";
 }
 
 }  // namespace
 
 std::string_view schemaSql(db::Engine engine) {
     switch (engine) {
-    case db::Engine::SQLite: return embedded::sqlite;
-    case db::Engine::PostgreSQL: return embedded::postgresql;
-    case db::Engine::SqlServer: break;
+        case db::Engine::SQLite:
+            return embedded::sqlite;
+        case db::Engine::PostgreSQL:
+            return embedded::postgresql;
+        case db::Engine::SqlServer:
+            break;
     }
     return embedded::sqlserver;
 }

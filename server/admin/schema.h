@@ -9,9 +9,9 @@
 
 namespace admin {
 
-inline constexpr std::array<std::string_view, 9> kTables = {
-    "SRtype", "SRstatus", "SRposition", "SRgroup", "mdep",
-    "employees", "payment", "datalist", "musr"};
+inline constexpr std::array<std::string_view, 9> kTables = {"SRtype",  "SRstatus", "SRposition",
+                                                            "SRgroup", "mdep",     "employees",
+                                                            "payment", "datalist", "musr"};
 
 std::string_view schemaSql(db::Engine engine);
 

@@ -1,5 +1,9 @@
 #include "admin/settings.h"
 
+// Header-only use: UTF-8 throughout, so no wide-character conversion, and the template code
+// comes from the header rather than from libsimpleini.
+#define SI_NO_CONVERSION
+#define SI_IMPLEMENTATION
 #include <SimpleIni.h>
 
 #include <algorithm>
@@ -15,9 +19,8 @@ constexpr int kDefaultPort = 1433;
 constexpr const char* kSection = "SECURITY";
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) {
-        return std::tolower(x) == std::tolower(y);
-    });
+    return std::ranges::equal(
+        a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
 // The SQLite file is named relative to files/, the folder that holds etc/jdata.ini.

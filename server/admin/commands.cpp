@@ -1,0 +1,146 @@
+#include "admin/commands.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ostream>
+#include <stdexcept>
+
+#include "admin/passwords.h"
+#include "admin/sample_data.h"
+#include "admin/schema.h"
+#include "admin/settings.h"
+
+namespace admin {
+namespace {
+
+bool loads(const std::string& command) {
+    return command == "demo" || command == "bench";
+}
+
+bool known(const std::string& command) {
+    return loads(command) || command == "schema" || command == "hash-passwords";
+}
+
+std::unique_ptr<db::Connection> open(const Options& options) {
+    db::ConnectionSettings settings = readSettings(options.ini);
+    if (settings.engine == db::Engine::SQLite && options.command != "hash-passwords") {
+        std::filesystem::create_directories(std::filesystem::path(settings.database).parent_path());
+        settings.create = true;
+    }
+    return db::connect(settings);
+}
+
+int applySchema(db::Connection& connection, std::ostream& log) {
+    if (!existingTables(connection).empty()) {
+        log << "salary-admin: the database already has tables of the ledger; nothing done\n";
+        return 1;
+    }
+    connection.begin();
+    try {
+        createTables(connection);
+        connection.commit();
+    } catch (...) {
+        connection.rollback();
+        throw;
+    }
+    log << "schema: " << kTables.size() << " tables created\n";
+    return 0;
+}
+
+int loadData(db::Connection& connection, const Options& options, std::ostream& log) {
+    auto started = std::chrono::steady_clock::now();
+    WhenFilled whenFilled = options.ifEmpty   ? WhenFilled::Keep
+                            : options.replace ? WhenFilled::Replace
+                                              : WhenFilled::Refuse;
+    const DataShape& shape = options.command == "bench" ? kBenchShape : kDemoShape;
+    LoadReport report = loadSampleData(connection, shape, currentMonth(), whenFilled,
+                                       [&](const std::string& line) { log << line << '\n'; });
+    if (report.loaded) {
+        std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.1f", took.count());
+        log << options.command << ": " << report.employees << " employees, " << report.payments
+            << " payment rows in " << seconds << " s\n";
+    }
+    return 0;
+}
+
+int hashPasswords(db::Connection& connection, std::ostream& log) {
+    connection.begin();
+    try {
+        int hashed = hashStoredPasswords(connection);
+        connection.commit();
+        log << "hash-passwords: " << hashed << " hashed\n";
+    } catch (const db::Error& error) {
+        connection.rollback();
+        // The usual cause on an older database: a password column too narrow for a hash.
+        throw std::runtime_error(std::string(error.what()) +
+                                 " (an argon2id hash needs 100 characters in musr.USRPASS)");
+    } catch (...) {
+        connection.rollback();
+        throw;
+    }
+    return 0;
+}
+
+}  // namespace
+
+Options parseArguments(std::span<const char* const> arguments) {
+    Options options;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        std::string argument = arguments[i];
+        if (argument == "-h" || argument == "--help") {
+            options.help = true;
+        } else if (argument == "--ini") {
+            if (++i == arguments.size()) throw UsageError("--ini needs a path");
+            options.ini = arguments[i];
+        } else if (argument == "--if-empty") {
+            options.ifEmpty = true;
+        } else if (argument == "--replace") {
+            options.replace = true;
+        } else if (options.command.empty() && known(argument)) {
+            options.command = argument;
+        } else {
+            throw UsageError("unexpected argument \"" + argument + "\"");
+        }
+    }
+    if (options.help) return options;
+    if (options.command.empty()) throw UsageError("no command given");
+    if (options.ini.empty()) throw UsageError("--ini PATH is required");
+    if ((options.ifEmpty || options.replace) && !loads(options.command))
+        throw UsageError("--if-empty and --replace go with demo and bench only");
+    if (options.ifEmpty && options.replace)
+        throw UsageError("--if-empty and --replace exclude each other");
+    return options;
+}
+
+std::string usage() {
+    return "Usage: salary-admin COMMAND --ini PATH [OPTION]\n"
+           "\n"
+           "PATH is the settings file files/etc/jdata.ini; its section SECURITY names the "
+           "database.\n"
+           "\n"
+           "Commands:\n"
+           "  schema           create the tables of the ledger in an empty database\n"
+           "  demo             load the demo data: 3 data groups, 300 employees, the twelve\n"
+           "                   months up to this one, users admin, user1, user2 (password =\n"
+           "                   login name); creates the tables when they are missing\n"
+           "  bench            load the benchmark data: 5000 employees, 24 months\n"
+           "  hash-passwords   replace plain-text passwords in musr with argon2id hashes\n"
+           "\n"
+           "Options of demo and bench (without either, a database whose musr has rows is "
+           "refused):\n"
+           "  --if-empty       do nothing when musr already has rows\n"
+           "  --replace        delete every row of the ledger's tables first\n"
+           "\n"
+           "  -h, --help       show this text\n";
+}
+
+int run(const Options& options, std::ostream& log) {
+    std::unique_ptr<db::Connection> connection = open(options);
+    if (options.command == "schema") return applySchema(*connection, log);
+    if (options.command == "hash-passwords") return hashPasswords(*connection, log);
+    return loadData(*connection, options, log);
+}
+
+}  // namespace admin

@@ -1,0 +1,33 @@
+#pragma once
+// The command line of salary-admin.
+#include <filesystem>
+#include <iosfwd>
+#include <span>
+#include <stdexcept>
+#include <string>
+
+namespace admin {
+
+class UsageError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+struct Options {
+    std::string command;  // schema, demo, bench, hash-passwords; empty with help
+    std::filesystem::path ini;
+    bool ifEmpty = false;
+    bool replace = false;
+    bool help = false;
+};
+
+// Throws UsageError for anything it does not understand.
+Options parseArguments(std::span<const char* const> arguments);
+
+std::string usage();
+
+// Runs a parsed command; progress and the result go to log. Gives the exit status.
+// Database and file errors escape as exceptions.
+int run(const Options& options, std::ostream& log);
+
+}  // namespace admin

@@ -1,0 +1,47 @@
+#include "admin/commands.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+admin::Options parse(std::vector<const char*> arguments) {
+    return admin::parseArguments(arguments);
+}
+
+TEST(AdminCommandLine, AcceptsEachCommandWithItsOptions) {
+    admin::Options demo = parse({"demo", "--ini", "files/etc/jdata.ini", "--if-empty"});
+    EXPECT_EQ(demo.command, "demo");
+    EXPECT_EQ(demo.ini, "files/etc/jdata.ini");
+    EXPECT_TRUE(demo.ifEmpty);
+    EXPECT_FALSE(demo.replace);
+
+    admin::Options bench = parse({"--ini", "a.ini", "bench", "--replace"});
+    EXPECT_EQ(bench.command, "bench");
+    EXPECT_TRUE(bench.replace);
+
+    EXPECT_EQ(parse({"schema", "--ini", "a.ini"}).command, "schema");
+    EXPECT_EQ(parse({"hash-passwords", "--ini", "a.ini"}).command, "hash-passwords");
+    EXPECT_TRUE(parse({"--help"}).help);
+    EXPECT_TRUE(parse({"demo", "-h"}).help);
+}
+
+TEST(AdminCommandLine, RefusesWhatItDoesNotUnderstand) {
+    const std::vector<std::vector<const char*>> cases = {
+        {},
+        {"--ini", "a.ini"},                                     // no command
+        {"demo"},                                               // no settings file
+        {"demo", "--ini"},                                      // path missing
+        {"load", "--ini", "a.ini"},                             // unknown command
+        {"demo", "bench", "--ini", "a.ini"},                    // two commands
+        {"demo", "--ini", "a.ini", "--force"},                  // unknown option
+        {"schema", "--ini", "a.ini", "--if-empty"},             // option of another command
+        {"hash-passwords", "--ini", "a.ini", "--replace"},      // option of another command
+        {"demo", "--ini", "a.ini", "--if-empty", "--replace"},  // contradiction
+    };
+    for (const auto& arguments : cases)
+        EXPECT_THROW(parse(arguments), admin::UsageError) << testing::PrintToString(arguments);
+}
+
+}  // namespace
