@@ -60,7 +60,8 @@ WebServer::WebServer(const ServerModule& server, session::SessionStore& sessions
     http_.set_default_headers({{"X-Content-Type-Options", "nosniff"},
                                {"X-Frame-Options", "SAMEORIGIN"},
                                {"Referrer-Policy", "same-origin"}});
-    http_.set_mount_point("/", server_.webFolder().string(), {{"Cache-Control", "no-cache"}});
+    if (!http_.set_mount_point("/", server_.webFolder().string(), {{"Cache-Control", "no-cache"}}))
+        server_.log().write("No client files in " + server_.webFolder().string());
     http_.set_error_handler([](const httplib::Request& request, httplib::Response& response) {
         if (request.path.starts_with("/api/") && response.body.empty())
             sendError(response, response.status, "Not found: " + request.path);

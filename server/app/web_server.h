@@ -35,6 +35,10 @@ public:
 
     bool listen();  // blocks until stop()
     void stop() { http_.stop(); }
+    // For tests: bind a free loopback port, then serve on it until stop().
+    int bindAnyLoopbackPort() { return http_.bind_to_any_port("127.0.0.1"); }
+    bool serveBound() { return http_.listen_after_bind(); }
+    bool running() const { return http_.is_running(); }
 
 private:
     void addSessionRoutes();

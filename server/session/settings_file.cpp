@@ -1,7 +1,7 @@
 #include "session/settings_file.h"
 
-// UTF-8 in and out: no wide-character conversion is needed.
-#define SI_NO_CONVERSION
+// Debian builds the library against ICU; the header must agree.
+#define SI_CONVERT_ICU
 #include <SimpleIni.h>
 
 #include <cerrno>

@@ -1,0 +1,187 @@
+// The login screen through the real API, on SQLite and on PostgreSQL.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "admin/passwords.h"
+#include "support/ledger_database.h"
+#include "support/test_server.h"
+
+namespace {
+
+using nlohmann::json;
+
+class Login : public testing::TestWithParam<db::Engine> {
+protected:
+    void SetUp() override {
+        if (!database.available()) GTEST_SKIP() << "SALARY_TEST_PG is not set";
+        server.writeDataFile("etc/jdata.ini", database.settingsFile());
+        addUser("83527", "ผู้ดูแลระบบ", "admin", admin::hashPassword("admin"), "01");
+        addUser("10001", "สมศรี ใจดี", "user2", "user2", "02");  // legacy plain text
+        addUser("77  ", "รหัสมีช่องว่าง", "blanks", "pw", "01");
+        addUser("10002", "ไม่มีรหัสผ่าน", "nopass", "", "01");
+        addUser("10003", "ไม่มีกลุ่ม", "nogroup", "x", std::nullopt);
+    }
+
+    void addUser(const std::string& code, const std::string& name, const std::string& login,
+                 const std::string& password, std::optional<std::string> group) {
+        db::Value groupValue = group ? db::Value(*group) : db::Value();
+        database.connection().execute(
+            "insert into musr (USRCODE, USRNAME, USRLOG, USRPASS, USRSTS, groupdata) "
+            "values (:code, :name, :login, :password, '1', :grp)",
+            {{"code", code}, {"name", name}, {"login", login}, {"password", password},
+             {"grp", groupValue}});
+    }
+
+    json logIn(test::Visit& visit, const std::string& user, const std::string& password) {
+        return visit.postJson("/api/login", {{"username", user}, {"password", password}});
+    }
+
+    std::shared_ptr<session::Session> sessionOf(const test::Visit& visit) {
+        const auto& cookie = visit.cookie();
+        return server.sessions().find(cookie.substr(cookie.find('=') + 1));
+    }
+
+    db::ResultSet stampOf(const std::string& login) {
+        return database.connection().query(
+            "select LastConnect, LastIp from musr where USRLOG = :login", {{"login", login}});
+    }
+
+    std::string logText() {
+        std::stringstream text;
+        for (const auto& file : std::filesystem::directory_iterator(server.module().logFolder()))
+            text << std::ifstream(file.path()).rdbuf();
+        return text.str();
+    }
+
+    test::LedgerDatabase database{GetParam()};
+    test::TestServer server;
+};
+
+std::vector<std::pair<std::string, std::string>> boxesOf(const json& answer) {
+    std::vector<std::pair<std::string, std::string>> boxes;
+    for (const auto& box : answer.value("messages", json::array()))
+        boxes.emplace_back(box["kind"], box["text"]);
+    return boxes;
+}
+
+using Boxes = std::vector<std::pair<std::string, std::string>>;
+
+TEST_P(Login, SucceedsFillsTheSessionAndStampsTheUserRow) {
+    test::Visit visit(server);
+    visit.start();
+    auto answer = logIn(visit, "admin", "admin");
+    EXPECT_EQ(answer["loggedIn"], true) << answer.dump();
+    EXPECT_TRUE(boxesOf(answer).empty());
+
+    auto session = sessionOf(visit);
+    ASSERT_TRUE(session);
+    EXPECT_EQ(session->fields.UserName, "ผู้ดูแลระบบ");
+    EXPECT_EQ(session->fields.UserCode, "83527");
+    EXPECT_EQ(session->fields.GroupData, "01");
+
+    auto stamp = stampOf("admin");
+    ASSERT_EQ(stamp.rows.size(), 1u);
+    EXPECT_EQ(stamp.rows[0].text("LastIp"), "127.0.0.1");
+    EXPECT_EQ(stamp.rows[0].dateTime("LastConnect").year, db::DateTime::now().year);
+
+    auto workspace = json::parse(visit.get("/api/workspace")->body);
+    EXPECT_EQ(workspace["caption"],
+              "Marisco Salary v.1.0.0.0 Server : " + session->fields.ServerName +
+                  " User : ผู้ดูแลระบบ");
+    EXPECT_EQ(workspace["canEditCatalogue"], true);
+}
+
+TEST_P(Login, RefusesWithTheRightBoxAndLeavesTheStampAlone) {
+    const struct {
+        const char* user;
+        const char* password;
+        Boxes boxes;
+    } cases[] = {
+        {"admin", "wrong", {{"information", "ไม่พบผู้ใช้งานหรือรหัสผ่านไม่ถูกต้อง"}}},
+        {"admin", "", {{"information", "ไม่พบผู้ใช้งานหรือรหัสผ่านไม่ถูกต้อง"}}},
+        {"", "", {{"information", "กรุณาระบุผู้ใช้งานและรหัสผ่าน"}}},
+        {"", "admin", {{"information", "กรุณาระบุผู้ใช้งานและรหัสผ่าน"}}},
+        {" ", "admin", {{"information", "ไม่พบผู้ใช้งานหรือรหัสผ่านไม่ถูกต้อง"}}},
+        {"user2", "USER2", {{"information", "ไม่พบผู้ใช้งานหรือรหัสผ่านไม่ถูกต้อง"}}},
+    };
+    for (const auto& c : cases) {
+        test::Visit visit(server);
+        visit.start();
+        auto answer = logIn(visit, c.user, c.password);
+        EXPECT_EQ(answer["loggedIn"], false) << c.user << "/" << c.password;
+        EXPECT_EQ(answer["failed"], true);
+        EXPECT_EQ(boxesOf(answer), c.boxes) << c.user << "/" << c.password;
+        EXPECT_EQ(visit.get("/api/workspace")->status, 403);
+    }
+    EXPECT_TRUE(stampOf("admin").rows[0].isNull("LastConnect"));
+}
+
+TEST_P(Login, AcceptsLegacyPlainTextEmptyPasswordsAndCodesWithTrailingBlanks) {
+    const struct {
+        const char* user;
+        const char* password;
+        const char* code;
+    } cases[] = {{"user2", "user2", "10001"}, {"nopass", "", "10002"}, {"blanks", "pw", "77"}};
+    for (const auto& c : cases) {
+        test::Visit visit(server);
+        visit.start();
+        EXPECT_EQ(logIn(visit, c.user, c.password)["loggedIn"], true) << c.user;
+        EXPECT_EQ(sessionOf(visit)->fields.UserCode, c.code);
+        EXPECT_FALSE(stampOf(c.user).rows[0].isNull("LastConnect")) << c.user;
+    }
+}
+
+TEST_P(Login, ANullFieldIsAnErrorThatKeepsTheScreenOpen) {
+    test::Visit visit(server);
+    visit.start();
+    auto answer = logIn(visit, "nogroup", "x");
+    EXPECT_EQ(answer["loggedIn"], false);
+    auto boxes = boxesOf(answer);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].first, "error");
+    EXPECT_NE(boxes[0].second.find("groupdata"), std::string::npos) << boxes[0].second;
+    auto session = sessionOf(visit);
+    EXPECT_EQ(session->fields.UserName, "ไม่มีกลุ่ม");
+    EXPECT_EQ(session->fields.UserCode, "10003");
+    EXPECT_EQ(session->fields.GroupData, "");
+    EXPECT_TRUE(stampOf("nogroup").rows[0].isNull("LastConnect"));
+    EXPECT_EQ(visit.get("/api/workspace")->status, 403);
+}
+
+TEST_P(Login, TwoSessionsKeepTheirOwnFields) {
+    test::Visit first(server, std::string(32, 'a'));
+    test::Visit second(server, std::string(32, 'b'));
+    first.start();
+    second.start();
+    EXPECT_TRUE(sessionOf(first)->fields.UserName.empty());
+    logIn(first, "admin", "admin");
+    logIn(second, "user2", "user2");
+    EXPECT_EQ(sessionOf(first)->fields.GroupData, "01");
+    EXPECT_EQ(sessionOf(second)->fields.GroupData, "02");
+    EXPECT_EQ(sessionOf(second)->fields.UserCode, "10001");
+    EXPECT_EQ(json::parse(second.get("/api/workspace")->body)["canEditCatalogue"], false);
+    // A logged-in session keeps its user.
+    EXPECT_EQ(logIn(first, "user2", "user2")["failed"], true);
+    EXPECT_EQ(sessionOf(first)->fields.UserCode, "83527");
+}
+
+TEST_P(Login, WithoutASettingsFileTheConnectionFailsFirstThenTheLookup) {
+    std::filesystem::remove(server.module().dataFile("etc/jdata.ini"));
+    test::Visit visit(server);
+    visit.start();
+    auto boxes = boxesOf(logIn(visit, "admin", "admin"));
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0], (std::pair<std::string, std::string>{"plain", "ตรวจสอบข้อมูลเชื่อมต่อไม่สำเร็จ"}));
+    EXPECT_EQ(boxes[1].first, "error");
+    EXPECT_NE(logText().find("[]:No conf file ->" +
+                             server.module().dataFile("etc/jdata.ini").string()),
+              std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, Login,
+                         testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),
+                         db::test::engineName);
+
+}  // namespace

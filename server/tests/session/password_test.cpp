@@ -1,0 +1,33 @@
+#include "session/password.h"
+
+#include <gtest/gtest.h>
+#include <sodium.h>
+
+namespace {
+
+std::string hashOf(const std::string& password) {
+    char hash[crypto_pwhash_STRBYTES];
+    EXPECT_EQ(sodium_init() >= 0, true);
+    EXPECT_EQ(crypto_pwhash_str_alg(hash, password.data(), password.size(),
+                                    crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                    crypto_pwhash_MEMLIMIT_INTERACTIVE, crypto_pwhash_ALG_ARGON2ID13),
+              0);
+    return hash;
+}
+
+TEST(Password, VerifiesArgon2idHashesAndLegacyPlainText) {
+    const std::string hash = hashOf("ลับมาก1");
+    struct Case {
+        std::string stored, typed;
+        bool matches;
+    } cases[] = {
+        {hash, "ลับมาก1", true}, {hash, "ลับมาก2", false}, {hash, "", false},
+        {"admin", "admin", true}, {"admin", "Admin", false}, {"admin", "admin ", false},
+        {"", "", true},           {"", "x", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(session::passwordMatches(c.stored, c.typed), c.matches)
+            << c.stored.substr(0, 12) << " / " << c.typed;
+}
+
+}  // namespace

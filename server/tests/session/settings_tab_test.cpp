@@ -1,0 +1,113 @@
+// The database settings tab of the login screen, through the real API.
+#include <gtest/gtest.h>
+
+#include "session/settings_access.h"
+#include "session/settings_file.h"
+#include "support/ledger_database.h"
+#include "support/test_server.h"
+
+namespace {
+
+using nlohmann::json;
+using Boxes = std::vector<std::pair<std::string, std::string>>;
+
+Boxes boxesOf(const json& answer) {
+    Boxes boxes;
+    for (const auto& box : answer.value("messages", json::array()))
+        boxes.emplace_back(box["kind"], box["text"]);
+    return boxes;
+}
+
+class SettingsTab : public testing::Test {
+protected:
+    void SetUp() override {
+        server.writeDataFile("etc/jdata.ini", database.settingsFile() + "USERNAME=dbuser\n"
+                                                                         "PASSWORD=S3cret;x\n");
+        visit.start();
+    }
+    std::filesystem::path settingsPath() { return server.module().dataFile("etc/jdata.ini"); }
+    std::optional<std::string> stored(const char* key) {
+        return session::SettingsFile(settingsPath()).get(key);
+    }
+
+    test::LedgerDatabase database{db::Engine::SQLite};
+    test::TestServer server;
+    test::Visit visit{server};
+};
+
+TEST_F(SettingsTab, ButtonsDoNothingUntilF4RevealsTheTab) {
+    EXPECT_EQ(visit.postJson("/api/settings/test")["failed"], true);
+    EXPECT_EQ(visit.postJson("/api/settings/save", {{"server", "x"}})["failed"], true);
+    EXPECT_NE(stored("DB_SERVER"), "x");
+}
+
+TEST_F(SettingsTab, ShowsTheStoredValuesButNeverTheCredentials) {
+    auto answer = visit.postJson("/api/settings/show");
+    EXPECT_EQ(answer["values"]["server"], "localhost");
+    EXPECT_EQ(answer["values"]["port"], "1433");
+    EXPECT_EQ(answer["hasUser"], true);
+    EXPECT_EQ(answer["hasPassword"], true);
+    EXPECT_EQ(answer.dump().find("S3cret"), std::string::npos);
+    EXPECT_EQ(answer.dump().find("dbuser"), std::string::npos);
+}
+
+TEST_F(SettingsTab, TestsTheStoredSettingsNotTheBoxes) {
+    visit.postJson("/api/settings/show");
+    EXPECT_EQ(boxesOf(visit.postJson("/api/settings/test")),
+              (Boxes{{"information", "เชื่อมต่อข้อมูลสำเร็จ"}}));
+    server.writeDataFile("etc/jdata.ini", "[SECURITY]\nDB_DRIVER=SQLite\nDB_NAME=missing.db\n");
+    EXPECT_EQ(boxesOf(visit.postJson("/api/settings/test", {{"server", "elsewhere"}})),
+              (Boxes{{"warning", "ตรวจสอบข้อมูลเชื่อมต่อไม่สำเร็จ"}}));
+}
+
+TEST_F(SettingsTab, SaveShowsTheOldServerThenWritesTheBoxesKeepingEmptyCredentials) {
+    visit.postJson("/api/settings/show");
+    auto answer = visit.postJson("/api/settings/save", {{"server", "db02"},
+                                                        {"database", "Pay"},
+                                                        {"user", ""},
+                                                        {"password", ""},
+                                                        {"port", "abc"}});
+    EXPECT_EQ(boxesOf(answer), (Boxes{{"warning", "localhost"},
+                                      {"information", "บันทึกการตั้งค่าฐานข้อมูลสำเร็จ"}}));
+    EXPECT_EQ(stored("DB_SERVER"), "db02");
+    EXPECT_EQ(stored("DB_NAME"), "Pay");
+    EXPECT_EQ(stored("DB_PORT"), "abc");
+    EXPECT_EQ(stored("USERNAME"), "dbuser");
+    EXPECT_EQ(stored("PASSWORD"), "S3cret;x");
+
+    visit.postJson("/api/settings/save", {{"user", "newuser"}, {"password", "p"}});
+    EXPECT_EQ(stored("USERNAME"), "newuser");
+    EXPECT_EQ(stored("PASSWORD"), "p");
+}
+
+TEST_F(SettingsTab, WithoutASettingsFileOnlyTheLogLineIsWritten) {
+    std::filesystem::remove(settingsPath());
+    auto shown = visit.postJson("/api/settings/show");
+    EXPECT_EQ(shown["shown"], true);
+    EXPECT_FALSE(shown.contains("values"));
+    auto saved = visit.postJson("/api/settings/save", {{"server", "x"}});
+    EXPECT_TRUE(boxesOf(saved).empty());
+    EXPECT_FALSE(std::filesystem::exists(settingsPath()));
+}
+
+TEST(SettingsAccess, OnlyTheServersOwnMachineOrTheSetupKeyOpensTheTab) {
+    test::TestServer server;
+    server.writeDataFile("etc/setup.key", "k3y-123\n");
+    const struct {
+        const char* address;
+        const char* key;
+        bool allowed;
+    } cases[] = {
+        {"127.0.0.1", "", true},       {"::1", "", true},          {"::ffff:127.0.0.1", "", true},
+        {"10.1.2.3", "", false},       {"10.1.2.3", "k3y-12", false}, {"10.1.2.3", "k3y-123", true},
+        {"192.168.1.5", "K3Y-123", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(session::settingsAllowed(server.module(), c.address, c.key), c.allowed)
+            << c.address << " " << c.key;
+
+    server.writeDataFile("etc/setup.key", "\n");
+    EXPECT_FALSE(session::settingsAllowed(server.module(), "10.1.2.3", ""));
+}
+
+}  // namespace

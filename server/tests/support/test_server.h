@@ -1,0 +1,110 @@
+#pragma once
+// A real web server on a free loopback port, with its own program folder, for API tests.
+#include <httplib.h>
+
+#include <fstream>
+#include <memory>
+#include <thread>
+
+#include "app/server_module.h"
+#include "app/web_server.h"
+#include "session/routes.h"
+#include "session/session_store.h"
+#include "support/temp_folder.h"
+#include "workspace/routes.h"
+
+namespace test {
+
+class TestServer {
+public:
+    explicit TestServer(std::chrono::milliseconds timeout = std::chrono::minutes(200))
+        : module_(preparedFolder(folder_.path()), "salary", settingsWith(timeout)),
+          sessions_(timeout, folder_.path() / "temp" / "sessions"),
+          web_(module_, sessions_) {
+        session::addLoginRoutes(web_);
+        session::addSettingsRoutes(web_);
+        workspace::addWorkspaceRoutes(web_);
+        port_ = web_.bindAnyLoopbackPort();
+        thread_ = std::thread([this] { web_.serveBound(); });
+        while (!web_.running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~TestServer() {
+        web_.stop();
+        thread_.join();
+    }
+
+    const app::ServerModule& module() const { return module_; }
+    session::SessionStore& sessions() { return sessions_; }
+    std::unique_ptr<httplib::Client> client() const {
+        auto c = std::make_unique<httplib::Client>("127.0.0.1", port_);
+        c->set_read_timeout(std::chrono::seconds(30));
+        return c;
+    }
+    void writeDataFile(const std::string& relative, const std::string& text) const {
+        auto path = module_.dataFile(relative);
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path) << text;
+    }
+
+private:
+    // The program folder as an installation lays it out, before the server starts.
+    static std::filesystem::path preparedFolder(const std::filesystem::path& folder) {
+        for (const char* sub : {"temp", "files", "log", "web"})
+            std::filesystem::create_directories(folder / sub);
+        std::ofstream(folder / "web" / "index.html") << "<title>Salary V1.00</title>";
+        return folder;
+    }
+
+    static app::ServerSettings settingsWith(std::chrono::milliseconds timeout) {
+        app::ServerSettings settings;
+        settings.sessionTimeout = timeout;
+        settings.workerThreads = 4;
+        return settings;
+    }
+
+    TempFolder folder_;
+    app::ServerModule module_;
+    session::SessionStore sessions_;
+    app::WebServer web_;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+// One browser visit: its visit id and the session cookie the server gave it.
+class Visit {
+public:
+    explicit Visit(const TestServer& server, std::string visit = "0123456789abcdef0123456789abcdef")
+        : client_(server.client()), visit_(std::move(visit)) {}
+
+    httplib::Result start() {
+        auto result = client_->Post("/api/session", headers(), "", "application/json");
+        if (result) {
+            std::string cookie = result->get_header_value("Set-Cookie");
+            cookie_ = cookie.substr(0, cookie.find(';'));
+        }
+        return result;
+    }
+    httplib::Result post(const std::string& path, const nlohmann::json& body = nlohmann::json::object()) {
+        return client_->Post(path, headers(), body.dump(), "application/json");
+    }
+    httplib::Result get(const std::string& path) { return client_->Get(path, headers()); }
+    nlohmann::json postJson(const std::string& path, const nlohmann::json& body = nlohmann::json::object()) {
+        auto result = post(path, body);
+        return result ? nlohmann::json::parse(result->body) : nlohmann::json();
+    }
+    const std::string& cookie() const { return cookie_; }
+    void forgetCookie() { cookie_.clear(); }
+
+private:
+    httplib::Headers headers() const {
+        httplib::Headers h{{"X-Visit", visit_}};
+        if (!cookie_.empty()) h.emplace("Cookie", cookie_);
+        return h;
+    }
+
+    std::unique_ptr<httplib::Client> client_;
+    std::string visit_;
+    std::string cookie_;
+};
+
+}  // namespace test
