@@ -22,9 +22,12 @@ size_t keywordLength(const std::string& text, size_t at, std::string_view keywor
 
 std::string Dialect::lastInsertIdSql() const {
     switch (engine_) {
-        case Engine::SqlServer: return "SELECT CAST(@@IDENTITY AS BIGINT)";
-        case Engine::PostgreSQL: return "SELECT lastval()";
-        case Engine::SQLite: break;
+        case Engine::SqlServer:
+            return "SELECT CAST(@@IDENTITY AS BIGINT)";
+        case Engine::PostgreSQL:
+            return "SELECT lastval()";
+        case Engine::SQLite:
+            break;
     }
     return "SELECT last_insert_rowid()";
 }
@@ -33,7 +36,8 @@ std::string Dialect::limit(const std::string& select, int rows) const {
     if (engine_ != Engine::SqlServer) return select + " LIMIT " + std::to_string(rows);
     size_t at = select.find_first_not_of(" \t\r\n");
     const size_t selectLength = at == std::string::npos ? 0 : keywordLength(select, at, "SELECT");
-    if (selectLength == 0) throw std::invalid_argument("Cannot limit a statement that is not a SELECT");
+    if (selectLength == 0)
+        throw std::invalid_argument("Cannot limit a statement that is not a SELECT");
     at += selectLength;
     at += keywordLength(select, at, "DISTINCT");
     return select.substr(0, at) + "TOP " + std::to_string(rows) + " " + select.substr(at);

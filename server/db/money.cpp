@@ -8,7 +8,9 @@ namespace {
 
 constexpr uint64_t kMaxUnits = std::numeric_limits<int64_t>::max();
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 std::string_view trimmed(std::string_view text) {
     const auto first = text.find_first_not_of(" \t\r\n");

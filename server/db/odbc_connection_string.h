@@ -7,10 +7,11 @@
 
 namespace db {
 
-// Every value goes inside braces with '}' doubled, so no value can end its attribute early
-// and smuggle in another (a password holding ";Driver=..." stays a password).
+// A value inside braces with '}' doubled, so that it cannot end its attribute early and smuggle
+// in another (a password holding ";Driver=..." stays a password).
 std::string braced(std::string_view value);
 
+// Throws Error for a setting the driver could not be given safely (see the .cpp for which).
 std::string odbcConnectionString(const ConnectionSettings& settings);
 
 }  // namespace db

@@ -19,17 +19,17 @@ std::string trimEnd(std::string text) {
 
 OdbcHandle::OdbcHandle(SQLSMALLINT type, SQLHANDLE parent) : type_(type) {
     if (!SQL_SUCCEEDED(SQLAllocHandle(type, parent, &handle_))) {
-        handle_ = SQL_NULL_HANDLE;
+        handle_ = nullptr;
         throw Error("The ODBC driver manager could not allocate a handle");
     }
 }
 
 OdbcHandle::~OdbcHandle() {
-    if (handle_ != SQL_NULL_HANDLE) SQLFreeHandle(type_, handle_);
+    if (handle_ != nullptr) SQLFreeHandle(type_, handle_);
 }
 
 OdbcHandle::OdbcHandle(OdbcHandle&& other) noexcept
-    : type_(other.type_), handle_(std::exchange(other.handle_, SQL_NULL_HANDLE)) {}
+    : type_(other.type_), handle_(std::exchange(other.handle_, nullptr)) {}
 
 OdbcHandle& OdbcHandle::operator=(OdbcHandle&& other) noexcept {
     std::swap(type_, other.type_);

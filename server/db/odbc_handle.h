@@ -24,10 +24,12 @@ public:
 
 private:
     SQLSMALLINT type_ = 0;
-    SQLHANDLE handle_ = SQL_NULL_HANDLE;
+    SQLHANDLE handle_ = nullptr;
 };
 
 // An integer attribute value as the pointer-typed parameter ODBC takes it in.
-inline SQLPOINTER attributeValue(SQLULEN value) { return reinterpret_cast<SQLPOINTER>(value); }
+inline SQLPOINTER attributeValue(SQLULEN value) {
+    return reinterpret_cast<SQLPOINTER>(value);
+}
 
 }  // namespace db

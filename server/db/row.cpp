@@ -32,9 +32,8 @@ std::string describe(const Value& value) {
 }
 
 [[noreturn]] void cannotRead(std::string_view field, const Value& value, std::string_view as) {
-    const std::string what = std::holds_alternative<std::monostate>(value)
-                                 ? "is NULL"
-                                 : "holds " + describe(value);
+    const std::string what =
+        std::holds_alternative<std::monostate>(value) ? "is NULL" : "holds " + describe(value);
     throw ConversionError("Field '" + std::string(field) + "' " + what + " and cannot be read as " +
                           std::string(as));
 }
@@ -91,9 +90,9 @@ std::optional<DateTime> parseDateTime(std::string_view text) {
         while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
         if (end != text.size()) return {};
     }
-    const bool valid = t.year >= 0 && t.month >= 1 && t.month <= 12 && t.day >= 1 &&
-                       t.day <= 31 && t.hour >= 0 && t.hour < 24 && t.minute >= 0 &&
-                       t.minute < 60 && t.second >= 0 && t.second < 60;
+    const bool valid = t.year >= 0 && t.month >= 1 && t.month <= 12 && t.day >= 1 && t.day <= 31 &&
+                       t.hour >= 0 && t.hour < 24 && t.minute >= 0 && t.minute < 60 &&
+                       t.second >= 0 && t.second < 60;
     return valid ? std::optional(t) : std::nullopt;
 }
 
@@ -120,7 +119,9 @@ std::optional<size_t> Columns::find(std::string_view name) const {
 Row::Row(std::shared_ptr<const Columns> columns, std::vector<Value> values)
     : columns_(std::move(columns)), values_(std::move(values)) {}
 
-bool Row::has(std::string_view name) const { return columns_->find(name).has_value(); }
+bool Row::has(std::string_view name) const {
+    return columns_->find(name).has_value();
+}
 
 bool Row::isNull(std::string_view name) const {
     return std::holds_alternative<std::monostate>(value(name));
@@ -134,7 +135,9 @@ const Value& Row::value(std::string_view name) const {
     return values_[*index];
 }
 
-const std::vector<std::string>& Row::columnNames() const { return columns_->names(); }
+const std::vector<std::string>& Row::columnNames() const {
+    return columns_->names();
+}
 
 std::string Row::text(std::string_view name) const {
     const Value& v = value(name);

@@ -27,7 +27,8 @@ void concat(sqlite3_context* context, int argc, sqlite3_value** argv) {
 // The caller's values outlive the statement, so large texts and blobs are not copied.
 int bind(sqlite3_stmt* statement, int index, const Value& value) {
     if (const auto* b = std::get_if<bool>(&value)) return sqlite3_bind_int(statement, index, *b);
-    if (const auto* i = std::get_if<int64_t>(&value)) return sqlite3_bind_int64(statement, index, *i);
+    if (const auto* i = std::get_if<int64_t>(&value))
+        return sqlite3_bind_int64(statement, index, *i);
     if (const auto* m = std::get_if<Money>(&value)) {
         return sqlite3_bind_int64(statement, index, m->units());
     }
@@ -50,7 +51,8 @@ int bind(sqlite3_stmt* statement, int index, const Value& value) {
 
 Value column(sqlite3_stmt* statement, int index) {
     switch (sqlite3_column_type(statement, index)) {
-        case SQLITE_INTEGER: return int64_t{sqlite3_column_int64(statement, index)};
+        case SQLITE_INTEGER:
+            return int64_t{sqlite3_column_int64(statement, index)};
         case SQLITE_FLOAT: {
             // No floating type travels further; its shortest faithful text does.
             char text[32];
@@ -62,10 +64,12 @@ Value column(sqlite3_stmt* statement, int index) {
             return std::string(text, sqlite3_column_bytes(statement, index));
         }
         case SQLITE_BLOB: {
-            const auto* data = static_cast<const unsigned char*>(sqlite3_column_blob(statement, index));
+            const auto* data =
+                static_cast<const unsigned char*>(sqlite3_column_blob(statement, index));
             return Bytes(data, data + sqlite3_column_bytes(statement, index));
         }
-        default: return std::monostate{};
+        default:
+            return std::monostate{};
     }
 }
 
@@ -75,7 +79,9 @@ bool onlyBlanks(const char* text) {
 
 }  // namespace
 
-void SqliteConnection::Close::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+void SqliteConnection::Close::operator()(sqlite3* db) const {
+    sqlite3_close_v2(db);
+}
 void SqliteConnection::Close::operator()(sqlite3_stmt* statement) const {
     sqlite3_finalize(statement);
 }
@@ -99,7 +105,9 @@ SqliteConnection::SqliteConnection(const ConnectionSettings& settings) {
     }
 }
 
-void SqliteConnection::fail() const { throw Error(sqlite3_errmsg(db_.get())); }
+void SqliteConnection::fail() const {
+    throw Error(sqlite3_errmsg(db_.get()));
+}
 
 SqliteConnection::Statement SqliteConnection::prepare(const std::string& sql,
                                                       const Params& params) {
@@ -155,10 +163,18 @@ int64_t SqliteConnection::execute(const std::string& sql, const Params& params) 
     return sqlite3_total_changes64(db_.get()) == before ? 0 : sqlite3_changes64(db_.get());
 }
 
-int64_t SqliteConnection::lastInsertId() { return sqlite3_last_insert_rowid(db_.get()); }
+int64_t SqliteConnection::lastInsertId() {
+    return sqlite3_last_insert_rowid(db_.get());
+}
 
-void SqliteConnection::begin() { execute("BEGIN"); }
-void SqliteConnection::commit() { execute("COMMIT"); }
-void SqliteConnection::rollback() { execute("ROLLBACK"); }
+void SqliteConnection::begin() {
+    execute("BEGIN");
+}
+void SqliteConnection::commit() {
+    execute("COMMIT");
+}
+void SqliteConnection::rollback() {
+    execute("ROLLBACK");
+}
 
 }  // namespace db

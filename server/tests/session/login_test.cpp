@@ -43,9 +43,11 @@ protected:
         return server.sessions().find(cookie.substr(cookie.find('=') + 1));
     }
 
-    db::ResultSet stampOf(const std::string& login) {
-        return database.connection().query(
+    db::Row stampOf(const std::string& login) {
+        auto result = database.connection().query(
             "select LastConnect, LastIp from musr where USRLOG = :login", {{"login", login}});
+        if (result.rows.size() != 1) throw std::runtime_error("no single user " + login);
+        return result.rows[0];
     }
 
     std::string logText() {
@@ -82,9 +84,8 @@ TEST_P(Login, SucceedsFillsTheSessionAndStampsTheUserRow) {
     EXPECT_EQ(session->fields.GroupData, "01");
 
     auto stamp = stampOf("admin");
-    ASSERT_EQ(stamp.rows.size(), 1u);
-    EXPECT_EQ(stamp.rows[0].text("LastIp"), "127.0.0.1");
-    EXPECT_EQ(stamp.rows[0].dateTime("LastConnect").year, db::DateTime::now().year);
+    EXPECT_EQ(stamp.text("LastIp"), "127.0.0.1");
+    EXPECT_EQ(stamp.dateTime("LastConnect").year, db::DateTime::now().year);
 
     auto workspace = json::parse(visit.get("/api/workspace")->body);
     EXPECT_EQ(workspace["caption"],
@@ -115,7 +116,7 @@ TEST_P(Login, RefusesWithTheRightBoxAndLeavesTheStampAlone) {
         EXPECT_EQ(boxesOf(answer), c.boxes) << c.user << "/" << c.password;
         EXPECT_EQ(visit.get("/api/workspace")->status, 403);
     }
-    EXPECT_TRUE(stampOf("admin").rows[0].isNull("LastConnect"));
+    EXPECT_TRUE(stampOf("admin").isNull("LastConnect"));
 }
 
 TEST_P(Login, AcceptsLegacyPlainTextEmptyPasswordsAndCodesWithTrailingBlanks) {
@@ -129,7 +130,7 @@ TEST_P(Login, AcceptsLegacyPlainTextEmptyPasswordsAndCodesWithTrailingBlanks) {
         visit.start();
         EXPECT_EQ(logIn(visit, c.user, c.password)["loggedIn"], true) << c.user;
         EXPECT_EQ(sessionOf(visit)->fields.UserCode, c.code);
-        EXPECT_FALSE(stampOf(c.user).rows[0].isNull("LastConnect")) << c.user;
+        EXPECT_FALSE(stampOf(c.user).isNull("LastConnect")) << c.user;
     }
 }
 
@@ -146,7 +147,7 @@ TEST_P(Login, ANullFieldIsAnErrorThatKeepsTheScreenOpen) {
     EXPECT_EQ(session->fields.UserName, "ไม่มีกลุ่ม");
     EXPECT_EQ(session->fields.UserCode, "10003");
     EXPECT_EQ(session->fields.GroupData, "");
-    EXPECT_TRUE(stampOf("nogroup").rows[0].isNull("LastConnect"));
+    EXPECT_TRUE(stampOf("nogroup").isNull("LastConnect"));
     EXPECT_EQ(visit.get("/api/workspace")->status, 403);
 }
 

@@ -1,0 +1,12 @@
+#include "db/connection.h"
+#include "db/odbc_connection.h"
+#include "db/sqlite_connection.h"
+
+namespace db {
+
+std::unique_ptr<Connection> connect(const ConnectionSettings& settings) {
+    if (settings.engine == Engine::SQLite) return std::make_unique<SqliteConnection>(settings);
+    return std::make_unique<OdbcConnection>(settings);
+}
+
+}  // namespace db

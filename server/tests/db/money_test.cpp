@@ -1,0 +1,68 @@
+#include "db/money.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <stdexcept>
+
+namespace db {
+namespace {
+
+constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+
+TEST(Money, ParsesPlainGroupedAndRoundedAmounts) {
+    const std::pair<const char*, int64_t> cases[] = {
+        {"0", 0},
+        {"12", 120000},
+        {"-0.5", -5000},
+        {"1,234.56", 12345600},
+        {".5", 5000},
+        {"+3.", 30000},
+        {" 7.25 ", 72500},
+        {"1234.56789", 12345679},    // fifth decimal rounds up
+        {"1234.56784", 12345678},    // ... or down
+        {"-1234.56785", -12345679},  // half goes away from zero
+        {"0.00004", 0},
+        {"922337203685477.5807", kMax},
+        {"-922337203685477.5807", -kMax},
+    };
+    for (const auto& [text, units] : cases) {
+        EXPECT_EQ(Money::parse(text).units(), units) << text;
+    }
+}
+
+TEST(Money, RefusesGarbageAndOverflow) {
+    for (const char* text :
+         {"", " ", "-", ".", "abc", "12a", "1.2.3", "--1", "1e5", "1 000", ",100", "100,", "1,,000",
+          "1,000.5,0", "922337203685477.5808", "922337203685477.58075", "99999999999999999999"}) {
+        EXPECT_THROW(Money::parse(text), std::invalid_argument) << "'" << text << "'";
+    }
+}
+
+TEST(Money, PrintsFixedAndShortestDecimals) {
+    struct Case {
+        int64_t units;
+        const char* decimal;
+        const char* shortest;
+    };
+    const Case cases[] = {
+        {0, "0.0000", "0"},
+        {120000, "12.0000", "12"},
+        {1000000, "100.0000", "100"},
+        {-5000, "-0.5000", "-0.5"},
+        {1, "0.0001", "0.0001"},
+        {12345600, "1234.5600", "1234.56"},
+        {std::numeric_limits<int64_t>::min(), "-922337203685477.5808", "-922337203685477.5808"},
+    };
+    for (const Case& c : cases) {
+        const Money money = Money::fromUnits(c.units);
+        EXPECT_EQ(money.toDecimal(), c.decimal);
+        EXPECT_EQ(money.toString(), c.shortest);
+        if (c.units != std::numeric_limits<int64_t>::min()) {
+            EXPECT_EQ(Money::parse(money.toString()), money);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace db
