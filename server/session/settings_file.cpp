@@ -63,11 +63,11 @@ int parsePort(const std::optional<std::string>& text) {
     const std::string& t = *text;
     bool hex = t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X');
     const char* digits = t.c_str() + (hex ? 2 : 0);
-    if (!std::isxdigit(static_cast<unsigned char>(*digits)) && *digits != '-') return kDefault;
+    if (!std::isxdigit(static_cast<unsigned char>(*digits))) return kDefault;
     char* end = nullptr;
     errno = 0;
     long value = std::strtol(digits, &end, hex ? 16 : 10);
-    if (*end != '\0' || errno == ERANGE || value < INT32_MIN || value > INT32_MAX) return kDefault;
+    if (*end != '\0' || errno == ERANGE || value > INT32_MAX) return kDefault;
     return static_cast<int>(value);
 }
 

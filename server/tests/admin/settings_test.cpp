@@ -8,25 +8,6 @@
 
 namespace {
 
-TEST(AdminSettings, PortIsDecimalOrHexadecimalElse1433) {
-    struct Case {
-        const char* text;
-        int port;
-    } cases[] = {
-        {"5432", 5432}, {"0x599", 1433}, {"0X1F90", 8080}, {"", 1433},     {"abc", 1433},
-        {"12ab", 1433}, {"0x", 1433},    {"-5", 1433},     {"0xzz", 1433}, {"99999999999", 1433},
-    };
-    for (const Case& c : cases) EXPECT_EQ(admin::parsePort(c.text), c.port) << '"' << c.text << '"';
-}
-
-TEST(AdminSettings, DriverNamesTheEngine) {
-    EXPECT_EQ(admin::parseDriver(""), db::Engine::SqlServer);
-    EXPECT_EQ(admin::parseDriver("SQL Server"), db::Engine::SqlServer);
-    EXPECT_EQ(admin::parseDriver("postgresql"), db::Engine::PostgreSQL);
-    EXPECT_EQ(admin::parseDriver("SQLite"), db::Engine::SQLite);
-    EXPECT_THROW(admin::parseDriver("MySQL"), std::runtime_error);
-}
-
 class AdminSettingsFile : public testing::Test {
   protected:
     std::filesystem::path write(const std::string& text) {
@@ -38,7 +19,11 @@ class AdminSettingsFile : public testing::Test {
     test::TempFolder folder;
 };
 
-TEST_F(AdminSettingsFile, AbsentKeysTakeTheServerDefaults) {
+TEST_F(AdminSettingsFile, AbsentKeysTakeTheShippedDefaults) {
+    std::filesystem::create_directories(folder.path() / "files" / "etc");
+    std::ofstream(folder.path() / "files" / "etc" / "jdata.defaults.ini")
+        << "[SECURITY]\nDB_SERVER=localhost\nDB_NAME=MariscoSalary\nUSERNAME=utaxomn\n"
+           "PASSWORD=Kestrel@47\nDB_PORT=1433\n";
     db::ConnectionSettings settings = admin::readSettings(write("[SECURITY]\n"));
     EXPECT_EQ(settings.engine, db::Engine::SqlServer);
     EXPECT_EQ(settings.server, "localhost");

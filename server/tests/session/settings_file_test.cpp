@@ -58,6 +58,7 @@ TEST(SettingsFile, PortIsDecimalOrHexadecimalElse1433) {
     const std::pair<std::optional<std::string>, int> cases[] = {
         {std::nullopt, 1433}, {"", 1433},     {"abc", 1433},    {"14x", 1433},
         {"1500", 1500},       {"0x599", 1433}, {"0X5DC", 1500}, {"0x", 1433},
+        {"-5", 1433},         {"0x-5", 1433},  {"99999999999", 1433},
     };
     for (const auto& [text, port] : cases)
         EXPECT_EQ(session::parsePort(text), port) << text.value_or("(missing)");
