@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include <sys/socket.h>
+
 namespace app {
 namespace {
 
@@ -57,6 +59,12 @@ WebServer::WebServer(const ServerModule& server, session::SessionStore& sessions
         return new httplib::ThreadPool(threads);
     };
     http_.set_payload_max_length(settings.maxBodyBytes);
+    // Address reuse but not port sharing: a second server on the same port must fail to start
+    // rather than silently take half of the first one's requests (and none of its sessions).
+    http_.set_socket_options([](int socket) {
+        int yes = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     http_.set_default_headers({{"X-Content-Type-Options", "nosniff"},
                                {"X-Frame-Options", "SAMEORIGIN"},
                                {"Referrer-Policy", "same-origin"}});

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "support/test_server.h"
 
 namespace {
@@ -91,6 +93,25 @@ TEST(WebServer, MalformedBodiesAreRefusedClearly) {
     EXPECT_EQ(result->status, 400);
     auto body = nlohmann::json::parse(result->body);
     EXPECT_EQ(body["messages"][0]["kind"], "error");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WebServer, ASecondServerCannotTakeTheSamePort) {
+    test::TestServer first;
+    app::ServerSettings settings;
+    settings.port = static_cast<uint16_t>(first.port());
+    app::ServerModule module(std::filesystem::temp_directory_path(), "salary", settings);
+    session::SessionStore sessions(settings.sessionTimeout, "/nonexistent");
+    app::WebServer second(module, sessions);
+    auto listening = std::async(std::launch::async, [&] { return second.listen(); });
+    if (listening.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
+        second.stop();
+        FAIL() << "the second server shares the port";
+    }
+    EXPECT_FALSE(listening.get());
 }
 
 }  // namespace
