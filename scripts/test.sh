@@ -43,6 +43,11 @@ for _ in $(seq 50); do
   curl -fs "http://127.0.0.1:$WEB_PORT/" >/dev/null && break
   sleep 0.2
 done
+if ! kill -0 "$SERVER_PID" 2>/dev/null; then
+  cat "$TEST_ROOT/server.out"
+  echo "The test server did not start" >&2
+  exit 1
+fi
 (cd "$REPO/client" &&
   SALARY_BASE_URL="http://127.0.0.1:$WEB_PORT" SALARY_PROGRAM_DIR="$TEST_ROOT/program" \
     npx playwright test)
