@@ -8,6 +8,7 @@ export default defineConfig({
     baseURL: process.env.SALARY_BASE_URL ?? 'http://127.0.0.1:8088',
     headless: true,
     locale: 'th-TH',
+    trace: 'retain-on-failure',
     launchOptions: {
       executablePath: '/usr/bin/chromium',
       args: [

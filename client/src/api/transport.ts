@@ -40,6 +40,8 @@ export function onSessionLost(handler: () => void) {
 
 function requestInit(method: string, body: unknown, keepalive = false): RequestInit {
   const headers: Record<string, string> = { 'X-Visit': visitId, Accept: 'application/json' };
+  // A POST always carries a JSON body, so that it always has a length.
+  if (method === 'POST') body ??= {};
   if (body !== undefined) headers['Content-Type'] = 'application/json';
   return {
     method,

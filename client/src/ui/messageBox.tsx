@@ -60,7 +60,19 @@ export function MessageBoxHost() {
   if (!box) return null;
   const { kind, text, buttons = ['OK'] } = box.message;
   return (
-    <Modal open centered closable={false} keyboard={false} mask={{ closable: false }} footer={null} width={440} destroyOnHidden>
+    // No open/close animation: a box is there, answerable, the moment it is shown.
+    <Modal
+      open
+      centered
+      closable={false}
+      keyboard={false}
+      mask={{ closable: false }}
+      footer={null}
+      width={440}
+      destroyOnHidden
+      transitionName=""
+      maskTransitionName=""
+    >
       <div data-testid="msgbox" data-kind={kind} className="msgbox">
         <div className="msgbox-body">
           {icons[kind]}
