@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -67,11 +66,12 @@ TEST(ServerLog, LinesFromManyThreadsNeverInterleave) {
 
     auto lines = linesOf(temp.path() / "2026-06-01.log");
     ASSERT_EQ(lines.size(), 200u);
-    const std::regex shape("salary: [0-9A-F]{8}: 12:00:00 \\[\\]:x{2000}");
     std::set<std::string> threadIds;
     for (const auto& line : lines) {
-        ASSERT_TRUE(std::regex_match(line, shape)) << line.substr(0, 60);
-        threadIds.insert(line.substr(8, 8));
+        const std::string id = line.substr(8, 8);
+        ASSERT_EQ(line, "salary: " + id + ": 12:00:00 []:" + text) << line.substr(0, 60);
+        ASSERT_EQ(id.find_first_not_of("0123456789ABCDEF"), std::string::npos) << id;
+        threadIds.insert(id);
     }
     EXPECT_EQ(threadIds.size(), 4u);
 }

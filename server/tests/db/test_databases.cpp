@@ -4,7 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <regex>
+#include <cctype>
+#include <sstream>
 
 namespace db::test {
 namespace {
@@ -72,11 +73,11 @@ std::optional<ConnectionSettings> postgresFromEnvironment() {
     settings.engine = Engine::PostgreSQL;
     settings.server = "127.0.0.1";
     settings.port = 5432;
-    static const std::regex pair("([a-z]+)=([^;]*)");
-    const std::string description = text;
-    for (std::sregex_iterator it(description.begin(), description.end(), pair), end; it != end;
-         ++it) {
-        const std::string key = (*it)[1], value = (*it)[2];
+    std::stringstream description(text);
+    for (std::string pair; std::getline(description, pair, ';');) {
+        const size_t eq = pair.find('=');
+        if (eq == std::string::npos) continue;
+        const std::string key = pair.substr(0, eq), value = pair.substr(eq + 1);
         if (key == "host") settings.server = value;
         if (key == "port") settings.port = std::stoi(value);
         if (key == "database") settings.database = value;
@@ -139,7 +140,15 @@ void EngineTest::createTable(const std::string& columns) {
 }
 
 std::string EngineTest::withTable(const std::string& sql) const {
-    return std::regex_replace(sql, std::regex("\\bT\\b"), table);
+    // Every standalone word "T" names the scratch table.
+    auto isWordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    std::string out;
+    for (size_t i = 0; i < sql.size(); ++i) {
+        bool word = sql[i] == 'T' && (i == 0 || !isWordChar(sql[i - 1])) &&
+                    (i + 1 == sql.size() || !isWordChar(sql[i + 1]));
+        out += word ? table : std::string(1, sql[i]);
+    }
+    return out;
 }
 
 ResultSet EngineTest::query(const std::string& sql, const Params& params) {
