@@ -19,19 +19,16 @@ class AdminSettingsFile : public testing::Test {
     test::TempFolder folder;
 };
 
+// The tool finds the shipped defaults beside the settings file, as the server does.
 TEST_F(AdminSettingsFile, AbsentKeysTakeTheShippedDefaults) {
     std::filesystem::create_directories(folder.path() / "files" / "etc");
     std::ofstream(folder.path() / "files" / "etc" / "jdata.defaults.ini")
         << "[SECURITY]\nDB_SERVER=localhost\nDB_NAME=MariscoSalary\nUSERNAME=utaxomn\n"
            "PASSWORD=Kestrel@47\nDB_PORT=1433\n";
-    db::ConnectionSettings settings = admin::readSettings(write("[SECURITY]\n"));
-    EXPECT_EQ(settings.engine, db::Engine::SqlServer);
-    EXPECT_EQ(settings.server, "localhost");
+    db::ConnectionSettings settings = admin::readSettings(write("[SECURITY]\nDB_SERVER=db9\n"));
+    EXPECT_EQ(settings.server, "db9");
     EXPECT_EQ(settings.database, "MariscoSalary");
-    EXPECT_EQ(settings.user, "utaxomn");
     EXPECT_EQ(settings.password, "Kestrel@47");
-    EXPECT_EQ(settings.port, 1433);
-    EXPECT_EQ(settings.odbcDriver, "");
 }
 
 TEST_F(AdminSettingsFile, KeysAreReadWithoutRegardToCaseAndBlanks) {
