@@ -3,7 +3,6 @@
 #include <sodium.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "app/web_server.h"
 

@@ -8,7 +8,7 @@
 
 #include "admin/commands.h"
 #include "admin/schema.h"
-#include "db/test_databases.h"
+#include "support/test_databases.h"
 #include "sqlite_ledger.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <map>
 #include <sstream>
 
-#include "db/test_databases.h"
+#include "support/test_databases.h"
 #include "support/temp_folder.h"
 
 namespace {

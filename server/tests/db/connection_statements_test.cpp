@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "test_databases.h"
+#include "support/test_databases.h"
 
 namespace db::test {
 namespace {

@@ -1,7 +1,7 @@
 // Values that make the round trip through each engine unchanged.
 #include <gtest/gtest.h>
 
-#include "test_databases.h"
+#include "support/test_databases.h"
 
 namespace db::test {
 namespace {

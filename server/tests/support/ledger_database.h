@@ -6,7 +6,7 @@
 
 #include "admin/schema.h"
 #include "db/connection.h"
-#include "db/test_databases.h"
+#include "support/test_databases.h"
 #include "support/temp_folder.h"
 #include "support/test_server.h"
 

@@ -1,4 +1,4 @@
-#include "test_databases.h"
+#include "support/test_databases.h"
 
 #include <unistd.h>
 
