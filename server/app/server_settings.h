@@ -13,7 +13,7 @@ struct ServerSettings {
     std::string title = "Salary V1.00";
     std::string sessionTitle = "E-service Marisco";
     std::string invalidSessionMessage = "session Timeout. กรุณาเข้าใช้งานใหม่";
-    std::string version = "1.0.0.0";
+    std::string version = SALARY_VERSION;
     size_t maxBodyBytes = 16 * 1024 * 1024;  // pictures are the largest thing ever sent
     size_t workerThreads = 16;
 

@@ -27,6 +27,13 @@ std::string sessionCookie(const std::string& visit) { return "sid_" + visit; }
 
 }  // namespace
 
+std::string Call::text(const char* name) const {
+    auto it = body.find(name);
+    if (it == body.end() || it->is_null()) return {};
+    if (!it->is_string()) throw std::invalid_argument(std::string("Invalid field ") + name);
+    return it->get<std::string>();
+}
+
 bool isValidVisit(const std::string& visit) {
     return visit.size() == 32 && std::all_of(visit.begin(), visit.end(), [](unsigned char c) {
                return std::isdigit(c) || (c >= 'a' && c <= 'f');

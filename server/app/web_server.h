@@ -20,6 +20,9 @@ struct Call {
     const httplib::Request& request;
     const nlohmann::json& body;
     Reply& reply;
+
+    // A text field of the body: empty when absent or null; a field of another kind is an error.
+    std::string text(const char* name) const;
 };
 
 enum class Access { Visitor, LoggedIn };

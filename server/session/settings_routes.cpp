@@ -15,16 +15,11 @@ const char* kSaved = "บันทึกการตั้งค่าฐาน�
 // The address of the browser's own request, not the session's, decides: a session begun on the
 // server's machine may be carried on from elsewhere.
 bool allowed(app::Call& call) {
-    std::string key = call.body.value("setupKey", std::string());
+    std::string key = call.text("setupKey");
     if (settingsAllowed(call.server, call.request.remote_addr, key)) return true;
     call.reply.data["keyRequired"] = true;
     call.reply.failed = true;
     return false;
-}
-
-std::string boxText(const nlohmann::json& body, const char* name) {
-    auto it = body.find(name);
-    return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
 // The tab belongs to the login screen, which is gone once the user is in.
@@ -68,7 +63,7 @@ void save(app::Call& call) {
                                                          {"password", "PASSWORD"},
                                                          {"port", "DB_PORT"}};
     for (auto [box, key] : boxes) {
-        std::string value = boxText(call.body, box);
+        std::string value = call.text(box);
         bool secret = std::string_view(key) == "USERNAME" || std::string_view(key) == "PASSWORD";
         if (secret && value.empty()) continue;  // an empty box keeps the stored value
         file.set(key, value);

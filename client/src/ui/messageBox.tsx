@@ -15,7 +15,6 @@ export interface BoxMessage {
   kind: BoxKind;
   text: string;
   buttons?: BoxButton[];
-  continuation?: string;
 }
 
 interface OpenBox {

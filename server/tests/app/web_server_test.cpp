@@ -93,6 +93,10 @@ TEST(WebServer, MalformedBodiesAreRefusedClearly) {
     EXPECT_EQ(result->status, 400);
     auto body = nlohmann::json::parse(result->body);
     EXPECT_EQ(body["messages"][0]["kind"], "error");
+
+    auto wrongKind = visit.postJson("/api/login", {{"username", 5}, {"password", "x"}});
+    EXPECT_EQ(wrongKind["failed"], true);
+    EXPECT_EQ(wrongKind["messages"][0]["text"], "Invalid field username");
 }
 
 }  // namespace
