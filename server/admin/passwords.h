@@ -7,11 +7,6 @@
 
 namespace admin {
 
-bool isArgon2idHash(std::string_view stored);
-
-// An encoded argon2id hash (libsodium, interactive limits) of the password.
-std::string hashPassword(std::string_view password);
-
 // Replaces every plain-text musr.USRPASS with its hash; gives how many rows it hashed.
 // Runs in the caller's transaction, if any.
 int hashStoredPasswords(db::Connection& connection);

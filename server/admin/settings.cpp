@@ -1,6 +1,6 @@
 #include "admin/settings.h"
 
-#include "session/settings_file.h"
+#include "common/settings_file.h"
 
 namespace admin {
 
@@ -12,9 +12,9 @@ db::ConnectionSettings readSettings(const std::filesystem::path& iniFile) {
         throw std::runtime_error("cannot read the settings file " + iniFile.string());
     auto absolute = std::filesystem::absolute(iniFile);
     auto defaultsPath = absolute.parent_path() / "jdata.defaults.ini";
-    std::optional<session::SettingsFile> defaults;
+    std::optional<common::SettingsFile> defaults;
     if (std::filesystem::is_regular_file(defaultsPath)) defaults.emplace(defaultsPath);
-    return session::connectionSettings(session::SettingsFile(absolute),
+    return common::connectionSettings(common::SettingsFile(absolute),
                                        defaults ? &*defaults : nullptr,
                                        absolute.parent_path().parent_path());
 }

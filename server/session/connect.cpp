@@ -1,6 +1,6 @@
 #include "session/connect.h"
 
-#include "session/settings_file.h"
+#include "common/settings_file.h"
 
 namespace session {
 
@@ -21,10 +21,10 @@ bool settingsFileFound(const app::ServerModule& server) {
 
 namespace {
 
-std::optional<SettingsFile> defaultsOf(const app::ServerModule& server) {
+std::optional<common::SettingsFile> defaultsOf(const app::ServerModule& server) {
     auto path = settingsDefaultsPath(server);
     if (!std::filesystem::exists(path)) return std::nullopt;
-    return SettingsFile(path);
+    return common::SettingsFile(path);
 }
 
 }  // namespace
@@ -35,9 +35,9 @@ bool connectSession(Session& session, const app::ServerModule& server) {
     try {
         db::ConnectionSettings settings;
         {
-            SettingsFile file(settingsFilePath(server));
+            common::SettingsFile file(settingsFilePath(server));
             auto defaults = defaultsOf(server);
-            settings = connectionSettings(file, defaults ? &*defaults : nullptr,
+            settings = common::connectionSettings(file, defaults ? &*defaults : nullptr,
                                           server.dataFilesFolder());
         }
         session.fields.ServerName = settings.server;

@@ -13,11 +13,17 @@
 
 namespace session {
 
+// The one user code that may change the item catalogue.
+inline constexpr const char* kCatalogueAdministrator = "83527";
+
 struct SessionFields {
     std::string UserName;
     std::string UserCode;
     std::string GroupData;
     std::string ServerName;
+
+    // Exact comparison: the login already removed trailing blanks from the code.
+    bool isCatalogueAdministrator() const { return UserCode == kCatalogueAdministrator; }
 };
 
 class Session {

@@ -7,9 +7,4 @@ std::string windowCaption(const app::ServerSettings& settings, const session::Se
            " User : " + fields.UserName;
 }
 
-// Exact comparison: the login already removed trailing blanks from the code.
-bool canEditCatalogue(const session::SessionFields& fields) {
-    return fields.UserCode == kCatalogueAdministrator;
-}
-
 }  // namespace workspace

@@ -19,13 +19,13 @@ std::string today() {
 
 }  // namespace
 
-void addWorkspaceRoutes(app::WebServer& web) {
-    web.get("/api/workspace", app::Access::LoggedIn, [](app::Call& call) {
+void addWorkspaceRoutes(web::WebServer& web) {
+    web.get("/api/workspace", web::Access::LoggedIn, [](web::Call& call) {
         const auto& fields = call.session.fields;
         call.reply.data = {{"caption", windowCaption(call.server.settings(), fields)},
                            {"credit", kCreditLine},
                            {"today", today()},
-                           {"canEditCatalogue", canEditCatalogue(fields)}};
+                           {"canEditCatalogue", fields.isCatalogueAdministrator()}};
     });
 }
 

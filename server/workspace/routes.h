@@ -1,9 +1,9 @@
 #pragma once
-#include "app/web_server.h"
+#include "web/web_server.h"
 
 namespace workspace {
 
 // The main window's calls.
-void addWorkspaceRoutes(app::WebServer& web);
+void addWorkspaceRoutes(web::WebServer& web);
 
 }  // namespace workspace

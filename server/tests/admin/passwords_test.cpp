@@ -4,6 +4,7 @@
 #include <sodium.h>
 
 #include "admin/schema.h"
+#include "common/password.h"
 #include "sqlite_ledger.h"
 
 namespace {
@@ -12,27 +13,11 @@ bool verifies(const std::string& hash, const std::string& password) {
     return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
 }
 
-TEST(AdminPasswords, HashIsArgon2idAndVerifiesOnlyItsPassword) {
-    std::string hash = admin::hashPassword("รหัส ผ่าน");
-    EXPECT_TRUE(admin::isArgon2idHash(hash));
-    EXPECT_TRUE(verifies(hash, "รหัส ผ่าน"));
-    EXPECT_FALSE(verifies(hash, "รหัส ผ่าน "));
-    EXPECT_NE(admin::hashPassword("รหัส ผ่าน"), hash);  // salted
-}
-
-TEST(AdminPasswords, RecognisesOnlyArgon2idHashes) {
-    EXPECT_TRUE(admin::isArgon2idHash("$argon2id$v=19$m=65536,t=2,p=1$c2FsdA$aGFzaA"));
-    EXPECT_FALSE(admin::isArgon2idHash("$argon2i$v=19$m=4096,t=3,p=1$c2FsdA$aGFzaA"));
-    EXPECT_FALSE(admin::isArgon2idHash(" $argon2id$"));
-    EXPECT_FALSE(admin::isArgon2idHash("admin"));
-    EXPECT_FALSE(admin::isArgon2idHash(""));
-}
-
 TEST(AdminPasswords, HashesEachPlainPasswordOnceAndLeavesTheRestAlone) {
     admin_test::SqliteLedger ledger;
     db::Connection& connection = ledger.connection();
     admin::createTables(connection);
-    std::string existing = admin::hashPassword("kept");
+    std::string existing = common::hashPassword("kept");
     connection.execute(
         "INSERT INTO musr (USRCODE, USRLOG, USRPASS) VALUES "
         "('1', 'plain', 'secret'), ('2', 'empty', ''), ('3', 'hashed', :hash), ('4', 'none', NULL)",

@@ -12,15 +12,8 @@
 
 namespace {
 
-std::tm at(int year, int month, int day, int hour, int minute, int second) {
-    std::tm t{};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_sec = second;
-    return t;
+db::DateTime at(int year, int month, int day, int hour, int minute, int second) {
+    return {year, month, day, hour, minute, second};
 }
 
 std::vector<std::string> linesOf(const std::filesystem::path& file) {
@@ -39,7 +32,7 @@ TEST(ServerLog, FormatsTheLineExactly) {
 
 TEST(ServerLog, CreatesTheFolderAndStartsANewFileAfterMidnight) {
     test::TempFolder temp;
-    std::tm now = at(2026, 12, 31, 23, 59, 59);
+    db::DateTime now = at(2026, 12, 31, 23, 59, 59);
     app::ServerLog log(temp.path() / "log", "salary", [&] { return now; });
     log.write("before");
     now = at(2027, 1, 1, 0, 0, 1);
@@ -54,7 +47,7 @@ TEST(ServerLog, CreatesTheFolderAndStartsANewFileAfterMidnight) {
 
 TEST(ServerLog, LinesFromManyThreadsNeverInterleave) {
     test::TempFolder temp;
-    const std::tm now = at(2026, 6, 1, 12, 0, 0);
+    const db::DateTime now = at(2026, 6, 1, 12, 0, 0);
     app::ServerLog log(temp.path(), "salary", [&] { return now; });
     const std::string text(2000, 'x');
     std::vector<std::thread> threads;

@@ -7,11 +7,10 @@
 #include <thread>
 
 #include "app/server_module.h"
-#include "app/web_server.h"
-#include "session/routes.h"
+#include "program/routes.h"
+#include "web/web_server.h"
 #include "session/session_store.h"
 #include "support/temp_folder.h"
-#include "workspace/routes.h"
 
 namespace test {
 
@@ -21,9 +20,7 @@ public:
         : module_(preparedFolder(folder_.path()), "salary", settingsWith(timeout)),
           sessions_(timeout, folder_.path() / "temp" / "sessions"),
           web_(module_, sessions_) {
-        session::addLoginRoutes(web_);
-        session::addSettingsRoutes(web_);
-        workspace::addWorkspaceRoutes(web_);
+        program::addAllRoutes(web_);
         port_ = web_.bindAnyLoopbackPort();
         thread_ = std::thread([this] { web_.serveBound(); });
         while (!web_.running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -66,7 +63,7 @@ private:
     TempFolder folder_;
     app::ServerModule module_;
     session::SessionStore sessions_;
-    app::WebServer web_;
+    web::WebServer web_;
     int port_ = 0;
     std::thread thread_;
 };

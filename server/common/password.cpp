@@ -1,13 +1,15 @@
-#include "session/password.h"
+#include "common/password.h"
 
 #include <sodium.h>
 
-#include <string>
+#include <stdexcept>
 
-namespace session {
+namespace common {
 namespace {
 
-bool isArgon2idHash(std::string_view stored) { return stored.starts_with("$argon2id$"); }
+void initialiseSodium() {
+    if (sodium_init() < 0) throw std::runtime_error("libsodium cannot be initialised");
+}
 
 // Equal-length digests make the comparison independent of where the texts differ.
 bool sameText(std::string_view a, std::string_view b) {
@@ -21,11 +23,23 @@ bool sameText(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+bool isArgon2idHash(std::string_view stored) { return stored.starts_with("$argon2id$"); }
+
+std::string hashPassword(std::string_view password) {
+    initialiseSodium();
+    char hash[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(hash, password.data(), password.size(),
+                          crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+        throw std::runtime_error("out of memory while hashing a password");
+    return hash;
+}
+
 bool passwordMatches(std::string_view stored, std::string_view typed) {
-    if (sodium_init() < 0) return false;
+    initialiseSodium();
     if (!isArgon2idHash(stored)) return sameText(stored, typed);
     std::string hash(stored);
     return crypto_pwhash_str_verify(hash.c_str(), typed.data(), typed.size()) == 0;
 }
 
-}  // namespace session
+}  // namespace common

@@ -1,4 +1,4 @@
-#include "session/settings_file.h"
+#include "common/settings_file.h"
 
 // Debian builds the library against ICU; the header must agree.
 #define SI_CONVERT_ICU
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-namespace session {
+namespace common {
 namespace {
 
 const char* kSection = "SECURITY";
@@ -90,4 +90,4 @@ db::ConnectionSettings connectionSettings(const SettingsFile& file, const Settin
     return settings;
 }
 
-}  // namespace session
+}  // namespace common

@@ -9,7 +9,7 @@
 
 #include "db/connection.h"
 
-namespace session {
+namespace common {
 
 class SettingsFile {
 public:
@@ -37,4 +37,4 @@ int parsePort(const std::optional<std::string>& text);
 db::ConnectionSettings connectionSettings(const SettingsFile& file, const SettingsFile* defaults,
                                           const std::filesystem::path& dataFilesFolder);
 
-}  // namespace session
+}  // namespace common

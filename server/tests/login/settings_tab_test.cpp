@@ -1,8 +1,8 @@
 // The database settings tab of the login screen, through the real API.
 #include <gtest/gtest.h>
 
-#include "session/settings_access.h"
-#include "session/settings_file.h"
+#include "login/settings_access.h"
+#include "common/settings_file.h"
 #include "support/ledger_database.h"
 #include "support/test_server.h"
 
@@ -27,7 +27,7 @@ protected:
     }
     std::filesystem::path settingsPath() { return server.module().dataFile("etc/jdata.ini"); }
     std::optional<std::string> stored(const char* key) {
-        return session::SettingsFile(settingsPath()).get(key);
+        return common::SettingsFile(settingsPath()).get(key);
     }
 
     test::LedgerDatabase database{db::Engine::SQLite};
@@ -103,11 +103,11 @@ TEST(SettingsAccess, OnlyTheServersOwnMachineOrTheSetupKeyOpensTheTab) {
         {"192.168.1.5", "K3Y-123", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(session::settingsAllowed(server.module(), c.address, c.key), c.allowed)
+        EXPECT_EQ(login::settingsAllowed(server.module(), c.address, c.key), c.allowed)
             << c.address << " " << c.key;
 
     server.writeDataFile("etc/setup.key", "\n");
-    EXPECT_FALSE(session::settingsAllowed(server.module(), "10.1.2.3", ""));
+    EXPECT_FALSE(login::settingsAllowed(server.module(), "10.1.2.3", ""));
 }
 
 }  // namespace

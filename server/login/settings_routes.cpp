@@ -1,10 +1,10 @@
+#include "common/settings_file.h"
+#include "login/login.h"
+#include "login/routes.h"
+#include "login/settings_access.h"
 #include "session/connect.h"
-#include "session/login.h"
-#include "session/routes.h"
-#include "session/settings_access.h"
-#include "session/settings_file.h"
 
-namespace session {
+namespace login {
 namespace {
 
 namespace texts {
@@ -14,7 +14,7 @@ const char* kSaved = "บันทึกการตั้งค่าฐาน�
 
 // The address of the browser's own request, not the session's, decides: a session begun on the
 // server's machine may be carried on from elsewhere.
-bool allowed(app::Call& call) {
+bool allowed(web::Call& call) {
     std::string key = call.text("setupKey");
     if (settingsAllowed(call.server, call.request.remote_addr, key)) return true;
     call.reply.data["keyRequired"] = true;
@@ -23,18 +23,18 @@ bool allowed(app::Call& call) {
 }
 
 // The tab belongs to the login screen, which is gone once the user is in.
-void requireLoginScreen(const app::Call& call) {
+void requireLoginScreen(const web::Call& call) {
     if (call.session.loggedIn) throw std::logic_error("Forbidden");
 }
 
-void show(app::Call& call) {
+void show(web::Call& call) {
     requireLoginScreen(call);
     if (!allowed(call)) return;
     call.session.settingsTabShown = true;
     call.reply.data["shown"] = true;
-    if (!settingsFileFound(call.server)) return;  // the boxes keep what they hold
+    if (!session::settingsFileFound(call.server)) return;  // the boxes keep what they hold
     call.session.connection.reset();
-    SettingsFile file(settingsFilePath(call.server));
+    common::SettingsFile file(session::settingsFilePath(call.server));
     call.reply.data["values"] = {{"server", file.get("DB_SERVER").value_or("")},
                                  {"database", file.get("DB_NAME").value_or("")},
                                  {"port", file.get("DB_PORT").value_or("")}};
@@ -43,20 +43,20 @@ void show(app::Call& call) {
     call.reply.data["hasPassword"] = !file.get("PASSWORD").value_or("").empty();
 }
 
-void test(app::Call& call) {
+void test(web::Call& call) {
     if (!allowed(call)) return;
-    if (connectSession(call.session, call.server))
-        call.reply.box(app::BoxKind::Information, texts::kTestSucceeded);
+    if (session::connectSession(call.session, call.server))
+        call.reply.box(web::BoxKind::Information, texts::kTestSucceeded);
     else
-        call.reply.box(app::BoxKind::Warning, session::texts::kConnectFailed);
+        call.reply.box(web::BoxKind::Warning, login::texts::kConnectFailed);
 }
 
-void save(app::Call& call) {
+void save(web::Call& call) {
     if (!allowed(call)) return;
-    if (!settingsFileFound(call.server)) return;
+    if (!session::settingsFileFound(call.server)) return;
     call.session.connection.reset();
-    SettingsFile file(settingsFilePath(call.server));
-    call.reply.box(app::BoxKind::Warning, file.get("DB_SERVER").value_or(""));
+    common::SettingsFile file(session::settingsFilePath(call.server));
+    call.reply.box(web::BoxKind::Warning, file.get("DB_SERVER").value_or(""));
     const std::pair<const char*, const char*> boxes[] = {{"server", "DB_SERVER"},
                                                          {"database", "DB_NAME"},
                                                          {"user", "USERNAME"},
@@ -68,12 +68,12 @@ void save(app::Call& call) {
         if (secret && value.empty()) continue;  // an empty box keeps the stored value
         file.set(key, value);
     }
-    call.reply.box(app::BoxKind::Information, texts::kSaved);
+    call.reply.box(web::BoxKind::Information, texts::kSaved);
 }
 
 // The tab is revealed by F4 first; its buttons do nothing before that.
-app::WebServer::Handler onShownTab(void (*action)(app::Call&)) {
-    return [action](app::Call& call) {
+web::WebServer::Handler onShownTab(void (*action)(web::Call&)) {
+    return [action](web::Call& call) {
         requireLoginScreen(call);
         if (!call.session.settingsTabShown) throw std::logic_error("Forbidden");
         action(call);
@@ -82,10 +82,10 @@ app::WebServer::Handler onShownTab(void (*action)(app::Call&)) {
 
 }  // namespace
 
-void addSettingsRoutes(app::WebServer& web) {
-    web.post("/api/settings/show", app::Access::Visitor, show);
-    web.post("/api/settings/test", app::Access::Visitor, onShownTab(test));
-    web.post("/api/settings/save", app::Access::Visitor, onShownTab(save));
+void addSettingsRoutes(web::WebServer& web) {
+    web.post("/api/settings/show", web::Access::Visitor, show);
+    web.post("/api/settings/test", web::Access::Visitor, onShownTab(test));
+    web.post("/api/settings/save", web::Access::Visitor, onShownTab(save));
 }
 
-}  // namespace session
+}  // namespace login

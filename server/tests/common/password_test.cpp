@@ -1,4 +1,4 @@
-#include "session/password.h"
+#include "common/password.h"
 
 #include <gtest/gtest.h>
 #include <sodium.h>
@@ -26,8 +26,24 @@ TEST(Password, VerifiesArgon2idHashesAndLegacyPlainText) {
         {"", "", true},           {"", "x", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(session::passwordMatches(c.stored, c.typed), c.matches)
+        EXPECT_EQ(common::passwordMatches(c.stored, c.typed), c.matches)
             << c.stored.substr(0, 12) << " / " << c.typed;
+}
+
+TEST(Password, HashIsArgon2idAndVerifiesOnlyItsPassword) {
+    std::string hash = common::hashPassword("รหัส ผ่าน");
+    EXPECT_TRUE(common::isArgon2idHash(hash));
+    EXPECT_TRUE(common::passwordMatches(hash, "รหัส ผ่าน"));
+    EXPECT_FALSE(common::passwordMatches(hash, "รหัส ผ่าน "));
+    EXPECT_NE(common::hashPassword("รหัส ผ่าน"), hash);  // salted
+}
+
+TEST(Password, RecognisesOnlyArgon2idHashes) {
+    EXPECT_TRUE(common::isArgon2idHash("$argon2id$v=19$m=65536,t=2,p=1$c2FsdA$aGFzaA"));
+    EXPECT_FALSE(common::isArgon2idHash("$argon2i$v=19$m=4096,t=3,p=1$c2FsdA$aGFzaA"));
+    EXPECT_FALSE(common::isArgon2idHash(" $argon2id$"));
+    EXPECT_FALSE(common::isArgon2idHash("admin"));
+    EXPECT_FALSE(common::isArgon2idHash(""));
 }
 
 }  // namespace

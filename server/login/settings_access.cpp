@@ -1,12 +1,12 @@
-#include "session/settings_access.h"
+#include "login/settings_access.h"
 
 #include <sodium.h>
 
 #include <fstream>
 
-#include "app/web_server.h"
+#include "web/web_server.h"
 
-namespace session {
+namespace login {
 namespace {
 
 std::string setupKey(const app::ServerModule& server) {
@@ -21,10 +21,10 @@ std::string setupKey(const app::ServerModule& server) {
 
 bool settingsAllowed(const app::ServerModule& server, const std::string& clientAddress,
                      const std::string& givenKey) {
-    if (app::isLoopback(clientAddress)) return true;
+    if (web::isLoopback(clientAddress)) return true;
     std::string key = setupKey(server);
     return !key.empty() && key.size() == givenKey.size() &&
            sodium_memcmp(key.data(), givenKey.data(), key.size()) == 0;
 }
 
-}  // namespace session
+}  // namespace login

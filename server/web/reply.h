@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace app {
+namespace web {
 
 enum class BoxKind { Information, Warning, Confirmation, Plain, Error };
 
@@ -34,4 +34,4 @@ public:
 
 const char* kindName(BoxKind kind);
 
-}  // namespace app
+}  // namespace web

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "admin/passwords.h"
+#include "common/password.h"
 #include "support/ledger_database.h"
 #include "support/test_server.h"
 
@@ -17,7 +17,7 @@ protected:
     void SetUp() override {
         if (!database.available()) GTEST_SKIP() << "SALARY_TEST_PG is not set";
         server.writeDataFile("etc/jdata.ini", database.settingsFile());
-        addUser("83527", "ผู้ดูแลระบบ", "admin", admin::hashPassword("admin"), "01");
+        addUser("83527", "ผู้ดูแลระบบ", "admin", common::hashPassword("admin"), "01");
         addUser("10001", "สมศรี ใจดี", "user2", "user2", "02");  // legacy plain text
         addUser("77  ", "รหัสมีช่องว่าง", "blanks", "pw", "01");
         addUser("10002", "ไม่มีรหัสผ่าน", "nopass", "", "01");

@@ -1,6 +1,6 @@
-#include "app/reply.h"
+#include "web/reply.h"
 
-namespace app {
+namespace web {
 
 const char* kindName(BoxKind kind) {
     switch (kind) {
@@ -33,4 +33,4 @@ nlohmann::json Reply::toJson() const {
     return out;
 }
 
-}  // namespace app
+}  // namespace web

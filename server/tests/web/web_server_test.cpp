@@ -109,7 +109,7 @@ TEST(WebServer, ASecondServerCannotTakeTheSamePort) {
     settings.port = static_cast<uint16_t>(first.port());
     app::ServerModule module(std::filesystem::temp_directory_path(), "salary", settings);
     session::SessionStore sessions(settings.sessionTimeout, "/nonexistent");
-    app::WebServer second(module, sessions);
+    web::WebServer second(module, sessions);
     auto listening = std::async(std::launch::async, [&] { return second.listen(); });
     if (listening.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
         second.stop();

@@ -1,11 +1,11 @@
-#include "app/web_server.h"
+#include "web/web_server.h"
 
 #include <algorithm>
 #include <cctype>
 
 #include <sys/socket.h>
 
-namespace app {
+namespace web {
 namespace {
 
 const char* kJson = "application/json; charset=utf-8";
@@ -59,7 +59,7 @@ bool isLoopback(const std::string& address) {
     return address.starts_with("127.") || address == "::1" || address.starts_with("::ffff:127.");
 }
 
-WebServer::WebServer(const ServerModule& server, session::SessionStore& sessions)
+WebServer::WebServer(const app::ServerModule& server, session::SessionStore& sessions)
     : server_(server), sessions_(sessions) {
     const auto& settings = server_.settings();
     http_.new_task_queue = [threads = settings.workerThreads] {
@@ -164,4 +164,4 @@ void WebServer::endSession(const httplib::Request& request, httplib::Response& r
 
 bool WebServer::listen() { return http_.listen("0.0.0.0", server_.settings().port); }
 
-}  // namespace app
+}  // namespace web

@@ -5,17 +5,16 @@
 #include <thread>
 
 #include "app/server_module.h"
-#include "app/web_server.h"
-#include "session/routes.h"
+#include "program/routes.h"
 #include "session/session_store.h"
-#include "workspace/routes.h"
+#include "web/web_server.h"
 
 namespace {
 
 std::filesystem::path programFile() { return std::filesystem::read_symlink("/proc/self/exe"); }
 
 // SIGINT and SIGTERM stop the server cleanly from a thread of their own.
-std::thread stopOnSignal(app::WebServer& web) {
+std::thread stopOnSignal(web::WebServer& web) {
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
@@ -45,10 +44,8 @@ int main() {
     std::error_code ignored;
     std::filesystem::remove_all(cacheRoot, ignored);  // left over from an earlier run
     session::SessionStore sessions(server.settings().sessionTimeout, cacheRoot);
-    app::WebServer web(server, sessions);
-    session::addLoginRoutes(web);
-    session::addSettingsRoutes(web);
-    workspace::addWorkspaceRoutes(web);
+    web::WebServer web(server, sessions);
+    program::addAllRoutes(web);
 
     auto signalThread = stopOnSignal(web);
     sessions.startReaper();

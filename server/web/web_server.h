@@ -8,15 +8,15 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
-#include "app/reply.h"
+#include "web/reply.h"
 #include "app/server_module.h"
 #include "session/session_store.h"
 
-namespace app {
+namespace web {
 
 struct Call {
     session::Session& session;
-    const ServerModule& server;
+    const app::ServerModule& server;
     const httplib::Request& request;
     const nlohmann::json& body;
     Reply& reply;
@@ -31,7 +31,7 @@ class WebServer {
 public:
     using Handler = std::function<void(Call&)>;
 
-    WebServer(const ServerModule& server, session::SessionStore& sessions);
+    WebServer(const app::ServerModule& server, session::SessionStore& sessions);
 
     void post(const std::string& path, Access access, Handler handler);
     void get(const std::string& path, Access access, Handler handler);
@@ -50,7 +50,7 @@ private:
     void endSession(const httplib::Request& request, httplib::Response& response,
                     session::Session& session);
 
-    const ServerModule& server_;
+    const app::ServerModule& server_;
     session::SessionStore& sessions_;
     httplib::Server http_;
 };
@@ -60,4 +60,4 @@ bool isValidVisit(const std::string& visit);
 std::string cookieValue(const httplib::Request& request, const std::string& name);
 bool isLoopback(const std::string& address);
 
-}  // namespace app
+}  // namespace web

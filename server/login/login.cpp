@@ -1,9 +1,9 @@
-#include "session/login.h"
+#include "login/login.h"
 
+#include "common/password.h"
 #include "session/connect.h"
-#include "session/password.h"
 
-namespace session {
+namespace login {
 
 db::ResultSet findUsers(db::Connection& connection, const std::string& userName) {
     return connection.query(
@@ -28,21 +28,21 @@ namespace {
 const db::Row* matchingUser(const db::ResultSet& users, const std::string& password) {
     for (const auto& row : users.rows) {
         auto stored = row.textOrNull("userpassword");
-        if (stored && passwordMatches(*stored, password)) return &row;
+        if (stored && common::passwordMatches(*stored, password)) return &row;
     }
     return nullptr;
 }
 
 }  // namespace
 
-void logIn(Session& session, const app::ServerModule& server, const std::string& userName,
-           const std::string& password, app::Reply& reply) {
-    if (!connectSession(session, server)) reply.box(app::BoxKind::Plain, texts::kConnectFailed);
-    if (userName.empty()) reply.refuse(app::BoxKind::Information, texts::kUserNameMissing);
+void logIn(session::Session& session, const app::ServerModule& server, const std::string& userName,
+           const std::string& password, web::Reply& reply) {
+    if (!session::connectSession(session, server)) reply.box(web::BoxKind::Plain, texts::kConnectFailed);
+    if (userName.empty()) reply.refuse(web::BoxKind::Information, texts::kUserNameMissing);
 
     db::ResultSet users = findUsers(session.database(), userName);
     const db::Row* user = matchingUser(users, password);
-    if (!user) reply.refuse(app::BoxKind::Information, texts::kNoSuchUser);
+    if (!user) reply.refuse(web::BoxKind::Information, texts::kNoSuchUser);
 
     // In this order, so that a NULL field leaves the ones before it set.
     session.fields.UserName = user->text("username");
@@ -53,4 +53,4 @@ void logIn(Session& session, const app::ServerModule& server, const std::string&
     session.loggedIn = true;
 }
 
-}  // namespace session
+}  // namespace login

@@ -5,9 +5,9 @@
 
 #include "app/server_module.h"
 
-namespace session {
+namespace login {
 
 bool settingsAllowed(const app::ServerModule& server, const std::string& clientAddress,
                      const std::string& givenKey);
 
-}  // namespace session
+}  // namespace login

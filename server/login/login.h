@@ -3,11 +3,11 @@
 // fields and stamp the user row with the time and the client's address.
 #include <string>
 
-#include "app/reply.h"
+#include "web/reply.h"
 #include "app/server_module.h"
 #include "session/session.h"
 
-namespace session {
+namespace login {
 
 namespace texts {
 inline const char* kConnectFailed = "ตรวจสอบข้อมูลเชื่อมต่อไม่สำเร็จ";
@@ -15,10 +15,10 @@ inline const char* kUserNameMissing = "กรุณาระบุผู้ใ�
 inline const char* kNoSuchUser = "ไม่พบผู้ใช้งานหรือรหัสผ่านไม่ถูกต้อง";
 }  // namespace texts
 
-// Raises the login's boxes on `reply`; a refused login throws app::Refused. On success the
+// Raises the login's boxes on `reply`; a refused login throws web::Refused. On success the
 // session is logged in.
-void logIn(Session& session, const app::ServerModule& server, const std::string& userName,
-           const std::string& password, app::Reply& reply);
+void logIn(session::Session& session, const app::ServerModule& server, const std::string& userName,
+           const std::string& password, web::Reply& reply);
 
 // The user rows with this login name (statement shared with the tests).
 db::ResultSet findUsers(db::Connection& connection, const std::string& userName);
@@ -26,4 +26,4 @@ db::ResultSet findUsers(db::Connection& connection, const std::string& userName)
 void stampLogin(db::Connection& connection, const std::string& userCode,
                 const std::string& clientAddress);
 
-}  // namespace session
+}  // namespace login
