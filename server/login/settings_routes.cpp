@@ -16,7 +16,7 @@ const char* kSaved = "บันทึกการตั้งค่าฐาน�
 // server's machine may be carried on from elsewhere.
 bool allowed(web::Call& call) {
     std::string key = call.text("setupKey");
-    if (settingsAllowed(call.server, call.request.remote_addr, key)) return true;
+    if (settingsAllowed(call.server, call.peer, key)) return true;
     call.reply.data["keyRequired"] = true;
     call.reply.failed = true;
     return false;

@@ -35,6 +35,7 @@ public:
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
+    // Changes only through SessionStore::renew.
     const std::string& id() const { return id_; }
     // The browser's address as the server saw it when the session began.
     const std::string& clientAddress() const { return clientAddress_; }
@@ -54,6 +55,7 @@ public:
     Clock::time_point lastSeen() const { return lastSeen_; }
 
 private:
+    friend class SessionStore;
     std::string id_;
     std::string clientAddress_;
     std::filesystem::path cacheFolder_;

@@ -61,6 +61,17 @@ void SessionStore::end(const std::string& id) {
     }
 }
 
+std::string SessionStore::renew(const std::string& id) {
+    std::lock_guard guard(mutex_);
+    auto it = sessions_.find(id);
+    if (it == sessions_.end()) throw std::logic_error("No session to renew");
+    auto session = std::move(it->second);
+    sessions_.erase(it);
+    session->id_ = newSessionId();
+    sessions_[session->id_] = session;
+    return session->id_;
+}
+
 void SessionStore::endExpired() {
     std::vector<std::shared_ptr<Session>> doomed;
     std::lock_guard guard(mutex_);

@@ -22,6 +22,9 @@ public:
     // The live session with this id, or nullptr when it is unknown or has timed out.
     std::shared_ptr<Session> find(const std::string& id);
     void end(const std::string& id);
+    // Gives a live session a new id (at login, so that an id seen before it is worthless) and
+    // returns it; the old id finds nothing afterwards.
+    std::string renew(const std::string& id);
     void endExpired();
     size_t size() const;
 

@@ -27,7 +27,8 @@ public:
     nlohmann::json data = nlohmann::json::object();
     std::vector<MessageBox> boxes;
     bool failed = false;
-    bool endSession = false;  // the session ends once the answer is sent
+    bool endSession = false;    // the session ends once the answer is sent
+    bool renewSession = false;  // the session gets a new id (and cookie) with this answer
 
     nlohmann::json toJson() const;
 };

@@ -108,7 +108,7 @@ httplib::Server::Handler WebServer::wrap(Access access, Handler handler) {
         if (!body.is_object()) return sendError(response, 400, "Invalid request body");
 
         Reply reply;
-        Call call{*session, server_, request, body, reply};
+        Call call{*session, server_, request, body, reply, request.remote_addr};
         try {
             handler(call);
         } catch (const Refused&) {
@@ -118,6 +118,7 @@ httplib::Server::Handler WebServer::wrap(Access access, Handler handler) {
             reply.failed = true;
         }
         session->touch();
+        if (reply.renewSession) setSessionCookie(request, response, sessions_.renew(session->id()));
         if (reply.endSession) endSession(request, response, *session);
         sendJson(response, 200, reply.toJson());
     };
@@ -138,8 +139,7 @@ void WebServer::addSessionRoutes() {
         if (!isValidVisit(visit)) return sendError(response, 403, "Forbidden");
         if (auto previous = sessionOf(request)) sessions_.end(previous->id());
         auto session = sessions_.create(request.remote_addr);
-        response.set_header("Set-Cookie", sessionCookie(visit) + "=" + session->id() +
-                                              "; Path=/; HttpOnly; SameSite=Strict");
+        setSessionCookie(request, response, session->id());
         const auto& settings = server_.settings();
         sendJson(response, 200,
                  {{"title", settings.sessionTitle},
@@ -153,6 +153,12 @@ void WebServer::addSessionRoutes() {
                    if (auto session = sessionOf(request)) endSession(request, response, *session);
                    sendJson(response, 200, nlohmann::json::object());
                });
+}
+
+void WebServer::setSessionCookie(const httplib::Request& request, httplib::Response& response,
+                                 const std::string& id) {
+    response.set_header("Set-Cookie", sessionCookie(request.get_header_value("X-Visit")) + "=" +
+                                          id + "; Path=/; HttpOnly; SameSite=Strict");
 }
 
 void WebServer::endSession(const httplib::Request& request, httplib::Response& response,

@@ -20,6 +20,7 @@ struct Call {
     const httplib::Request& request;
     const nlohmann::json& body;
     Reply& reply;
+    std::string peer;  // the address this request came from (the session's may differ)
 
     // A text field of the body: empty when absent or null; a field of another kind is an error.
     std::string text(const char* name) const;
@@ -49,6 +50,8 @@ private:
     std::shared_ptr<session::Session> sessionOf(const httplib::Request& request);
     void endSession(const httplib::Request& request, httplib::Response& response,
                     session::Session& session);
+    void setSessionCookie(const httplib::Request& request, httplib::Response& response,
+                          const std::string& id);
 
     const app::ServerModule& server_;
     session::SessionStore& sessions_;
