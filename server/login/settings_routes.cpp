@@ -45,7 +45,9 @@ void show(web::Call& call) {
 
 void test(web::Call& call) {
     if (!allowed(call)) return;
-    if (session::connectSession(call.session, call.server))
+    bool connected = session::connectSession(call.session, call.server);
+    call.session.connection.reset();  // only a login keeps a connection open
+    if (connected)
         call.reply.box(web::BoxKind::Information, texts::kTestSucceeded);
     else
         call.reply.box(web::BoxKind::Warning, login::texts::kConnectFailed);

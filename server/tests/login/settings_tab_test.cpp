@@ -1,8 +1,8 @@
 // The database settings tab of the login screen, through the real API.
 #include <gtest/gtest.h>
 
-#include "login/settings_access.h"
 #include "common/settings_file.h"
+#include "login/settings_access.h"
 #include "support/ledger_database.h"
 #include "support/test_server.h"
 
@@ -19,10 +19,11 @@ Boxes boxesOf(const json& answer) {
 }
 
 class SettingsTab : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        server.writeDataFile("etc/jdata.ini", database.settingsFile() + "USERNAME=dbuser\n"
-                                                                         "PASSWORD=S3cret;x\n");
+        server.writeDataFile("etc/jdata.ini", database.settingsFile() +
+                                                  "USERNAME=dbuser\n"
+                                                  "PASSWORD=S3cret;x\n");
         visit.start();
     }
     std::filesystem::path settingsPath() { return server.module().dataFile("etc/jdata.ini"); }
@@ -62,13 +63,11 @@ TEST_F(SettingsTab, TestsTheStoredSettingsNotTheBoxes) {
 
 TEST_F(SettingsTab, SaveShowsTheOldServerThenWritesTheBoxesKeepingEmptyCredentials) {
     visit.postJson("/api/settings/show");
-    auto answer = visit.postJson("/api/settings/save", {{"server", "db02"},
-                                                        {"database", "Pay"},
-                                                        {"user", ""},
-                                                        {"password", ""},
-                                                        {"port", "abc"}});
-    EXPECT_EQ(boxesOf(answer), (Boxes{{"warning", "localhost"},
-                                      {"information", "บันทึกการตั้งค่าฐานข้อมูลสำเร็จ"}}));
+    auto answer = visit.postJson(
+        "/api/settings/save",
+        {{"server", "db02"}, {"database", "Pay"}, {"user", ""}, {"password", ""}, {"port", "abc"}});
+    EXPECT_EQ(boxesOf(answer),
+              (Boxes{{"warning", "localhost"}, {"information", "บันทึกการตั้งค่าฐานข้อมูลสำเร็จ"}}));
     EXPECT_EQ(stored("DB_SERVER"), "db02");
     EXPECT_EQ(stored("DB_NAME"), "Pay");
     EXPECT_EQ(stored("DB_PORT"), "abc");
@@ -98,8 +97,9 @@ TEST(SettingsAccess, OnlyTheServersOwnMachineOrTheSetupKeyOpensTheTab) {
         const char* key;
         bool allowed;
     } cases[] = {
-        {"127.0.0.1", "", true},       {"::1", "", true},          {"::ffff:127.0.0.1", "", true},
-        {"10.1.2.3", "", false},       {"10.1.2.3", "k3y-12", false}, {"10.1.2.3", "k3y-123", true},
+        {"127.0.0.1", "", true},           {"::1", "", true},
+        {"::ffff:127.0.0.1", "", true},    {"10.1.2.3", "", false},
+        {"10.1.2.3", "k3y-12", false},     {"10.1.2.3", "k3y-123", true},
         {"192.168.1.5", "K3Y-123", false},
     };
     for (const auto& c : cases)
