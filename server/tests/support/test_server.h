@@ -8,14 +8,14 @@
 
 #include "app/server_module.h"
 #include "program/routes.h"
-#include "web/web_server.h"
 #include "session/session_store.h"
 #include "support/temp_folder.h"
+#include "web/web_server.h"
 
 namespace test {
 
 class TestServer {
-public:
+  public:
     explicit TestServer(std::chrono::milliseconds timeout = std::chrono::minutes(200))
         : module_(preparedFolder(folder_.path()), "salary", settingsWith(timeout)),
           sessions_(timeout, folder_.path() / "temp" / "sessions"),
@@ -44,7 +44,7 @@ public:
         std::ofstream(path) << text;
     }
 
-private:
+  private:
     // The program folder as an installation lays it out, before the server starts.
     static std::filesystem::path preparedFolder(const std::filesystem::path& folder) {
         for (const char* sub : {"temp", "files", "log", "web"})
@@ -70,30 +70,40 @@ private:
 
 // One browser visit: its visit id and the session cookie the server gave it.
 class Visit {
-public:
+  public:
     explicit Visit(const TestServer& server, std::string visit = "0123456789abcdef0123456789abcdef")
         : client_(server.client()), visit_(std::move(visit)) {}
 
     httplib::Result start() {
-        auto result = client_->Post("/api/session", headers(), "", "application/json");
-        if (result) {
-            std::string cookie = result->get_header_value("Set-Cookie");
-            cookie_ = cookie.substr(0, cookie.find(';'));
-        }
-        return result;
+        return keepCookie(client_->Post("/api/session", headers(), "", "application/json"));
     }
-    httplib::Result post(const std::string& path, const nlohmann::json& body = nlohmann::json::object()) {
-        return client_->Post(path, headers(), body.dump(), "application/json");
+    httplib::Result post(const std::string& path,
+                         const nlohmann::json& body = nlohmann::json::object()) {
+        return keepCookie(client_->Post(path, headers(), body.dump(), "application/json"));
     }
-    httplib::Result get(const std::string& path) { return client_->Get(path, headers()); }
-    nlohmann::json postJson(const std::string& path, const nlohmann::json& body = nlohmann::json::object()) {
+    httplib::Result get(const std::string& path) {
+        return keepCookie(client_->Get(path, headers()));
+    }
+    nlohmann::json postJson(const std::string& path,
+                            const nlohmann::json& body = nlohmann::json::object()) {
         auto result = post(path, body);
         return result ? nlohmann::json::parse(result->body) : nlohmann::json();
     }
     const std::string& cookie() const { return cookie_; }
     void forgetCookie() { cookie_.clear(); }
+    void useCookie(std::string cookie) { cookie_ = std::move(cookie); }
 
-private:
+  private:
+    // As a browser does: any answer may replace the session cookie (a login gives a new id) or
+    // delete it (Max-Age=0).
+    httplib::Result keepCookie(httplib::Result result) {
+        if (!result || !result->has_header("Set-Cookie")) return result;
+        std::string cookie = result->get_header_value("Set-Cookie");
+        cookie_ = cookie.substr(0, cookie.find(';'));
+        if (cookie.find("Max-Age=0") != std::string::npos) cookie_.clear();
+        return result;
+    }
+
     httplib::Headers headers() const {
         httplib::Headers h{{"X-Visit", visit_}};
         if (!cookie_.empty()) h.emplace("Cookie", cookie_);
