@@ -3,27 +3,38 @@
 #include <httplib.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <thread>
 
 #include "app/server_module.h"
 #include "program/routes.h"
-#include "web/web_server.h"
 #include "session/session_store.h"
 #include "support/temp_folder.h"
+#include "web/web_server.h"
 
 namespace test {
 
+struct ServerOptions {
+    std::chrono::milliseconds sessionTimeout = std::chrono::minutes(200);
+    web::Limits limits;
+    // Routes of the test's own, beside the program's.
+    std::function<void(web::WebServer&)> routes;
+};
+
 class TestServer {
-public:
-    explicit TestServer(std::chrono::milliseconds timeout = std::chrono::minutes(200))
-        : module_(preparedFolder(folder_.path()), "salary", settingsWith(timeout)),
-          sessions_(timeout, folder_.path() / "temp" / "sessions"),
-          web_(module_, sessions_) {
+  public:
+    explicit TestServer(std::chrono::milliseconds sessionTimeout = std::chrono::minutes(200))
+        : TestServer(optionsWith(sessionTimeout)) {}
+    explicit TestServer(ServerOptions options)
+        : module_(preparedFolder(folder_.path()), "salary", settingsWith(options.sessionTimeout)),
+          sessions_(options.sessionTimeout, folder_.path() / "temp" / "sessions"),
+          web_(module_, sessions_, options.limits) {
         program::addAllRoutes(web_);
-        port_ = web_.bindAnyLoopbackPort();
-        thread_ = std::thread([this] { web_.serveBound(); });
-        while (!web_.running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (options.routes) options.routes(web_);
+        if (!web_.bind("127.0.0.1", 0)) throw std::runtime_error("no free loopback port");
+        port_ = web_.port();
+        thread_ = std::thread([this] { web_.serve(); });
     }
     ~TestServer() {
         web_.stop();
@@ -43,8 +54,17 @@ public:
         std::filesystem::create_directories(path.parent_path());
         std::ofstream(path) << text;
     }
+    void writeWebFile(const std::string& relative, const std::string& bytes) const {
+        std::ofstream(module_.webFolder() / relative, std::ios::binary) << bytes;
+    }
 
-private:
+  private:
+    static ServerOptions optionsWith(std::chrono::milliseconds sessionTimeout) {
+        ServerOptions options;
+        options.sessionTimeout = sessionTimeout;
+        return options;
+    }
+
     // The program folder as an installation lays it out, before the server starts.
     static std::filesystem::path preparedFolder(const std::filesystem::path& folder) {
         for (const char* sub : {"temp", "files", "log", "web"})
@@ -70,7 +90,7 @@ private:
 
 // One browser visit: its visit id and the session cookie the server gave it.
 class Visit {
-public:
+  public:
     explicit Visit(const TestServer& server, std::string visit = "0123456789abcdef0123456789abcdef")
         : client_(server.client()), visit_(std::move(visit)) {}
 
@@ -82,24 +102,33 @@ public:
         }
         return result;
     }
-    httplib::Result post(const std::string& path, const nlohmann::json& body = nlohmann::json::object()) {
-        return client_->Post(path, headers(), body.dump(), "application/json");
+    httplib::Result post(const std::string& path,
+                         const nlohmann::json& body = nlohmann::json::object(),
+                         const httplib::Headers& extra = {}) {
+        auto h = headers();
+        h.insert(extra.begin(), extra.end());
+        return client_->Post(path, h, body.dump(), "application/json");
     }
     httplib::Result get(const std::string& path) { return client_->Get(path, headers()); }
-    nlohmann::json postJson(const std::string& path, const nlohmann::json& body = nlohmann::json::object()) {
+    nlohmann::json postJson(const std::string& path,
+                            const nlohmann::json& body = nlohmann::json::object()) {
         auto result = post(path, body);
+        return result ? nlohmann::json::parse(result->body) : nlohmann::json();
+    }
+    nlohmann::json getJson(const std::string& path) {
+        auto result = get(path);
         return result ? nlohmann::json::parse(result->body) : nlohmann::json();
     }
     const std::string& cookie() const { return cookie_; }
     void forgetCookie() { cookie_.clear(); }
-
-private:
     httplib::Headers headers() const {
         httplib::Headers h{{"X-Visit", visit_}};
         if (!cookie_.empty()) h.emplace("Cookie", cookie_);
         return h;
     }
+    httplib::Client& client() { return *client_; }
 
+  private:
     std::unique_ptr<httplib::Client> client_;
     std::string visit_;
     std::string cookie_;
