@@ -82,6 +82,7 @@ void ApiCalls::route(const std::shared_ptr<Pending>& pending) {
         return pending->respond(errorBoxAnswer(http::status::bad_request, "Invalid request id"));
     std::string id = request.cookie(sessionCookie(pending->visit));
     auto session = id.empty() ? nullptr : sessions_.find(id);
+    if (!session && !pending->requestId.empty()) session = renewedSession(id, pending->requestId);
     if (!session) return pending->respond(sessionGone());
     if (route.kind == RouteKind::Progress) return pending->respond(progress(*session, request));
 
@@ -112,21 +113,22 @@ Answer ApiCalls::runQueued(const std::shared_ptr<session::Session>& session, Ses
             return first->answer;
         }
     }
-    Answer answer = runHandler(*session, request, pending.visit);
+    Answer answer = runHandler(session, pending);
     if (remembered)
         calls.answers.remember(pending.requestId, request.path, std::get<StringAnswer>(answer));
     return answer;
 }
 
-Answer ApiCalls::runHandler(session::Session& session, const Request& request,
-                            const std::string& visit) {
+Answer ApiCalls::runHandler(const std::shared_ptr<session::Session>& owner,
+                            const Pending& pending) {
+    session::Session& session = *owner;
+    const Request& request = pending.request;
     const Route& route = *request.route;
     std::lock_guard serialized(session.lock);
     session.touch();
     if (!permits(route.access, session)) return forbidden();
     CallInput input;
-    if (auto problem = readCallInput(request, route.kind, input))
-        return errorBoxAnswer(http::status::bad_request, *problem);
+    if (auto refusal = readCallInput(request, input)) return std::move(*refusal);
 
     Reply reply;
     Call call(session, server_, reply, request.peer, input);
@@ -157,12 +159,36 @@ Answer ApiCalls::runHandler(session::Session& session, const Request& request,
     Answer answer = route.kind == RouteKind::Download && call.download && !reply.failed
                         ? downloadAnswer(request, *call.download)
                         : Answer(jsonAnswer(http::status::ok, reply.toJson()));
-    if (reply.renewSession) setCookie(answer, visit, sessions_.renew(session.id()));
+    if (reply.renewSession) {
+        std::string oldId = session.id();
+        setCookie(answer, pending.visit, sessions_.renew(oldId));
+        if (!pending.requestId.empty()) rememberRenewal(oldId, owner, pending.requestId);
+    }
     if (reply.endSession) {
         sessions_.end(session.id());
-        setCookie(answer, visit, {});
+        setCookie(answer, pending.visit, {});
     }
     return answer;
+}
+
+void ApiCalls::rememberRenewal(const std::string& oldId,
+                               const std::shared_ptr<session::Session>& session,
+                               const std::string& requestId) {
+    const auto now = std::chrono::steady_clock::now();
+    std::lock_guard guard(renewalsMutex_);
+    std::erase_if(renewals_, [&](const auto& entry) { return entry.second.until < now; });
+    // Long enough for a browser's retries to give up.
+    renewals_[oldId] = {session, requestId, now + std::chrono::minutes(5)};
+}
+
+std::shared_ptr<session::Session> ApiCalls::renewedSession(const std::string& oldId,
+                                                           const std::string& requestId) {
+    std::lock_guard guard(renewalsMutex_);
+    auto it = renewals_.find(oldId);
+    if (it == renewals_.end() || it->second.requestId != requestId ||
+        it->second.until < std::chrono::steady_clock::now())
+        return nullptr;
+    return it->second.session.lock();
 }
 
 Answer ApiCalls::progress(session::Session& session, const Request& request) {

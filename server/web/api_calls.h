@@ -1,7 +1,9 @@
 #pragma once
 // Calls under /api: the visit check, the session, the session's queue, the handler, the answer.
 // Everything here runs on the worker pool, never on an I/O thread.
+#include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -33,7 +35,11 @@ class ApiCalls {
     Answer progress(session::Session& session, const Request& request);
     Answer runQueued(const std::shared_ptr<session::Session>& session, SessionCalls& calls,
                      const Pending& pending);
-    Answer runHandler(session::Session& session, const Request& request, const std::string& visit);
+    Answer runHandler(const std::shared_ptr<session::Session>& owner, const Pending& pending);
+    void rememberRenewal(const std::string& oldId, const std::shared_ptr<session::Session>& session,
+                         const std::string& requestId);
+    std::shared_ptr<session::Session> renewedSession(const std::string& oldId,
+                                                     const std::string& requestId);
     std::shared_ptr<SessionCalls> callsOf(session::Session& session);
     StringAnswer sessionGone() const;
     void logError(std::string_view user, const Request& request, std::string_view text);
@@ -42,6 +48,16 @@ class ApiCalls {
     session::SessionStore& sessions_;
     net::thread_pool& workers_;
     std::mutex callsMutex_;  // guards making a session's queue
+
+    // A call that gave its session a new id may be sent again with the old cookie (its answer,
+    // new cookie and all, was lost): for that request id alone, the old id still leads to it.
+    struct Renewal {
+        std::weak_ptr<session::Session> session;
+        std::string requestId;
+        std::chrono::steady_clock::time_point until;
+    };
+    std::mutex renewalsMutex_;
+    std::map<std::string, Renewal> renewals_;
 };
 
 }  // namespace web

@@ -60,10 +60,20 @@ std::optional<std::string> readForm(const Request& request, CallInput& input) {
 
 }  // namespace
 
-std::optional<std::string> readCallInput(const Request& request, RouteKind kind, CallInput& input) {
-    if (kind == RouteKind::Upload) return readForm(request, input);
-    if (request.message.method() == http::verb::get) return readQuery(request, input);
-    return readJson(request, input);
+std::optional<StringAnswer> readCallInput(const Request& request, CallInput& input) {
+    const Route& route = *request.route;
+    std::optional<std::string> problem;
+    if (route.kind == RouteKind::Upload)
+        problem = readForm(request, input);
+    else if (request.message.method() == http::verb::get)
+        problem = readQuery(request, input);
+    else
+        problem = readJson(request, input);
+    if (problem) return errorBoxAnswer(http::status::bad_request, *problem);
+    // The body's limit has room for the form around the file; the file itself has its own.
+    if (input.file && input.file->bytes.size() > route.maxFileBytes)
+        return errorBoxAnswer(http::status::payload_too_large, kFileTooLarge);
+    return std::nullopt;
 }
 
 }  // namespace web

@@ -4,13 +4,15 @@
 #include <optional>
 #include <string>
 
+#include "web/answer.h"
 #include "web/call.h"
 #include "web/request.h"
 #include "web/routes.h"
 
 namespace web {
 
-// Fills `input`; on malformed input returns the text of the 400 answer instead.
-std::optional<std::string> readCallInput(const Request& request, RouteKind kind, CallInput& input);
+// Fills `input`; on malformed input returns the refusal to answer instead (400, or 413 for an
+// upload's file over its route's size).
+std::optional<StringAnswer> readCallInput(const Request& request, CallInput& input);
 
 }  // namespace web

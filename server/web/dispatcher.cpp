@@ -13,7 +13,10 @@ bool isApiPath(const std::string& path) {
 
 Dispatcher::Admission Dispatcher::admit(Request& request) const {
     auto target = parseTarget(request.message.target());
-    if (!target) return {textAnswer(http::status::bad_request, "Bad request")};
+    if (!target)
+        return {request.message.target().starts_with("/api/")
+                    ? errorBoxAnswer(http::status::bad_request, "Bad request")
+                    : textAnswer(http::status::bad_request, "Bad request")};
     request.path = std::move(target->path);
     request.query = std::move(target->query);
     const http::verb method = request.message.method();
@@ -43,7 +46,7 @@ StringAnswer Dispatcher::tooLarge(const Request& request) const {
     if (!request.route) return textAnswer(http::status::payload_too_large, "Request too large");
     return errorBoxAnswer(http::status::payload_too_large,
                           request.route->kind == RouteKind::Upload
-                              ? "File is bigger than maximum allowed size"
+                              ? kFileTooLarge
                               : "Request is bigger than maximum allowed size");
 }
 

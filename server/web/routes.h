@@ -9,6 +9,7 @@
 #include "web/access.h"
 #include "web/beast.h"
 #include "web/call.h"
+#include "web/limits.h"
 
 namespace web {
 
@@ -21,14 +22,24 @@ enum class RouteKind {
     SessionEnd,
 };
 
+inline constexpr const char* kFileTooLarge = "File is bigger than maximum allowed size";
+
 struct Route {
-    http::verb method;
+    http::verb method = http::verb::get;
     std::string path;
-    RouteKind kind;
-    Access access;
-    size_t maxBodyBytes;
+    RouteKind kind = RouteKind::Json;
+    Access access = Access::LoggedIn;
+    size_t maxBodyBytes = 0;
+    size_t maxFileBytes = 0;  // of an upload's file
     Handler handler;
     ProgressHandler progress;
+
+    static Route json(http::verb method, std::string path, Access access, Handler handler,
+                      const Limits& limits);
+    static Route upload(std::string path, Access access, Handler handler, size_t maxFileBytes,
+                        const Limits& limits);
+    static Route progressOf(std::string path, ProgressHandler handler, const Limits& limits);
+    static Route session(std::string path, RouteKind kind, const Limits& limits);
 };
 
 class RouteTable {

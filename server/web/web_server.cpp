@@ -50,65 +50,35 @@ WebServer::WebServer(const app::ServerModule& server, session::SessionStore& ses
     : impl_(std::make_unique<Impl>(server, sessions, limits)) {
     if (!std::filesystem::exists(server.webFolder() / "index.html"))
         server.log().write("No client files in " + server.webFolder().string());
-    const size_t json = impl_->limits.maxJsonBytes;
-    impl_->add(
-        {http::verb::post, "/api/session", RouteKind::SessionStart, Access::Visitor, json, {}, {}});
-    impl_->add({http::verb::post,
-                "/api/session/end",
-                RouteKind::SessionEnd,
-                Access::Visitor,
-                json,
-                {},
-                {}});
+    impl_->add(Route::session("/api/session", RouteKind::SessionStart, impl_->limits));
+    impl_->add(Route::session("/api/session/end", RouteKind::SessionEnd, impl_->limits));
 }
 
 WebServer::~WebServer() = default;
 
 void WebServer::post(const std::string& path, Access access, Handler handler) {
-    impl_->add({http::verb::post,
-                path,
-                RouteKind::Json,
-                access,
-                impl_->limits.maxJsonBytes,
-                std::move(handler),
-                {}});
+    impl_->add(Route::json(http::verb::post, path, access, std::move(handler), impl_->limits));
 }
 
 void WebServer::get(const std::string& path, Access access, Handler handler) {
-    impl_->add({http::verb::get,
-                path,
-                RouteKind::Json,
-                access,
-                impl_->limits.maxJsonBytes,
-                std::move(handler),
-                {}});
+    impl_->add(Route::json(http::verb::get, path, access, std::move(handler), impl_->limits));
 }
 
 void WebServer::upload(const std::string& path, Access access, Handler handler,
                        size_t maxFileBytes) {
     if (maxFileBytes == 0) maxFileBytes = impl_->server.settings().maxBodyBytes;
-    impl_->add({http::verb::post,
-                path,
-                RouteKind::Upload,
-                access,
-                maxFileBytes + impl_->limits.uploadOverheadBytes,
-                std::move(handler),
-                {}});
+    impl_->add(Route::upload(path, access, std::move(handler), maxFileBytes, impl_->limits));
 }
 
 void WebServer::download(Method method, const std::string& path, Access access, Handler handler) {
-    impl_->add({method == Method::Get ? http::verb::get : http::verb::post,
-                path,
-                RouteKind::Download,
-                access,
-                impl_->limits.maxJsonBytes,
-                std::move(handler),
-                {}});
+    auto verb = method == Method::Get ? http::verb::get : http::verb::post;
+    auto route = Route::json(verb, path, access, std::move(handler), impl_->limits);
+    route.kind = RouteKind::Download;
+    impl_->add(std::move(route));
 }
 
 void WebServer::progress(const std::string& path, ProgressHandler handler) {
-    impl_->add({http::verb::get, path, RouteKind::Progress, Access::Visitor,
-                impl_->limits.maxJsonBytes, nullptr, std::move(handler)});
+    impl_->add(Route::progressOf(path, std::move(handler), impl_->limits));
 }
 
 bool WebServer::listen() {

@@ -96,11 +96,13 @@ class Visit {
 
     httplib::Result start() {
         auto result = client_->Post("/api/session", headers(), "", "application/json");
-        if (result) {
-            std::string cookie = result->get_header_value("Set-Cookie");
-            cookie_ = cookie.substr(0, cookie.find(';'));
-        }
+        if (result) takeCookie(*result);
         return result;
+    }
+    // The session cookie an answer set, as the browser would keep it.
+    void takeCookie(const httplib::Response& answer) {
+        std::string cookie = answer.get_header_value("Set-Cookie");
+        cookie_ = cookie.substr(0, cookie.find(';'));
     }
     httplib::Result post(const std::string& path,
                          const nlohmann::json& body = nlohmann::json::object(),
