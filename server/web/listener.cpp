@@ -26,11 +26,14 @@ void Listener::start() {
     accept();
 }
 
+// On the acceptor's strand, where its accepts complete: never beside one of them.
 void Listener::stop() {
-    beast::error_code ignored;
-    acceptor_.close(ignored);
-    retry_.cancel();
-    connections_.stopAll();
+    net::post(acceptor_.get_executor(), [self = shared_from_this()] {
+        beast::error_code ignored;
+        self->acceptor_.close(ignored);
+        self->retry_.cancel();
+        self->connections_.stopAll();
+    });
 }
 
 void Listener::accept() {

@@ -16,8 +16,8 @@ class Listener : public std::enable_shared_from_this<Listener> {
     Listener(net::io_context& io, Dispatcher& dispatcher, const Limits& limits,
              OpenConnections& connections)
         : io_(io),
-          acceptor_(io),
-          retry_(io),
+          acceptor_(net::make_strand(io)),
+          retry_(acceptor_.get_executor()),
           dispatcher_(dispatcher),
           limits_(limits),
           connections_(connections) {}
@@ -27,7 +27,7 @@ class Listener : public std::enable_shared_from_this<Listener> {
     bool open(const tcp::endpoint& endpoint);
     uint16_t port() const;
     void start();
-    void stop();  // on the I/O threads
+    void stop();  // from any thread
 
   private:
     void accept();

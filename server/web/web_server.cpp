@@ -127,7 +127,7 @@ void WebServer::serve() {
     std::unique_lock lock(d.mutex);
     d.changed.wait(lock, [&d] { return d.stopRequested; });
     lock.unlock();
-    net::post(d.io, [&d] { d.listener->stop(); });
+    d.listener->stop();
     keepRunning.reset();
     // The I/O threads end once every connection has closed; calls that outlast the grace
     // time are abandoned.
