@@ -11,15 +11,23 @@
 
 namespace {
 
-std::filesystem::path programFile() { return std::filesystem::read_symlink("/proc/self/exe"); }
+std::filesystem::path programFile() {
+    return std::filesystem::read_symlink("/proc/self/exe");
+}
 
-// SIGINT and SIGTERM stop the server cleanly from a thread of their own.
-std::thread stopOnSignal(web::WebServer& web) {
+// SIGINT and SIGTERM stop the server cleanly from a thread of their own. They are blocked before
+// any other thread starts (the web server's workers start with it), so that only sigwait sees
+// them.
+sigset_t blockStopSignals() {
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    return signals;
+}
+
+std::thread stopOnSignal(sigset_t signals, web::WebServer& web) {
     return std::thread([signals, &web] {
         int received = 0;
         sigwait(&signals, &received);
@@ -30,6 +38,7 @@ std::thread stopOnSignal(web::WebServer& web) {
 }  // namespace
 
 int main() {
+    const sigset_t stopSignals = blockStopSignals();
     const auto program = programFile();
     app::ServerModule server(program.parent_path(), program.filename().string(),
                              app::ServerSettings::withTestOverrides());
@@ -47,16 +56,16 @@ int main() {
     web::WebServer web(server, sessions);
     program::addAllRoutes(web);
 
-    auto signalThread = stopOnSignal(web);
-    sessions.startReaper();
     const auto& settings = server.settings();
+    if (!web.bind("0.0.0.0", settings.port)) {
+        std::cerr << "Cannot listen on port " << settings.port << '\n';
+        return 1;
+    }
+    auto signalThread = stopOnSignal(stopSignals, web);
+    sessions.startReaper();
     server.log().write(settings.title + " listening on port " + std::to_string(settings.port));
     std::cout << settings.title << " listening on port " << settings.port << std::endl;
-    bool ok = web.listen();
-    if (!ok) {
-        std::cerr << "Cannot listen on port " << settings.port << '\n';
-        std::exit(1);  // the signal thread is still waiting
-    }
+    web.serve();
     server.log().write(settings.title + " stopped");
     signalThread.join();
     return 0;

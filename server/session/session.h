@@ -1,7 +1,7 @@
 #pragma once
 // One browser visit: its user, its own database connection and its screens' state. Requests of
-// one session run one at a time (the web server holds `lock` around each handler), so nothing
-// below needs its own locking.
+// one session run one at a time (the web server queues them and holds `lock` around each
+// handler), so nothing below needs its own locking, except the progress slot.
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -10,6 +10,10 @@
 #include <string>
 
 #include "db/connection.h"
+
+namespace web {
+class SessionCalls;
+}
 
 namespace session {
 
@@ -26,8 +30,35 @@ struct SessionFields {
     bool isCatalogueAdministrator() const { return UserCode == kCatalogueAdministrator; }
 };
 
+// How far the session's long call (a bulk copy) has got. The long call writes it; the session's
+// progress calls read it while the long call runs, so it is the one thread-safe part.
+class Progress {
+  public:
+    struct State {
+        bool running = false;
+        int percent = 0;
+        std::string step;
+    };
+    void set(int percent, std::string step = {}) {
+        std::lock_guard guard(mutex_);
+        state_ = {true, percent < 0 ? 0 : percent > 100 ? 100 : percent, std::move(step)};
+    }
+    void finish() {
+        std::lock_guard guard(mutex_);
+        state_.running = false;
+    }
+    State read() const {
+        std::lock_guard guard(mutex_);
+        return state_;
+    }
+
+  private:
+    mutable std::mutex mutex_;
+    State state_;
+};
+
 class Session {
-public:
+  public:
     using Clock = std::chrono::steady_clock;
 
     Session(std::string id, std::string clientAddress, std::filesystem::path cacheFolder);
@@ -51,10 +82,14 @@ public:
     db::Connection& database();
 
     std::mutex lock;
+    Progress progress;
+    // The web server's queue of this session's calls and the answers it remembers.
+    std::shared_ptr<web::SessionCalls> calls;
+
     void touch() { lastSeen_ = Clock::now(); }
     Clock::time_point lastSeen() const { return lastSeen_; }
 
-private:
+  private:
     friend class SessionStore;
     std::string id_;
     std::string clientAddress_;

@@ -4,11 +4,16 @@ namespace web {
 
 const char* kindName(BoxKind kind) {
     switch (kind) {
-        case BoxKind::Information: return "information";
-        case BoxKind::Warning: return "warning";
-        case BoxKind::Confirmation: return "confirmation";
-        case BoxKind::Plain: return "plain";
-        case BoxKind::Error: return "error";
+        case BoxKind::Information:
+            return "information";
+        case BoxKind::Warning:
+            return "warning";
+        case BoxKind::Confirmation:
+            return "confirmation";
+        case BoxKind::Plain:
+            return "plain";
+        case BoxKind::Error:
+            return "error";
     }
     return "plain";
 }
@@ -27,7 +32,8 @@ nlohmann::json Reply::toJson() const {
     if (!boxes.empty()) {
         auto& messages = out["messages"] = nlohmann::json::array();
         for (const auto& b : boxes)
-            messages.push_back({{"kind", kindName(b.kind)}, {"text", b.text}, {"buttons", b.buttons}});
+            messages.push_back(
+                {{"kind", kindName(b.kind)}, {"text", b.text}, {"buttons", b.buttons}});
     }
     if (failed) out["failed"] = true;
     return out;

@@ -1,10 +1,9 @@
 #pragma once
 // What a handler sends back besides its data: the message boxes it raised, in order, and whether
 // the action failed. Rules refuse by queuing their box and throwing Refused.
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace web {
 
@@ -19,8 +18,11 @@ struct MessageBox {
 // Stops a handler silently after its box was queued; the action counts as failed.
 struct Refused {};
 
+// Refuses the call outright: 403 with an error box, as when the route's access refuses it.
+struct Forbidden {};
+
 class Reply {
-public:
+  public:
     void box(BoxKind kind, std::string text, std::vector<std::string> buttons = {"OK"});
     [[noreturn]] void refuse(BoxKind kind, std::string text);
 

@@ -1,173 +1,157 @@
 #include "web/web_server.h"
 
-#include <algorithm>
-#include <cctype>
+#include <atomic>
+#include <condition_variable>
+#include <thread>
+#include <vector>
 
-#include <sys/socket.h>
+#include "web/dispatcher.h"
+#include "web/listener.h"
+#include "web/open_connections.h"
 
 namespace web {
-namespace {
 
-const char* kJson = "application/json; charset=utf-8";
+// Members in the order they may be torn down last to first: the workers (joined first) post
+// answers to connections on the I/O context, connections give their tickets back to the book
+// and use the dispatcher.
+struct WebServer::Impl {
+    Impl(const app::ServerModule& server, session::SessionStore& sessions, Limits limits)
+        : server(server),
+          limits(limits),
+          dispatcher(server, sessions, this->limits, workers),
+          connections(limits.maxConnections, limits.maxConnectionsPerClient),
+          io(static_cast<int>(limits.ioThreads)),
+          workers(server.settings().workerThreads) {}
 
-void sendJson(httplib::Response& response, int status, const nlohmann::json& body) {
-    response.status = status;
-    response.set_header("Cache-Control", "no-store");
-    response.set_content(body.dump(), kJson);
-}
-
-void sendError(httplib::Response& response, int status, const std::string& text) {
-    Reply reply;
-    reply.box(BoxKind::Error, text);
-    reply.failed = true;
-    sendJson(response, status, reply.toJson());
-}
-
-std::string sessionCookie(const std::string& visit) { return "sid_" + visit; }
-
-}  // namespace
-
-std::string Call::text(const char* name) const {
-    auto it = body.find(name);
-    if (it == body.end() || it->is_null()) return {};
-    if (!it->is_string()) throw std::invalid_argument(std::string("Invalid field ") + name);
-    return it->get<std::string>();
-}
-
-bool isValidVisit(const std::string& visit) {
-    return visit.size() == 32 && std::all_of(visit.begin(), visit.end(), [](unsigned char c) {
-               return std::isdigit(c) || (c >= 'a' && c <= 'f');
-           });
-}
-
-std::string cookieValue(const httplib::Request& request, const std::string& name) {
-    const std::string header = request.get_header_value("Cookie");
-    size_t pos = 0;
-    while (pos < header.size()) {
-        size_t end = header.find(';', pos);
-        if (end == std::string::npos) end = header.size();
-        std::string pair = header.substr(pos, end - pos);
-        pair.erase(0, pair.find_first_not_of(' '));
-        if (size_t eq = pair.find('='); eq != std::string::npos && pair.substr(0, eq) == name)
-            return pair.substr(eq + 1);
-        pos = end + 1;
+    void add(Route route) {
+        if (serving) throw std::logic_error("Routes are added before the server serves");
+        dispatcher.routes.add(std::move(route));
     }
-    return {};
+    void runIo();
+
+    const app::ServerModule& server;
+    const Limits limits;
+    Dispatcher dispatcher;
+    OpenConnections connections;
+    net::io_context io;
+    std::shared_ptr<Listener> listener;
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool stopRequested = false;
+    size_t ioThreadsDone = 0;
+    std::atomic<bool> serving = false;
+
+    net::thread_pool workers;
+};
+
+WebServer::WebServer(const app::ServerModule& server, session::SessionStore& sessions,
+                     Limits limits)
+    : impl_(std::make_unique<Impl>(server, sessions, limits)) {
+    if (!std::filesystem::exists(server.webFolder() / "index.html"))
+        server.log().write("No client files in " + server.webFolder().string());
+    impl_->add(Route::session("/api/session", RouteKind::SessionStart, impl_->limits));
+    impl_->add(Route::session("/api/session/end", RouteKind::SessionEnd, impl_->limits));
+}
+
+WebServer::~WebServer() = default;
+
+void WebServer::post(const std::string& path, Access access, Handler handler) {
+    impl_->add(Route::json(http::verb::post, path, access, std::move(handler), impl_->limits));
+}
+
+void WebServer::get(const std::string& path, Access access, Handler handler) {
+    impl_->add(Route::json(http::verb::get, path, access, std::move(handler), impl_->limits));
+}
+
+void WebServer::upload(const std::string& path, Access access, Handler handler,
+                       size_t maxFileBytes) {
+    if (maxFileBytes == 0) maxFileBytes = impl_->server.settings().maxBodyBytes;
+    impl_->add(Route::upload(path, access, std::move(handler), maxFileBytes, impl_->limits));
+}
+
+void WebServer::download(Method method, const std::string& path, Access access, Handler handler) {
+    auto verb = method == Method::Get ? http::verb::get : http::verb::post;
+    auto route = Route::json(verb, path, access, std::move(handler), impl_->limits);
+    route.kind = RouteKind::Download;
+    impl_->add(std::move(route));
+}
+
+void WebServer::progress(const std::string& path, ProgressHandler handler) {
+    impl_->add(Route::progressOf(path, std::move(handler), impl_->limits));
+}
+
+bool WebServer::listen() {
+    if (!bind("0.0.0.0", impl_->server.settings().port)) return false;
+    serve();
+    return true;
+}
+
+bool WebServer::bind(const std::string& address, uint16_t port) {
+    auto& d = *impl_;
+    beast::error_code error;
+    auto ip = net::ip::make_address(address, error);
+    if (error) return false;
+    d.listener = std::make_shared<Listener>(d.io, d.dispatcher, d.limits, d.connections);
+    return d.listener->open({ip, port});
+}
+
+uint16_t WebServer::port() const {
+    return impl_->listener ? impl_->listener->port() : 0;
+}
+
+// An exception out of a completion handler ends only that handler, never an I/O thread.
+void WebServer::Impl::runIo() {
+    for (;;) {
+        try {
+            io.run();
+            break;
+        } catch (const std::exception& error) {
+            server.log().write(std::string("Web server: ") + error.what());
+        }
+    }
+    std::lock_guard guard(mutex);
+    ++ioThreadsDone;
+    changed.notify_all();
+}
+
+void WebServer::serve() {
+    auto& d = *impl_;
+    if (!d.listener) throw std::logic_error("serve() before bind()");
+    auto keepRunning = net::make_work_guard(d.io);
+    d.listener->start();
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < d.limits.ioThreads; ++i) threads.emplace_back([&d] { d.runIo(); });
+    d.serving = true;
+
+    std::unique_lock lock(d.mutex);
+    d.changed.wait(lock, [&d] { return d.stopRequested; });
+    lock.unlock();
+    d.listener->stop();
+    keepRunning.reset();
+    // The I/O threads end once every connection has closed; calls that outlast the grace
+    // time are abandoned.
+    lock.lock();
+    if (!d.changed.wait_for(lock, d.limits.stopGrace,
+                            [&] { return d.ioThreadsDone == threads.size(); }))
+        d.io.stop();
+    lock.unlock();
+    for (auto& thread : threads) thread.join();
+    d.serving = false;
+}
+
+void WebServer::stop() {
+    std::lock_guard guard(impl_->mutex);
+    impl_->stopRequested = true;
+    impl_->changed.notify_all();
+}
+
+bool WebServer::running() const {
+    return impl_->serving;
 }
 
 bool isLoopback(const std::string& address) {
     return address.starts_with("127.") || address == "::1" || address.starts_with("::ffff:127.");
 }
-
-WebServer::WebServer(const app::ServerModule& server, session::SessionStore& sessions)
-    : server_(server), sessions_(sessions) {
-    const auto& settings = server_.settings();
-    http_.new_task_queue = [threads = settings.workerThreads] {
-        return new httplib::ThreadPool(threads);
-    };
-    http_.set_payload_max_length(settings.maxBodyBytes);
-    // Address reuse but not port sharing: a second server on the same port must fail to start
-    // rather than silently take half of the first one's requests (and none of its sessions).
-    http_.set_socket_options([](int socket) {
-        int yes = 1;
-        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
-    http_.set_default_headers({{"X-Content-Type-Options", "nosniff"},
-                               {"X-Frame-Options", "SAMEORIGIN"},
-                               {"Referrer-Policy", "same-origin"}});
-    if (!http_.set_mount_point("/", server_.webFolder().string(), {{"Cache-Control", "no-cache"}}))
-        server_.log().write("No client files in " + server_.webFolder().string());
-    http_.set_error_handler([](const httplib::Request& request, httplib::Response& response) {
-        if (request.path.starts_with("/api/") && response.body.empty())
-            sendError(response, response.status, "Not found: " + request.path);
-    });
-    addSessionRoutes();
-}
-
-std::shared_ptr<session::Session> WebServer::sessionOf(const httplib::Request& request) {
-    std::string id = cookieValue(request, sessionCookie(request.get_header_value("X-Visit")));
-    return id.empty() ? nullptr : sessions_.find(id);
-}
-
-httplib::Server::Handler WebServer::wrap(Access access, Handler handler) {
-    return [this, access, handler](const httplib::Request& request, httplib::Response& response) {
-        if (!isValidVisit(request.get_header_value("X-Visit")))
-            return sendError(response, 403, "Forbidden");
-        auto session = sessionOf(request);
-        if (!session)
-            return sendJson(response, 401,
-                            {{"error", "session"},
-                             {"message", server_.settings().invalidSessionMessage}});
-        std::lock_guard serialized(session->lock);
-        session->touch();
-        if (access == Access::LoggedIn && !session->loggedIn)
-            return sendError(response, 403, "Forbidden");
-
-        nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
-        if (request.body.empty()) body = nlohmann::json::object();
-        if (!body.is_object()) return sendError(response, 400, "Invalid request body");
-
-        Reply reply;
-        Call call{*session, server_, request, body, reply, request.remote_addr};
-        try {
-            handler(call);
-        } catch (const Refused&) {
-            reply.failed = true;
-        } catch (const std::exception& error) {
-            reply.box(BoxKind::Error, error.what());
-            reply.failed = true;
-        }
-        session->touch();
-        if (reply.renewSession) setSessionCookie(request, response, sessions_.renew(session->id()));
-        if (reply.endSession) endSession(request, response, *session);
-        sendJson(response, 200, reply.toJson());
-    };
-}
-
-void WebServer::post(const std::string& path, Access access, Handler handler) {
-    http_.Post(path, wrap(access, std::move(handler)));
-}
-
-void WebServer::get(const std::string& path, Access access, Handler handler) {
-    http_.Get(path, wrap(access, std::move(handler)));
-}
-
-// Starting a session needs no session yet; ending one needs no answer.
-void WebServer::addSessionRoutes() {
-    http_.Post("/api/session", [this](const httplib::Request& request, httplib::Response& response) {
-        std::string visit = request.get_header_value("X-Visit");
-        if (!isValidVisit(visit)) return sendError(response, 403, "Forbidden");
-        if (auto previous = sessionOf(request)) sessions_.end(previous->id());
-        auto session = sessions_.create(request.remote_addr);
-        setSessionCookie(request, response, session->id());
-        const auto& settings = server_.settings();
-        sendJson(response, 200,
-                 {{"title", settings.sessionTitle},
-                  {"serverTitle", settings.title},
-                  {"invalidSessionMessage", settings.invalidSessionMessage}});
-    });
-    http_.Post("/api/session/end",
-               [this](const httplib::Request& request, httplib::Response& response) {
-                   if (!isValidVisit(request.get_header_value("X-Visit")))
-                       return sendError(response, 403, "Forbidden");
-                   if (auto session = sessionOf(request)) endSession(request, response, *session);
-                   sendJson(response, 200, nlohmann::json::object());
-               });
-}
-
-void WebServer::setSessionCookie(const httplib::Request& request, httplib::Response& response,
-                                 const std::string& id) {
-    response.set_header("Set-Cookie", sessionCookie(request.get_header_value("X-Visit")) + "=" +
-                                          id + "; Path=/; HttpOnly; SameSite=Strict");
-}
-
-void WebServer::endSession(const httplib::Request& request, httplib::Response& response,
-                           session::Session& session) {
-    sessions_.end(session.id());
-    response.set_header("Set-Cookie", sessionCookie(request.get_header_value("X-Visit")) +
-                                          "=; Path=/; HttpOnly; SameSite=Strict; Max-Age=0");
-}
-
-bool WebServer::listen() { return http_.listen("0.0.0.0", server_.settings().port); }
 
 }  // namespace web

@@ -1,66 +1,71 @@
 #pragma once
-// The HTTP side: static client files and the JSON API under /api. Every API call names its
-// browser visit in the X-Visit header (which also guards against cross-site requests); the
-// session id itself travels only in the HttpOnly cookie "sid_<visit>".
-#include <functional>
+// The HTTP side: the client's files from web/ and the API under /api, on Boost.Beast. A few I/O
+// threads carry every connection; handlers run on a worker pool; the calls of one session run
+// one at a time, in the order they arrived, without holding a thread while they wait.
+//
+// Every API call names its browser visit in the X-Visit header (which also guards against
+// cross-site requests); the session id itself travels only in the HttpOnly cookie "sid_<visit>".
+// A POST may carry X-Request-Id: a repeat of an id the session has seen gets the first answer
+// again, and the handler does not run twice.
+#include <cstdint>
+#include <memory>
 #include <string>
 
-#include <httplib.h>
-#include <nlohmann/json.hpp>
-
-#include "web/reply.h"
 #include "app/server_module.h"
 #include "session/session_store.h"
+#include "web/access.h"
+#include "web/call.h"
+#include "web/download.h"
+#include "web/limits.h"
+#include "web/reply.h"
 
 namespace web {
 
-struct Call {
-    session::Session& session;
-    const app::ServerModule& server;
-    const httplib::Request& request;
-    const nlohmann::json& body;
-    Reply& reply;
-    std::string peer;  // the address this request came from (the session's may differ)
-
-    // A text field of the body: empty when absent or null; a field of another kind is an error.
-    std::string text(const char* name) const;
-};
-
-enum class Access { Visitor, LoggedIn };
+enum class Method { Get, Post };
 
 class WebServer {
-public:
-    using Handler = std::function<void(Call&)>;
+  public:
+    using Handler = web::Handler;
+    using ProgressHandler = web::ProgressHandler;
 
-    WebServer(const app::ServerModule& server, session::SessionStore& sessions);
+    WebServer(const app::ServerModule& server, session::SessionStore& sessions, Limits limits = {});
+    ~WebServer();
+    WebServer(const WebServer&) = delete;
+    WebServer& operator=(const WebServer&) = delete;
 
+    // Routes are added before the server serves. Paths begin with /api/.
+    //
+    // JSON calls: the handler reads the JSON body (POST) or the query (GET) through Call's
+    // readers and answers through call.reply.
     void post(const std::string& path, Access access, Handler handler);
     void get(const std::string& path, Access access, Handler handler);
+    // A multipart/form-data POST with one file (call.file()) and any text fields; a body larger
+    // than maxFileBytes (0: the settings' maxBodyBytes) is refused with 413 before it is read.
+    void upload(const std::string& path, Access access, Handler handler, size_t maxFileBytes = 0);
+    // The handler sets call.download; when it does not, or the call failed, the reply answers.
+    // Downloads only read: a repeated request id runs them again.
+    void download(Method method, const std::string& path, Access access, Handler handler);
+    // A GET answered beside the session's running call instead of after it: the handler sees
+    // only the session's progress slot.
+    void progress(const std::string& path, ProgressHandler handler);
 
-    bool listen();  // blocks until stop()
-    void stop() { http_.stop(); }
-    // For tests: bind a free loopback port, then serve on it until stop().
-    int bindAnyLoopbackPort() { return http_.bind_to_any_port("127.0.0.1"); }
-    bool serveBound() { return http_.listen_after_bind(); }
-    bool running() const { return http_.is_running(); }
+    // Serves 0.0.0.0 on the settings' port until stop(); false when the port cannot be had.
+    bool listen();
+    // The same in two steps: bind (false when the address cannot be had), then serve.
+    bool bind(const std::string& address, uint16_t port);
+    uint16_t port() const;  // the bound port (for port 0: the one the system chose)
+    void serve();
+    // From any thread, also a signal handler's: stops taking connections, lets calls under way
+    // answer (for Limits::stopGrace at most) and makes serve() return.
+    void stop();
+    bool running() const;
 
-private:
-    void addSessionRoutes();
-    httplib::Server::Handler wrap(Access access, Handler handler);
-    std::shared_ptr<session::Session> sessionOf(const httplib::Request& request);
-    void endSession(const httplib::Request& request, httplib::Response& response,
-                    session::Session& session);
-    void setSessionCookie(const httplib::Request& request, httplib::Response& response,
-                          const std::string& id);
-
-    const app::ServerModule& server_;
-    session::SessionStore& sessions_;
-    httplib::Server http_;
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
 };
 
-// Helpers shared by the routes and their tests.
-bool isValidVisit(const std::string& visit);
-std::string cookieValue(const httplib::Request& request, const std::string& name);
+// The loopback addresses, in either IP version's notation.
 bool isLoopback(const std::string& address);
 
 }  // namespace web

@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -14,16 +15,26 @@
 
 namespace test {
 
+struct ServerOptions {
+    std::chrono::milliseconds sessionTimeout = std::chrono::minutes(200);
+    web::Limits limits;
+    // Routes of the test's own, beside the program's.
+    std::function<void(web::WebServer&)> routes;
+};
+
 class TestServer {
   public:
-    explicit TestServer(std::chrono::milliseconds timeout = std::chrono::minutes(200))
-        : module_(preparedFolder(folder_.path()), "salary", settingsWith(timeout)),
-          sessions_(timeout, folder_.path() / "temp" / "sessions"),
-          web_(module_, sessions_) {
+    explicit TestServer(std::chrono::milliseconds sessionTimeout = std::chrono::minutes(200))
+        : TestServer(optionsWith(sessionTimeout)) {}
+    explicit TestServer(ServerOptions options)
+        : module_(preparedFolder(folder_.path()), "salary", settingsWith(options.sessionTimeout)),
+          sessions_(options.sessionTimeout, folder_.path() / "temp" / "sessions"),
+          web_(module_, sessions_, options.limits) {
         program::addAllRoutes(web_);
-        port_ = web_.bindAnyLoopbackPort();
-        thread_ = std::thread([this] { web_.serveBound(); });
-        while (!web_.running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (options.routes) options.routes(web_);
+        if (!web_.bind("127.0.0.1", 0)) throw std::runtime_error("no free loopback port");
+        port_ = web_.port();
+        thread_ = std::thread([this] { web_.serve(); });
     }
     ~TestServer() {
         web_.stop();
@@ -43,8 +54,17 @@ class TestServer {
         std::filesystem::create_directories(path.parent_path());
         std::ofstream(path) << text;
     }
+    void writeWebFile(const std::string& relative, const std::string& bytes) const {
+        std::ofstream(module_.webFolder() / relative, std::ios::binary) << bytes;
+    }
 
   private:
+    static ServerOptions optionsWith(std::chrono::milliseconds sessionTimeout) {
+        ServerOptions options;
+        options.sessionTimeout = sessionTimeout;
+        return options;
+    }
+
     // The program folder as an installation lays it out, before the server starts.
     static std::filesystem::path preparedFolder(const std::filesystem::path& folder) {
         for (const char* sub : {"temp", "files", "log", "web"})
@@ -77,9 +97,20 @@ class Visit {
     httplib::Result start() {
         return keepCookie(client_->Post("/api/session", headers(), "", "application/json"));
     }
+    // As a browser does: any answer may replace the session cookie (a login gives a new id) or
+    // delete it (Max-Age=0).
+    void takeCookie(const httplib::Response& answer) {
+        if (!answer.has_header("Set-Cookie")) return;
+        std::string cookie = answer.get_header_value("Set-Cookie");
+        cookie_ = cookie.substr(0, cookie.find(';'));
+        if (cookie.find("Max-Age=0") != std::string::npos) cookie_.clear();
+    }
     httplib::Result post(const std::string& path,
-                         const nlohmann::json& body = nlohmann::json::object()) {
-        return keepCookie(client_->Post(path, headers(), body.dump(), "application/json"));
+                         const nlohmann::json& body = nlohmann::json::object(),
+                         const httplib::Headers& extra = {}) {
+        auto h = headers();
+        h.insert(extra.begin(), extra.end());
+        return keepCookie(client_->Post(path, h, body.dump(), "application/json"));
     }
     httplib::Result get(const std::string& path) {
         return keepCookie(client_->Get(path, headers()));
@@ -89,25 +120,24 @@ class Visit {
         auto result = post(path, body);
         return result ? nlohmann::json::parse(result->body) : nlohmann::json();
     }
+    nlohmann::json getJson(const std::string& path) {
+        auto result = get(path);
+        return result ? nlohmann::json::parse(result->body) : nlohmann::json();
+    }
     const std::string& cookie() const { return cookie_; }
     void forgetCookie() { cookie_.clear(); }
     void useCookie(std::string cookie) { cookie_ = std::move(cookie); }
-
-  private:
-    // As a browser does: any answer may replace the session cookie (a login gives a new id) or
-    // delete it (Max-Age=0).
-    httplib::Result keepCookie(httplib::Result result) {
-        if (!result || !result->has_header("Set-Cookie")) return result;
-        std::string cookie = result->get_header_value("Set-Cookie");
-        cookie_ = cookie.substr(0, cookie.find(';'));
-        if (cookie.find("Max-Age=0") != std::string::npos) cookie_.clear();
-        return result;
-    }
-
     httplib::Headers headers() const {
         httplib::Headers h{{"X-Visit", visit_}};
         if (!cookie_.empty()) h.emplace("Cookie", cookie_);
         return h;
+    }
+    httplib::Client& client() { return *client_; }
+
+  private:
+    httplib::Result keepCookie(httplib::Result result) {
+        if (result) takeCookie(*result);
+        return result;
     }
 
     std::unique_ptr<httplib::Client> client_;

@@ -19,7 +19,8 @@ TEST(WebServer, ServesTheClientAndRefusesApiCallsWithoutAVisit) {
     auto noVisit = client->Post("/api/session", "", "application/json");
     ASSERT_TRUE(noVisit);
     EXPECT_EQ(noVisit->status, 403);
-    auto badVisit = client->Post("/api/session", {{"X-Visit", "../../etc"}}, "", "application/json");
+    auto badVisit =
+        client->Post("/api/session", {{"X-Visit", "../../etc"}}, "", "application/json");
     EXPECT_EQ(badVisit->status, 403);
 }
 
@@ -48,8 +49,7 @@ TEST(WebServer, AnUnknownSessionGetsTheInvalidSessionMessage) {
     auto result = visit.post("/api/login", {{"username", "admin"}, {"password", "admin"}});
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, 401);
-    EXPECT_EQ(nlohmann::json::parse(result->body)["message"],
-              "session Timeout. กรุณาเข้าใช้งานใหม่");
+    EXPECT_EQ(nlohmann::json::parse(result->body)["message"], "session Timeout. กรุณาเข้าใช้งานใหม่");
 }
 
 TEST(WebServer, AnIdleSessionEndsAfterTheTimeoutAndNotBefore) {

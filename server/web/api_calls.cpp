@@ -1,0 +1,234 @@
+#include "web/api_calls.h"
+
+#include "web/access.h"
+#include "web/call_input.h"
+#include "web/mime_types.h"
+#include "web/request_memory.h"
+#include "web/routes.h"
+#include "web/session_queue.h"
+#include "web/static_files.h"
+
+namespace web {
+namespace {
+
+std::string sessionCookie(const std::string& visit) {
+    return "sid_" + visit;
+}
+
+void setCookie(Answer& answer, const std::string& visit, const std::string& id) {
+    std::string value = id.empty() ? "=; Path=/; HttpOnly; SameSite=Strict; Max-Age=0"
+                                   : "=" + id + "; Path=/; HttpOnly; SameSite=Strict";
+    std::visit([&](auto& a) { a.set(http::field::set_cookie, sessionCookie(visit) + value); },
+               answer);
+}
+
+StringAnswer forbidden() {
+    return errorBoxAnswer(http::status::forbidden, "Forbidden");
+}
+
+Answer downloadAnswer(const Request& request, Download& download) {
+    FileOptions options;
+    options.contentType =
+        download.contentType.empty() ? mimeTypeOf(download.fileName) : download.contentType;
+    // Revalidated downloads are this user's data: a browser may keep them, a shared cache not.
+    options.cacheControl =
+        download.caching == Download::Caching::NoStore ? "no-store" : "private, no-cache";
+    options.contentDisposition = contentDisposition(download.disposition, download.fileName);
+    if (download.file.empty())
+        return bytesAnswer(request, std::move(download.bytes), options,
+                           download.caching == Download::Caching::Revalidate);
+    Answer answer = fileAnswer(request, download.file, options);
+    if (statusOf(answer) == http::status::not_found)
+        return errorBoxAnswer(http::status::not_found, "Not found: " + download.fileName);
+    return answer;
+}
+
+}  // namespace
+
+StringAnswer ApiCalls::sessionGone() const {
+    return jsonAnswer(
+        http::status::unauthorized,
+        {{"error", "session"}, {"message", server_.settings().invalidSessionMessage}});
+}
+
+struct ApiCalls::Pending {
+    Request request;
+    Respond respond;
+    std::string visit;
+    std::string requestId;
+};
+
+void ApiCalls::handle(Request request, Respond respond) {
+    auto pending =
+        std::make_shared<Pending>(Pending{std::move(request), std::move(respond), {}, {}});
+    // Even finding the session may end one (and close its database connection): not on an I/O
+    // thread.
+    net::post(workers_, [this, pending] { route(pending); });
+}
+
+void ApiCalls::route(const std::shared_ptr<Pending>& pending) {
+    const Request& request = pending->request;
+    const Route& route = *request.route;
+    // The visit header is the cross-site request guard: a page of another site cannot set it.
+    pending->visit = request.header("X-Visit");
+    if (!isHexId(pending->visit)) return pending->respond(forbidden());
+    if (route.kind == RouteKind::SessionStart)
+        return pending->respond(startSession(request, pending->visit));
+    if (route.kind == RouteKind::SessionEnd)
+        return pending->respond(endSession(request, pending->visit));
+
+    pending->requestId = request.header("X-Request-Id");
+    if (!pending->requestId.empty() && !isHexId(pending->requestId))
+        return pending->respond(errorBoxAnswer(http::status::bad_request, "Invalid request id"));
+    std::string id = request.cookie(sessionCookie(pending->visit));
+    auto session = id.empty() ? nullptr : sessions_.find(id);
+    if (!session && !pending->requestId.empty()) session = renewedSession(id, pending->requestId);
+    if (!session) return pending->respond(sessionGone());
+    if (route.kind == RouteKind::Progress) return pending->respond(progress(*session, request));
+
+    // The job holds neither the session nor its queue, or an ended session would keep itself.
+    callsOf(*session)->submit([this, pending, weak = std::weak_ptr(session)](SessionCalls& calls) {
+        auto session = weak.lock();
+        pending->respond(session ? runQueued(session, calls, *pending) : sessionGone());
+    });
+}
+
+std::shared_ptr<SessionCalls> ApiCalls::callsOf(session::Session& session) {
+    std::lock_guard guard(callsMutex_);
+    if (!session.calls) session.calls = std::make_shared<SessionCalls>(workers_.get_executor());
+    return session.calls;
+}
+
+Answer ApiCalls::runQueued(const std::shared_ptr<session::Session>& session, SessionCalls& calls,
+                           const Pending& pending) {
+    const Request& request = pending.request;
+    // A call that waited behind the one that ended its session finds no session.
+    if (sessions_.find(session->id()) != session) return sessionGone();
+    const bool remembered =
+        !pending.requestId.empty() && request.route->kind != RouteKind::Download;
+    if (remembered) {
+        if (const auto* first = calls.answers.find(pending.requestId)) {
+            if (first->path != request.path)
+                return errorBoxAnswer(http::status::bad_request, "Request id of another call");
+            return first->answer;
+        }
+    }
+    Answer answer = runHandler(session, pending);
+    if (remembered)
+        calls.answers.remember(pending.requestId, request.path, std::get<StringAnswer>(answer));
+    return answer;
+}
+
+Answer ApiCalls::runHandler(const std::shared_ptr<session::Session>& owner,
+                            const Pending& pending) {
+    session::Session& session = *owner;
+    const Request& request = pending.request;
+    const Route& route = *request.route;
+    std::lock_guard serialized(session.lock);
+    session.touch();
+    if (!permits(route.access, session)) return forbidden();
+    CallInput input;
+    if (auto refusal = readCallInput(request, input)) return std::move(*refusal);
+
+    Reply reply;
+    Call call(session, server_, reply, request.peer, input);
+    bool refused = false;
+    try {
+        route.handler(call);
+    } catch (const Refused&) {
+        reply.failed = true;
+    } catch (const Forbidden&) {
+        refused = true;
+    } catch (const InvalidField& error) {
+        logError(session.fields.UserCode, request, error.what());
+        session.progress.finish();
+        return errorBoxAnswer(http::status::bad_request, error.what());
+    } catch (const std::exception& error) {
+        logError(session.fields.UserCode, request, error.what());
+        reply.box(BoxKind::Error, error.what());
+        reply.failed = true;
+    } catch (...) {
+        logError(session.fields.UserCode, request, "unknown error");
+        reply.box(BoxKind::Error, "Unknown error");
+        reply.failed = true;
+    }
+    session.progress.finish();  // whatever the handler left it at, its call is over
+    session.touch();
+    if (refused) return forbidden();
+
+    Answer answer = route.kind == RouteKind::Download && call.download && !reply.failed
+                        ? downloadAnswer(request, *call.download)
+                        : Answer(jsonAnswer(http::status::ok, reply.toJson()));
+    if (reply.renewSession) {
+        std::string oldId = session.id();
+        setCookie(answer, pending.visit, sessions_.renew(oldId));
+        if (!pending.requestId.empty()) rememberRenewal(oldId, owner, pending.requestId);
+    }
+    if (reply.endSession) {
+        sessions_.end(session.id());
+        setCookie(answer, pending.visit, {});
+    }
+    return answer;
+}
+
+void ApiCalls::rememberRenewal(const std::string& oldId,
+                               const std::shared_ptr<session::Session>& session,
+                               const std::string& requestId) {
+    const auto now = std::chrono::steady_clock::now();
+    std::lock_guard guard(renewalsMutex_);
+    std::erase_if(renewals_, [&](const auto& entry) { return entry.second.until < now; });
+    // Long enough for a browser's retries to give up.
+    renewals_[oldId] = {session, requestId, now + std::chrono::minutes(5)};
+}
+
+std::shared_ptr<session::Session> ApiCalls::renewedSession(const std::string& oldId,
+                                                           const std::string& requestId) {
+    std::lock_guard guard(renewalsMutex_);
+    auto it = renewals_.find(oldId);
+    if (it == renewals_.end() || it->second.requestId != requestId ||
+        it->second.until < std::chrono::steady_clock::now())
+        return nullptr;
+    return it->second.session.lock();
+}
+
+Answer ApiCalls::progress(session::Session& session, const Request& request) {
+    Reply reply;
+    try {
+        request.route->progress(session.progress.read(), reply);
+    } catch (const std::exception& error) {
+        logError({}, request, error.what());  // the user's fields belong to the queued calls
+        reply.box(BoxKind::Error, error.what());
+        reply.failed = true;
+    }
+    return jsonAnswer(http::status::ok, reply.toJson());
+}
+
+// A page load is a new visit: the session of the visit before it (same tab) ends with it.
+Answer ApiCalls::startSession(const Request& request, const std::string& visit) {
+    if (std::string previous = request.cookie(sessionCookie(visit)); !previous.empty())
+        sessions_.end(previous);
+    auto session = sessions_.create(request.peer);
+    const auto& settings = server_.settings();
+    Answer answer =
+        jsonAnswer(http::status::ok, {{"title", settings.sessionTitle},
+                                      {"serverTitle", settings.title},
+                                      {"invalidSessionMessage", settings.invalidSessionMessage}});
+    setCookie(answer, visit, session->id());
+    return answer;
+}
+
+Answer ApiCalls::endSession(const Request& request, const std::string& visit) {
+    if (std::string id = request.cookie(sessionCookie(visit)); !id.empty()) sessions_.end(id);
+    Answer answer = jsonAnswer(http::status::ok, nlohmann::json::object());
+    setCookie(answer, visit, {});
+    return answer;
+}
+
+// The user and the call, never the body: it may hold a password.
+void ApiCalls::logError(std::string_view user, const Request& request, std::string_view text) {
+    server_.log().write("Error in " + std::string(request.message.method_string()) + " " +
+                        request.path + " (user " + (user.empty() ? "-" : std::string(user)) +
+                        "): " + std::string(text));
+}
+
+}  // namespace web

@@ -1,0 +1,103 @@
+#include "web/call.h"
+
+#include <charconv>
+#include <limits>
+
+namespace web {
+namespace {
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
+}  // namespace
+
+const nlohmann::json* Call::field(std::string_view name) const {
+    auto it = body.find(std::string(name));
+    return it == body.end() || it->is_null() ? nullptr : &*it;
+}
+
+std::string Call::text(std::string_view name) const {
+    const nlohmann::json* value = field(name);
+    if (!value) return {};
+    if (!value->is_string()) throw InvalidField(name);
+    return value->get<std::string>();
+}
+
+// The text of a field for the typed readers: nullopt when missing or blank.
+std::optional<std::string> Call::blankOrText(std::string_view name) const {
+    std::string value = text(name);
+    std::string_view content = trimmed(value);
+    if (content.empty()) return std::nullopt;
+    return std::string(content);
+}
+
+std::optional<int64_t> Call::integer(std::string_view name) const {
+    const nlohmann::json* value = field(name);
+    if (!value) return std::nullopt;
+    if (value->is_number_integer() && !value->is_number_unsigned()) return value->get<int64_t>();
+    if (value->is_number_unsigned()) {
+        auto number = value->get<uint64_t>();
+        if (number > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+            throw InvalidField(name);
+        return static_cast<int64_t>(number);
+    }
+    auto digits = blankOrText(name);
+    if (!digits) return std::nullopt;
+    int64_t number = 0;
+    const char* end = digits->data() + digits->size();
+    auto [stop, error] = std::from_chars(digits->data(), end, number);
+    if (error != std::errc() || stop != end) throw InvalidField(name);
+    return number;
+}
+
+std::optional<db::Money> Call::amount(std::string_view name) const {
+    const nlohmann::json* value = field(name);
+    if (!value) return std::nullopt;
+    if (value->is_number_integer()) {
+        auto whole = integer(name);
+        if (*whole > std::numeric_limits<int64_t>::max() / db::Money::kScale ||
+            *whole < std::numeric_limits<int64_t>::min() / db::Money::kScale)
+            throw InvalidField(name);
+        return db::Money::fromUnits(*whole * db::Money::kScale);
+    }
+    auto digits = blankOrText(name);
+    if (!digits) return std::nullopt;
+    try {
+        return db::Money::parse(*digits);
+    } catch (const std::invalid_argument&) {
+        throw InvalidField(name);
+    }
+}
+
+std::optional<app::MonthKey> Call::monthKey(std::string_view name) const {
+    auto digits = blankOrText(name);
+    if (!digits) return std::nullopt;
+    try {
+        return app::MonthKey::parse(*digits);
+    } catch (const std::invalid_argument&) {
+        throw InvalidField(name);
+    }
+}
+
+std::vector<std::string> Call::codes(std::string_view name) const {
+    const nlohmann::json* value = field(name);
+    if (!value) return {};
+    if (value->is_string() && input_.textual) return {value->get<std::string>()};
+    if (!value->is_array()) throw InvalidField(name);
+    std::vector<std::string> codes;
+    for (const auto& item : *value) {
+        if (!item.is_string()) throw InvalidField(name);
+        codes.push_back(item.get<std::string>());
+    }
+    return codes;
+}
+
+const UploadedFile& Call::file() const {
+    if (!input_.file) throw std::logic_error("Not an upload");
+    return *input_.file;
+}
+
+}  // namespace web

@@ -1,0 +1,71 @@
+#include "web/listener.h"
+
+#include "web/connection.h"
+
+namespace web {
+
+bool Listener::open(const tcp::endpoint& endpoint) {
+    beast::error_code error;
+    acceptor_.open(endpoint.protocol(), error);
+    if (!error) acceptor_.set_option(net::socket_base::reuse_address(true), error);
+    if (!error) acceptor_.bind(endpoint, error);
+    if (!error) acceptor_.listen(net::socket_base::max_listen_connections, error);
+    if (error) {
+        acceptor_.close(error);
+        return false;
+    }
+    return true;
+}
+
+uint16_t Listener::port() const {
+    beast::error_code error;
+    return acceptor_.local_endpoint(error).port();
+}
+
+void Listener::start() {
+    accept();
+}
+
+// On the acceptor's strand, where its accepts complete: never beside one of them.
+void Listener::stop() {
+    net::post(acceptor_.get_executor(), [self = shared_from_this()] {
+        beast::error_code ignored;
+        self->acceptor_.close(ignored);
+        self->retry_.cancel();
+        self->connections_.stopAll();
+    });
+}
+
+void Listener::accept() {
+    // Each connection on a strand of its own: its steps never overlap, whichever I/O thread
+    // runs them.
+    acceptor_.async_accept(net::make_strand(io_), [self = shared_from_this()](
+                                                      beast::error_code error, tcp::socket socket) {
+        self->onAccept(error, std::move(socket));
+    });
+}
+
+void Listener::onAccept(beast::error_code error, tcp::socket socket) {
+    if (error == net::error::operation_aborted || !acceptor_.is_open()) return;
+    if (error) {
+        // Out of descriptors, most likely: try again shortly instead of spinning.
+        retry_.expires_after(std::chrono::milliseconds(100));
+        retry_.async_wait([self = shared_from_this()](beast::error_code waited) {
+            if (!waited) self->accept();
+        });
+        return;
+    }
+    beast::error_code ignored;
+    std::string address = socket.remote_endpoint(ignored).address().to_string();
+    if (auto ticket = connections_.admit(address)) {
+        socket.set_option(tcp::no_delay(true), ignored);
+        std::make_shared<Connection>(std::move(socket), dispatcher_, limits_, std::move(*ticket),
+                                     address, net::make_work_guard(io_))
+            ->start();
+    } else {
+        socket.close(ignored);
+    }
+    accept();
+}
+
+}  // namespace web

@@ -1,0 +1,44 @@
+#pragma once
+// Accepts connections on the server's port and hands each to a Connection, unless its client
+// (or the server) already holds as many as it may: then it is closed at once.
+#include <memory>
+#include <string>
+
+#include "web/beast.h"
+#include "web/dispatcher.h"
+#include "web/limits.h"
+#include "web/open_connections.h"
+
+namespace web {
+
+class Listener : public std::enable_shared_from_this<Listener> {
+  public:
+    Listener(net::io_context& io, Dispatcher& dispatcher, const Limits& limits,
+             OpenConnections& connections)
+        : io_(io),
+          acceptor_(net::make_strand(io)),
+          retry_(acceptor_.get_executor()),
+          dispatcher_(dispatcher),
+          limits_(limits),
+          connections_(connections) {}
+
+    // Address reuse (a restart need not wait for old sockets) but no port sharing: a second
+    // server on a port in use fails here.
+    bool open(const tcp::endpoint& endpoint);
+    uint16_t port() const;
+    void start();
+    void stop();  // from any thread
+
+  private:
+    void accept();
+    void onAccept(beast::error_code error, tcp::socket socket);
+
+    net::io_context& io_;
+    tcp::acceptor acceptor_;
+    net::steady_timer retry_;
+    Dispatcher& dispatcher_;
+    const Limits& limits_;
+    OpenConnections& connections_;
+};
+
+}  // namespace web

@@ -1,0 +1,37 @@
+#pragma once
+// The calls of one session, run one at a time in the order they arrived. A call that has to wait
+// holds no thread: it sits in the queue, and the worker that finishes the call before it posts
+// it to the pool.
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include "web/beast.h"
+#include "web/request_memory.h"
+
+namespace web {
+
+class SessionCalls : public std::enable_shared_from_this<SessionCalls> {
+  public:
+    using Job = std::function<void(SessionCalls&)>;
+
+    explicit SessionCalls(net::thread_pool::executor_type workers) : workers_(workers) {}
+
+    // Runs the job on the pool after every job submitted before it has finished, handing it
+    // this queue. Jobs must not throw.
+    void submit(Job job);
+
+    // Touched only by the session's jobs, which never overlap.
+    RequestMemory answers;
+
+  private:
+    void run(Job job);
+
+    net::thread_pool::executor_type workers_;
+    std::mutex mutex_;
+    bool busy_ = false;
+    std::deque<Job> waiting_;
+};
+
+}  // namespace web
