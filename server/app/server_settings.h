@@ -14,6 +14,9 @@ struct ServerSettings {
     // cap the least recently seen of them ends to make room for a new one.
     std::chrono::milliseconds visitorTimeout{300'000};  // 5 minutes
     size_t maxVisitors = 1000;
+    // No statement of a session runs longer; its call then fails with the engine's timeout
+    // error instead of holding the session (and its database locks) indefinitely.
+    std::chrono::seconds statementTimeout{300};
     std::string title = "Salary V1.00";
     std::string sessionTitle = "E-service Marisco";
     std::string invalidSessionMessage = "session Timeout. กรุณาเข้าใช้งานใหม่";

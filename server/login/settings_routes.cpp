@@ -24,13 +24,7 @@ bool allowed(web::Call& call) {
     return false;
 }
 
-// The tab belongs to the login screen, which is gone once the user is in.
-void requireLoginScreen(const web::Call& call) {
-    if (call.session.loggedIn) throw std::logic_error("Forbidden");
-}
-
 void show(web::Call& call) {
-    requireLoginScreen(call);
     if (!allowed(call)) return;
     call.session.settingsTabShown = true;
     call.reply.data["shown"] = true;
@@ -89,8 +83,7 @@ void save(web::Call& call) {
 // The tab is revealed by F4 first; its buttons do nothing before that.
 web::WebServer::Handler onShownTab(void (*action)(web::Call&)) {
     return [action](web::Call& call) {
-        requireLoginScreen(call);
-        if (!call.session.settingsTabShown) throw std::logic_error("Forbidden");
+        if (!call.session.settingsTabShown) throw web::Forbidden{};
         action(call);
     };
 }
@@ -98,9 +91,10 @@ web::WebServer::Handler onShownTab(void (*action)(web::Call&)) {
 }  // namespace
 
 void addSettingsRoutes(web::WebServer& web) {
-    web.post("/api/settings/show", web::Access::Visitor, show);
-    web.post("/api/settings/test", web::Access::Visitor, onShownTab(test));
-    web.post("/api/settings/save", web::Access::Visitor, onShownTab(save));
+    // The tab belongs to the login screen, which is gone once the user is in.
+    web.post("/api/settings/show", web::Access::SettingsTab, show);
+    web.post("/api/settings/test", web::Access::SettingsTab, onShownTab(test));
+    web.post("/api/settings/save", web::Access::SettingsTab, onShownTab(save));
 }
 
 }  // namespace login

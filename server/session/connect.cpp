@@ -42,6 +42,7 @@ bool connectSession(Session& session, const app::ServerModule& server) {
         }
         session.fields.ServerName = settings.server;
         session.connection = db::connect(settings);
+        session.connection->setStatementTimeout(server.settings().statementTimeout);
         return true;
     } catch (const std::exception&) {
         return false;  // the cause is deliberately not reported
