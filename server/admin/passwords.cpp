@@ -13,7 +13,9 @@ int hashStoredPasswords(db::Connection& connection) {
         // Matching the old value too leaves a row alone that changed since it was read.
         hashed += static_cast<int>(connection.execute(
             "UPDATE musr SET USRPASS = :hash WHERE USRCODE = :code AND USRPASS = :plain",
-            {{"hash", common::hashPassword(plain)}, {"code", user.text("USRCODE")}, {"plain", plain}}));
+            {{"hash", common::hashPassword(plain)},
+             {"code", user.text("USRCODE")},
+             {"plain", plain}}));
     }
     return hashed;
 }

@@ -15,8 +15,8 @@ db::ConnectionSettings readSettings(const std::filesystem::path& iniFile) {
     std::optional<common::SettingsFile> defaults;
     if (std::filesystem::is_regular_file(defaultsPath)) defaults.emplace(defaultsPath);
     return common::connectionSettings(common::SettingsFile(absolute),
-                                       defaults ? &*defaults : nullptr,
-                                       absolute.parent_path().parent_path());
+                                      defaults ? &*defaults : nullptr,
+                                      absolute.parent_path().parent_path());
 }
 
 }  // namespace admin

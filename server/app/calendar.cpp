@@ -51,9 +51,9 @@ std::string ToBuddhistYear(std::string year) {
 }
 
 std::string ThaiMonthName(std::string yearMonth) {
-    static const std::array<const char*, 12> names = {
-        "มกราคม", "กุมภาพันธ์", "มีนาคม",  "เมษายน",  "พฤษภาคม",  "มิถุนายน",
-        "กรกฏาคม", "สิงหาคม",   "กันยายน", "ตุลาคม", "พฤศจิกายน", "ธันวาคม"};
+    static const std::array<const char*, 12> names = {"มกราคม",  "กุมภาพันธ์", "มีนาคม",    "เมษายน",
+                                                      "พฤษภาคม", "มิถุนายน",  "กรกฏาคม",  "สิงหาคม",
+                                                      "กันยายน",  "ตุลาคม",   "พฤศจิกายน", "ธันวาคม"};
     long long month = parseWholeNumber(tailAfterYear(yearMonth));
     return month >= 1 && month <= 12 ? names[month - 1] : std::string();
 }

@@ -9,7 +9,7 @@ namespace calendar {
 
 // Raised when the characters a helper reads as a number are not a whole number.
 class ConversionError : public std::invalid_argument {
-public:
+  public:
     using std::invalid_argument::invalid_argument;
 };
 

@@ -10,8 +10,8 @@ namespace app {
 ServerLog::ServerLog(std::filesystem::path folder, std::string programName, Clock clock)
     : folder_(std::move(folder)), program_(std::move(programName)), clock_(std::move(clock)) {}
 
-std::string ServerLog::formatLine(std::string_view program, unsigned threadId, const db::DateTime& time,
-                                  std::string_view text) {
+std::string ServerLog::formatLine(std::string_view program, unsigned threadId,
+                                  const db::DateTime& time, std::string_view text) {
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, ": %08X: %02d:%02d:%02d []:", threadId, time.hour,
                   time.minute, time.second);
@@ -23,8 +23,7 @@ std::string ServerLog::formatLine(std::string_view program, unsigned threadId, c
 
 std::string ServerLog::fileName(const db::DateTime& date) {
     char name[32];
-    std::snprintf(name, sizeof name, "%04d-%02d-%02d.log", date.year, date.month,
-                  date.day);
+    std::snprintf(name, sizeof name, "%04d-%02d-%02d.log", date.year, date.month, date.day);
     return name;
 }
 

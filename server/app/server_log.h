@@ -12,19 +12,20 @@
 namespace app {
 
 class ServerLog {
-public:
+  public:
     using Clock = std::function<db::DateTime()>;  // local date and time
 
-    ServerLog(std::filesystem::path folder, std::string programName, Clock clock = db::DateTime::now);
+    ServerLog(std::filesystem::path folder, std::string programName,
+              Clock clock = db::DateTime::now);
 
     // Never throws: a log that cannot be written is silently skipped.
     void write(std::string_view text);
 
-    static std::string formatLine(std::string_view program, unsigned threadId, const db::DateTime& time,
-                                  std::string_view text);
+    static std::string formatLine(std::string_view program, unsigned threadId,
+                                  const db::DateTime& time, std::string_view text);
     static std::string fileName(const db::DateTime& date);
 
-private:
+  private:
     std::filesystem::path folder_;
     std::string program_;
     Clock clock_;

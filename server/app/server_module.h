@@ -10,12 +10,12 @@
 namespace app {
 
 class StartupError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 class ServerModule {
-public:
+  public:
     ServerModule(std::filesystem::path programFolder, std::string programName,
                  ServerSettings settings);
 
@@ -35,7 +35,7 @@ public:
 
     ServerLog& log() const { return log_; }
 
-private:
+  private:
     std::filesystem::path programFolder_;
     ServerSettings settings_;
     mutable ServerLog log_;

@@ -38,7 +38,7 @@ bool connectSession(Session& session, const app::ServerModule& server) {
             common::SettingsFile file(settingsFilePath(server));
             auto defaults = defaultsOf(server);
             settings = common::connectionSettings(file, defaults ? &*defaults : nullptr,
-                                          server.dataFilesFolder());
+                                                  server.dataFilesFolder());
         }
         session.fields.ServerName = settings.server;
         session.connection = db::connect(settings);

@@ -7,8 +7,8 @@ LookupList read(db::Connection& connection, const std::string& table, const char
                 const char* nameColumn) {
     LookupList list;
     for (const auto& row : connection.query("select * from " + table).rows)
-        list.push_back({row.textOrNull(codeColumn).value_or(""),
-                        row.textOrNull(nameColumn).value_or("")});
+        list.push_back(
+            {row.textOrNull(codeColumn).value_or(""), row.textOrNull(nameColumn).value_or("")});
     return list;
 }
 

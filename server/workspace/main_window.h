@@ -7,6 +7,7 @@
 
 namespace workspace {
 
-std::string windowCaption(const app::ServerSettings& settings, const session::SessionFields& fields);
+std::string windowCaption(const app::ServerSettings& settings,
+                          const session::SessionFields& fields);
 
 }  // namespace workspace

@@ -8,8 +8,8 @@
 
 #include "admin/commands.h"
 #include "admin/schema.h"
-#include "support/test_databases.h"
 #include "sqlite_ledger.h"
+#include "support/test_databases.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <map>
 #include <sstream>
 
-#include "support/test_databases.h"
 #include "support/temp_folder.h"
+#include "support/test_databases.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 namespace {
 
 class LookupLists : public testing::TestWithParam<db::Engine> {
-protected:
+  protected:
     void SetUp() override {
         if (!database.available()) GTEST_SKIP() << "SALARY_TEST_PG is not set";
     }

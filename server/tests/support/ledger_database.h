@@ -6,14 +6,14 @@
 
 #include "admin/schema.h"
 #include "db/connection.h"
-#include "support/test_databases.h"
 #include "support/temp_folder.h"
+#include "support/test_databases.h"
 #include "support/test_server.h"
 
 namespace test {
 
 class LedgerDatabase {
-public:
+  public:
     // Skips the calling test when the engine is not available here.
     explicit LedgerDatabase(db::Engine engine) : engine_(engine) {
         if (engine == db::Engine::SQLite) {
@@ -48,7 +48,7 @@ public:
         return text;
     }
 
-private:
+  private:
     void dropTables() {
         for (auto table : admin::kTables)
             connection_->execute("DROP TABLE IF EXISTS " + std::string(table));
