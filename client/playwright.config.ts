@@ -1,7 +1,6 @@
 import { defineConfig } from '@playwright/test';
 
 export default defineConfig({
-  testDir: './e2e',
   workers: 1,
   reporter: 'list',
   use: {
@@ -22,5 +21,9 @@ export default defineConfig({
       ],
     },
   },
-  projects: [{ name: 'chromium', use: { browserName: 'chromium' } }],
+  projects: [
+    { name: 'chromium', testDir: './e2e', use: { browserName: 'chromium' } },
+    // The page's own modules on their own, in Node: no browser, no server.
+    { name: 'logic', testDir: './unit' },
+  ],
 });

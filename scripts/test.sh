@@ -17,12 +17,17 @@ cleanup() {
 }
 trap cleanup EXIT
 
+log "Checking the C++ layout (clang-format)"
+(cd "$REPO" && git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror)
+
 log "Building the server"
 build_server "$BUILD"
 log "Building the server with sanitizers"
 build_server "$REPO/build/sanitize" -DSALARY_SANITIZE=ON
 log "Building the client"
 build_client
+log "Linting the client (ESLint)"
+(cd "$REPO/client" && npm run lint)
 
 log "Starting PostgreSQL for the integration tests"
 "$REPO/scripts/pg-test-cluster.sh" start "$PG_DIR" "$PG_PORT"

@@ -93,3 +93,36 @@ function localDate() {
   const pad = (n: number) => String(n).padStart(2, '0');
   return `${now.getFullYear()}-${pad(now.getMonth() + 1)}-${pad(now.getDate())}`;
 }
+
+const keyDemands = [
+  { case: 'the key given is sent with the call again', key: 'a-setup-key' as string | null },
+  { case: 'cancelling the prompt sends nothing more', key: null },
+];
+
+for (const { case: name, key } of keyDemands) {
+  test(`a settings call that demands the setup key asks for it: ${name}`, async ({ page }) => {
+    await openLogin(page);
+    const bodies: unknown[] = [];
+    await page.route('**/api/settings/show', async (route) => {
+      bodies.push(route.request().postDataJSON());
+      if (bodies.length === 1) return route.fulfill({ json: { keyRequired: true, failed: true } });
+      return route.continue();
+    });
+    await page.keyboard.press('F4');
+    const prompt = page.getByRole('dialog').filter({ has: page.getByTestId('setupKey') });
+    await expect(prompt).toBeVisible();
+    await expect(page.getByTestId('msgbox')).toHaveCount(0);
+    if (key === null) {
+      await prompt.getByRole('button', { name: 'Cancel' }).click();
+      await expect(prompt).toBeHidden();
+      await expect(settingsBoxes(page).server).toHaveValue('');
+      expect(bodies).toEqual([{}]);
+    } else {
+      await page.getByTestId('setupKeyInput').fill(key);
+      await page.getByTestId('setupKeyInput').press('Enter');
+      await expect(settingsBoxes(page).server).not.toHaveValue('');
+      expect(bodies).toEqual([{}, { setupKey: key }]);
+    }
+    await expectSettingsTabInFront(page);
+  });
+}

@@ -1,40 +1,28 @@
 import { expect, test, type Page } from '@playwright/test';
+import type { WorkspaceInfo } from '../src/api';
+import { sheets, type TabKey } from '../src/workspace/tabs';
 import { logIn, mainForm, tabHeader } from './support';
 
-// Tab sheets of the main window by what they hold.
-const sheet = {
-  personnel: 'UniTabSheet4',
-  catalogue: 'UniTabSheet5',
-  personnelDetail: 'UniTabSheet1',
-  ledger: 'UniTabSheet2',
-  documents: 'UniTabSheet3',
-  perPerson: 'UniTabSheet6',
-  perItem: 'UniTabSheet7',
-  payslip: 'UniTabSheet8',
-  groupSummary: 'UniTabSheet9',
-  monthlyExport: 'UniTabSheet10',
-  yearlyExport: 'UniTabSheet11',
-} as const;
-type Sheet = keyof typeof sheet;
+const sheet = (name: TabKey) => sheets[name].testId;
 
-const click = (page: Page, name: Sheet) => mainForm(page).getByTestId(sheet[name]).click();
+const click = (page: Page, name: TabKey) => mainForm(page).getByTestId(sheet(name)).click();
 
-async function expectInFront(page: Page, names: Sheet[]) {
+async function expectInFront(page: Page, names: TabKey[]) {
   for (const name of names) {
-    await expect(tabHeader(page, 'MainForm', sheet[name]), name).toHaveAttribute('aria-selected', 'true');
-    await expect(mainForm(page).getByTestId(`${sheet[name]}-pane`), name).toBeVisible();
+    await expect(tabHeader(page, 'MainForm', sheet(name)), name).toHaveAttribute('aria-selected', 'true');
+    await expect(mainForm(page).getByTestId(`${sheet(name)}-pane`), name).toBeVisible();
   }
 }
 
 test('the main window shows its captions and starts on personnel, ledger, per person', async ({ page }) => {
   const workspace = page.waitForResponse((response) => new URL(response.url()).pathname === '/api/workspace');
   await logIn(page);
-  const { today, caption, credit } = await (await workspace).json();
+  const { today, caption, credit } = (await (await workspace).json()) as WorkspaceInfo;
   await expect(mainForm(page).getByTestId('MainFormCaption')).toHaveText(caption);
   await expect(mainForm(page).getByTestId('StatusBar')).toHaveText(credit);
   await expectInFront(page, ['personnel', 'ledger', 'perPerson']);
 
-  const captions: [Sheet, string][] = [
+  const captions: [TabKey, string][] = [
     ['personnel', 'บุคลากร'],
     ['catalogue', 'ข้อมูลรายการ'],
     ['personnelDetail', 'ข้อมูลบุคคลกร'],
@@ -44,7 +32,7 @@ test('the main window shows its captions and starts on personnel, ledger, per pe
     ['perItem', 'บันทึกตามรายการ'],
   ];
   for (const [name, text] of captions) {
-    expect(await mainForm(page).getByTestId(sheet[name]).textContent(), name).toBe(text);
+    expect(await mainForm(page).getByTestId(sheet(name)).textContent(), name).toBe(text);
   }
 
   // The month picker shows the server's month with the Buddhist year.
@@ -57,19 +45,19 @@ test('the main window shows its captions and starts on personnel, ledger, per pe
 test('the documents tab holds its four sheets', async ({ page }) => {
   await logIn(page);
   await click(page, 'documents');
-  const captions: [Sheet, string][] = [
+  const captions: [TabKey, string][] = [
     ['payslip', 'รายบุคคล'],
     ['groupSummary', ' ข้อมูลรายการ '],
     ['monthlyExport', 'ส่งออกข้อมูลประจำเดือน'],
     ['yearlyExport', 'ส่งออกข้อมูลรายปี'],
   ];
   for (const [name, text] of captions) {
-    expect(await mainForm(page).getByTestId(sheet[name]).textContent(), name).toBe(text);
+    expect(await mainForm(page).getByTestId(sheet(name)).textContent(), name).toBe(text);
   }
   await expectInFront(page, ['documents', 'payslip']);
 });
 
-const coupling: { case: string; clicks: Sheet[]; front: Sheet[] }[] = [
+const coupling: { case: string; clicks: TabKey[]; front: TabKey[] }[] = [
   { case: 'personnel detail brings personnel, which couples nothing further', clicks: ['catalogue', 'personnelDetail'], front: ['personnel', 'personnelDetail'] },
   { case: 'personnel brings the ledger per person', clicks: ['perItem', 'documents', 'personnel'], front: ['personnel', 'ledger', 'perPerson'] },
   { case: 'catalogue leaves the right side alone', clicks: ['personnelDetail', 'catalogue'], front: ['catalogue', 'personnelDetail'] },
@@ -105,7 +93,7 @@ async function pickFirstYear(page: Page) {
   expect(Number(shown)).toBeGreaterThan(2400);
 }
 
-const yearClearing: { case: string; clicks: Sheet[] }[] = [
+const yearClearing: { case: string; clicks: TabKey[] }[] = [
   { case: 'per item', clicks: ['ledger', 'perItem', 'documents'] },
   { case: 'the yearly export itself', clicks: ['payslip', 'yearlyExport'] },
 ];
@@ -129,7 +117,7 @@ test('a year picked is kept while tabs that do not clear it are visited', async 
   await click(page, 'yearlyExport');
   await pickFirstYear(page);
   const picked = await yearPicker(page).inputValue();
-  for (const clicked of ['personnel', 'catalogue', 'documents'] as Sheet[]) await click(page, clicked);
+  for (const clicked of ['personnel', 'catalogue', 'documents'] as TabKey[]) await click(page, clicked);
   await expectInFront(page, ['documents', 'yearlyExport']);
   await expect(yearPicker(page)).toHaveValue(picked);
 });

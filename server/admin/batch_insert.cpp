@@ -9,8 +9,7 @@ BatchInsert::BatchInsert(db::Connection& connection, std::string table,
     : connection_(connection),
       table_(std::move(table)),
       columns_(std::move(columns)),
-      rowsPerStatement_(static_cast<size_t>(rowsPerStatement < 1 ? 1 : rowsPerStatement)),
-      fullStatement_(statement(rowsPerStatement_)) {}
+      rowsPerStatement_(static_cast<size_t>(rowsPerStatement < 1 ? 1 : rowsPerStatement)) {}
 
 std::string BatchInsert::statement(size_t rows) const {
     std::string sql = "INSERT INTO " + table_ + " (";
@@ -37,8 +36,12 @@ void BatchInsert::add(std::vector<db::Value> row) {
 
 void BatchInsert::flush() {
     if (pendingRows_ == 0) return;
-    connection_.execute(
-        pendingRows_ == rowsPerStatement_ ? fullStatement_ : statement(pendingRows_), pending_);
+    if (pendingRows_ < rowsPerStatement_) {
+        connection_.execute(statement(pendingRows_), pending_);
+    } else {
+        if (!full_) full_ = connection_.prepare(statement(rowsPerStatement_));
+        full_->execute(pending_);
+    }
     written_ += static_cast<int64_t>(pendingRows_);
     pending_.clear();
     pendingRows_ = 0;

@@ -1,8 +1,9 @@
 #pragma once
 // Inserts many rows into one table with multi-row INSERT statements, which saves a round trip
-// per row on the server engines. A full batch always has the same text, so a driver that
-// caches prepared statements reuses it.
+// per row on the server engines. A full batch always has the same text, so it is prepared once
+// and run for every full batch.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,7 @@ class BatchInsert {
     std::string table_;
     std::vector<std::string> columns_;
     size_t rowsPerStatement_;
-    std::string fullStatement_;
+    std::optional<db::Statement> full_;  // prepared at the first full batch
     db::Params pending_;
     size_t pendingRows_ = 0;
     int64_t written_ = 0;

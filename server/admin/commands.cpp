@@ -9,6 +9,7 @@
 #include "admin/sample_data.h"
 #include "admin/schema.h"
 #include "admin/settings.h"
+#include "db/transaction.h"
 
 namespace admin {
 namespace {
@@ -35,14 +36,9 @@ int applySchema(db::Connection& connection, std::ostream& log) {
         log << "salary-admin: the database already has tables of the ledger; nothing done\n";
         return 1;
     }
-    connection.begin();
-    try {
-        createTables(connection);
-        connection.commit();
-    } catch (...) {
-        connection.rollback();
-        throw;
-    }
+    db::Transaction transaction(connection);
+    createTables(connection);
+    transaction.commit();
     log << "schema: " << kTables.size() << " tables created\n";
     return 0;
 }
@@ -66,19 +62,15 @@ int loadData(db::Connection& connection, const Options& options, std::ostream& l
 }
 
 int hashPasswords(db::Connection& connection, std::ostream& log) {
-    connection.begin();
     try {
+        db::Transaction transaction(connection);
         int hashed = hashStoredPasswords(connection);
-        connection.commit();
+        transaction.commit();
         log << "hash-passwords: " << hashed << " hashed\n";
     } catch (const db::Error& error) {
-        connection.rollback();
         // The usual cause on an older database: a password column too narrow for a hash.
         throw std::runtime_error(std::string(error.what()) +
                                  " (an argon2id hash needs 100 characters in musr.USRPASS)");
-    } catch (...) {
-        connection.rollback();
-        throw;
     }
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "admin/pay_plan.h"
 #include "admin/people.h"
 #include "admin/schema.h"
+#include "db/transaction.h"
 
 namespace admin {
 namespace {
@@ -129,6 +130,9 @@ LoadReport writeAll(db::Connection& connection, const DataShape& shape, YearMont
 
 LoadReport loadSampleData(db::Connection& connection, const DataShape& shape, YearMonth lastMonth,
                           WhenFilled whenFilled, const Progress& progress) {
+    // The check and the load in one transaction: a second load at the same time waits (SQLite
+    // locks at the start) or clashes on the keys and rolls back.
+    db::Transaction transaction(connection);
     std::vector<std::string_view> present = existingTables(connection);
     if (!present.empty() && present.size() != kTables.size())
         throw std::runtime_error("the database has only some of the tables: " + joined(present));
@@ -141,21 +145,15 @@ LoadReport loadSampleData(db::Connection& connection, const DataShape& shape, Ye
         throw std::runtime_error(
             "the database already holds data (musr has rows); give --if-empty to keep it or "
             "--replace to overwrite it");
-    connection.begin();
-    try {
-        if (present.empty()) {
-            createTables(connection);
-            progress("schema: " + std::to_string(kTables.size()) + " tables created");
-        } else if (whenFilled == WhenFilled::Replace) {
-            clearTables(connection);
-        }
-        LoadReport report = writeAll(connection, shape, lastMonth, progress);
-        connection.commit();
-        return report;
-    } catch (...) {
-        connection.rollback();
-        throw;
+    if (present.empty()) {
+        createTables(connection);
+        progress("schema: " + std::to_string(kTables.size()) + " tables created");
+    } else if (whenFilled == WhenFilled::Replace) {
+        clearTables(connection);
     }
+    LoadReport report = writeAll(connection, shape, lastMonth, progress);
+    transaction.commit();
+    return report;
 }
 
 }  // namespace admin

@@ -11,6 +11,8 @@ ServerSettings ServerSettings::withTestOverrides() {
         settings.port = static_cast<uint16_t>(std::stoul(port));
     if (const char* timeout = std::getenv("SALARY_TEST_SESSION_TIMEOUT_MS"))
         settings.sessionTimeout = std::chrono::milliseconds(std::stoll(timeout));
+    if (const char* timeout = std::getenv("SALARY_TEST_VISITOR_TIMEOUT_MS"))
+        settings.visitorTimeout = std::chrono::milliseconds(std::stoll(timeout));
     return settings;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The server's fixed settings. Two test-only environment variables may shorten the session
-// timeout and move the port, so that tests need not wait 200 minutes or take port 8088.
+// The server's fixed settings. Test-only environment variables may shorten the session
+// timeouts and move the port, so that tests need not wait 200 minutes or take port 8088.
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -10,6 +10,10 @@ namespace app {
 struct ServerSettings {
     uint16_t port = 8088;
     std::chrono::milliseconds sessionTimeout{12'000'000};  // 200 minutes
+    // A visit that has not logged in holds nothing worth keeping: it ends sooner, and past the
+    // cap the least recently seen of them ends to make room for a new one.
+    std::chrono::milliseconds visitorTimeout{300'000};  // 5 minutes
+    size_t maxVisitors = 1000;
     std::string title = "Salary V1.00";
     std::string sessionTitle = "E-service Marisco";
     std::string invalidSessionMessage = "session Timeout. กรุณาเข้าใช้งานใหม่";
@@ -17,7 +21,8 @@ struct ServerSettings {
     size_t maxBodyBytes = 16 * 1024 * 1024;  // pictures are the largest thing ever sent
     size_t workerThreads = 16;
 
-    // Applies SALARY_TEST_PORT and SALARY_TEST_SESSION_TIMEOUT_MS when they are set.
+    // Applies SALARY_TEST_PORT, SALARY_TEST_SESSION_TIMEOUT_MS and
+    // SALARY_TEST_VISITOR_TIMEOUT_MS when they are set.
     static ServerSettings withTestOverrides();
 };
 

@@ -21,9 +21,22 @@ bool sameText(std::string_view a, std::string_view b) {
     return sodium_memcmp(da, db, sizeof da) == 0;
 }
 
+// Random, so that no typed password can match it.
+const std::string& dummyHash() {
+    static const std::string hash = [] {
+        initialiseSodium();
+        unsigned char secret[32];
+        randombytes_buf(secret, sizeof secret);
+        return hashPassword({reinterpret_cast<const char*>(secret), sizeof secret});
+    }();
+    return hash;
+}
+
 }  // namespace
 
-bool isArgon2idHash(std::string_view stored) { return stored.starts_with("$argon2id$"); }
+bool isArgon2idHash(std::string_view stored) {
+    return stored.starts_with("$argon2id$");
+}
 
 std::string hashPassword(std::string_view password) {
     initialiseSodium();
@@ -35,11 +48,22 @@ std::string hashPassword(std::string_view password) {
     return hash;
 }
 
+bool argon2idVerify(const std::string& hash, std::string_view typed) {
+    initialiseSodium();
+    return crypto_pwhash_str_verify(hash.c_str(), typed.data(), typed.size()) == 0;
+}
+
 bool passwordMatches(std::string_view stored, std::string_view typed) {
     initialiseSodium();
     if (!isArgon2idHash(stored)) return sameText(stored, typed);
-    std::string hash(stored);
-    return crypto_pwhash_str_verify(hash.c_str(), typed.data(), typed.size()) == 0;
+    return argon2idVerify(std::string(stored), typed);
+}
+
+bool passwordMatchesOrBurn(const std::optional<std::string>& stored, std::string_view typed,
+                           const Argon2idVerify& verify) {
+    if (stored && isArgon2idHash(*stored)) return verify(*stored, typed);
+    verify(dummyHash(), typed);
+    return stored && sameText(*stored, typed);
 }
 
 }  // namespace common

@@ -1,12 +1,14 @@
 #include "common/settings_file.h"
 
+#include "common/atomic_file.h"
+
 // Debian builds the library against ICU; the header must agree.
 #define SI_CONVERT_ICU
 #include <SimpleIni.h>
 
 #include <cerrno>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 namespace common {
@@ -50,11 +52,16 @@ std::optional<std::string> SettingsFile::get(const std::string& key) const {
     return trimmed(value);
 }
 
-void SettingsFile::set(const std::string& key, const std::string& value) {
-    ini_->SetValue(kSection, key.c_str(), value.c_str());
-    if (ini_->SaveFile(path_.c_str()) < 0)
-        throw std::runtime_error("Cannot write " + key + " to " + path_.string() + ": " +
-                                 std::strerror(errno));
+void SettingsFile::update(const IniValues& values) {
+    std::string written;
+    rewriteFile(path_, [&](const std::string& current) {
+        written = withIniValues(current, kSection, values);
+        return written;
+    });
+    auto ini = std::make_unique<Ini>();
+    ini->SetUnicode(true);
+    if (ini->LoadData(written) < 0) throw std::runtime_error("Cannot read " + path_.string());
+    ini_ = std::move(ini);
 }
 
 int parsePort(const std::optional<std::string>& text) {
@@ -85,7 +92,8 @@ db::ConnectionSettings connectionSettings(const SettingsFile& file, const Settin
     settings.password = read("PASSWORD").value_or("");
     settings.port = parsePort(read("DB_PORT"));
     settings.odbcDriver = file.get("ODBC_DRIVER").value_or("");
-    if (settings.engine == db::Engine::SQLite && std::filesystem::path(settings.database).is_relative())
+    if (settings.engine == db::Engine::SQLite &&
+        std::filesystem::path(settings.database).is_relative())
         settings.database = (dataFilesFolder / settings.database).string();
     return settings;
 }

@@ -1,18 +1,21 @@
 #pragma once
 // The database settings file, files/etc/jdata.ini, section SECURITY. Names are not
 // case-sensitive and blanks around values are ignored; a missing key is not the same as an
-// empty one. Updates change one key in place and keep the rest of the file.
+// empty one. Updates change the keys' lines in place, keep every other byte of the file and
+// replace the file whole, so that readers never see half of one (common/ini_writer.h,
+// common/atomic_file.h).
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "common/ini_writer.h"
 #include "db/connection.h"
 
 namespace common {
 
 class SettingsFile {
-public:
+  public:
     // Reads the file; throws std::runtime_error when it cannot be read.
     explicit SettingsFile(std::filesystem::path path);
     ~SettingsFile();
@@ -20,10 +23,13 @@ public:
 
     // The key's value in section SECURITY, or nullopt when the key is absent.
     std::optional<std::string> get(const std::string& key) const;
-    // Writes the key and saves the file at once; throws std::runtime_error on failure.
-    void set(const std::string& key, const std::string& value);
+    // Writes the keys and saves the file at once, in one replacement of the file; throws
+    // std::invalid_argument for a value with a line break or control character and
+    // std::runtime_error when the file cannot be written. Nothing is written then.
+    void update(const IniValues& values);
+    void set(const std::string& key, const std::string& value) { update({{key, value}}); }
 
-private:
+  private:
     std::filesystem::path path_;
     struct Ini;
     std::unique_ptr<Ini> ini_;

@@ -1,5 +1,5 @@
 #pragma once
-// The column names that all rows of one result share, and how that result holds money.
+// The column names that all rows of one result share.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,20 +8,17 @@
 namespace db {
 
 class Columns {
-public:
-    // moneyAsScaledInteger: the engine keeps money as integer ten-thousandths (SQLite), so an
-    // integer read as money is already in units; elsewhere an integer is a whole amount.
-    Columns(std::vector<std::string> names, bool moneyAsScaledInteger)
-        : names_(std::move(names)), moneyAsScaledInteger_(moneyAsScaledInteger) {}
+  public:
+    explicit Columns(std::vector<std::string> names) : names_(std::move(names)) {}
 
     const std::vector<std::string>& names() const { return names_; }
-    bool moneyAsScaledInteger() const { return moneyAsScaledInteger_; }
     // The position of a column, matched without regard to ASCII case; the first one wins.
     std::optional<size_t> find(std::string_view name) const;
+    // The same; throws Error for a column the result does not have.
+    size_t index(std::string_view name) const;
 
-private:
+  private:
     std::vector<std::string> names_;
-    bool moneyAsScaledInteger_;
 };
 
 }  // namespace db

@@ -1,67 +1,20 @@
 #pragma once
 // One small layer over SQLite and ODBC: statements with named parameters (":name", bound, never
 // spliced), typed rows with fields found by name without regard to case, fixed-point money,
-// binary values and generated ids read back.
+// binary values and generated ids read back. Transactions: db/transaction.h.
+#include <chrono>
+#include <cstdint>
 #include <memory>
-#include <optional>
-#include <stdexcept>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "db/dialect.h"
+#include "db/errors.h"
+#include "db/result_set.h"
+#include "db/row.h"
+#include "db/statement.h"
 #include "db/value.h"
 
 namespace db {
-
-// A failure reported by the engine or the driver; what() carries the engine's own text.
-class Error : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// A field read as a type it cannot be turned into (NULL as text, "abc" as a number, ...).
-class ConversionError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// Named parameters, matched to ":name" in the statement without regard to case.
-using Params = std::vector<std::pair<std::string, Value>>;
-
-class Columns;
-
-class Row {
-public:
-    Row(std::shared_ptr<const Columns> columns, std::vector<Value> values);
-
-    bool has(std::string_view name) const;
-    bool isNull(std::string_view name) const;
-    const Value& value(std::string_view name) const;  // throws Error for an unknown column
-
-    // Typed reads; each throws ConversionError for NULL or a value of another kind.
-    std::string text(std::string_view name) const;
-    int64_t integer(std::string_view name) const;
-    Money money(std::string_view name) const;
-    bool boolean(std::string_view name) const;
-    DateTime dateTime(std::string_view name) const;
-    Bytes bytes(std::string_view name) const;
-    // The same, with std::nullopt for NULL.
-    std::optional<std::string> textOrNull(std::string_view name) const;
-    std::optional<Money> moneyOrNull(std::string_view name) const;
-
-    const std::vector<Value>& values() const { return values_; }
-    const std::vector<std::string>& columnNames() const;
-
-private:
-    std::shared_ptr<const Columns> columns_;
-    std::vector<Value> values_;
-};
-
-struct ResultSet {
-    std::vector<std::string> columns;  // as the engine names them
-    std::vector<Row> rows;
-};
 
 struct ConnectionSettings {
     Engine engine = Engine::SqlServer;
@@ -75,18 +28,49 @@ struct ConnectionSettings {
 };
 
 class Connection {
-public:
+  public:
+    Connection() = default;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
     virtual ~Connection() = default;
-    virtual ResultSet query(const std::string& sql, const Params& params = {}) = 0;
+
+    // Runs a statement once and reads all its rows.
+    ResultSet query(const std::string& sql, const Params& params = {});
+    // Runs a statement once and hands its rows to `handle` one at a time (see Statement).
+    void forEach(const std::string& sql, const Params& params, const RowHandler& handle);
+    void forEach(const std::string& sql, const RowHandler& handle) { forEach(sql, {}, handle); }
     // Runs a statement that returns no rows; gives the number of rows it changed.
-    virtual int64_t execute(const std::string& sql, const Params& params = {}) = 0;
+    int64_t execute(const std::string& sql, const Params& params = {});
+    // Parses a statement once for many runs.
+    Statement prepare(const std::string& sql);
+
     // The id that the database generated for the last row this connection inserted.
     virtual int64_t lastInsertId() = 0;
     virtual const Dialect& dialect() const = 0;
-    // For the administration tool's bulk loads only; the server never opens a transaction.
-    virtual void begin() = 0;
-    virtual void commit() = 0;
-    virtual void rollback() = 0;
+    // Statements started afterwards fail with TimeoutError once the engine has spent this long
+    // on them; zero, the default, means no limit.
+    virtual void setStatementTimeout(std::chrono::seconds timeout) = 0;
+
+  protected:
+    enum class Reuse { Once, Many };
+    // The engine's side of a statement written with "?" markers.
+    virtual std::unique_ptr<EngineStatement> newStatement(const std::string& sql, Reuse reuse) = 0;
+
+  private:
+    friend class Statement;
+    friend class Transaction;
+
+    virtual void beginTransaction() = 0;
+    // Both end the transaction: the connection is back in autocommit mode when they return or
+    // throw.
+    virtual void commitTransaction() = 0;
+    virtual void rollbackTransaction() = 0;
+
+    Statement statement(const std::string& sql, Reuse reuse);
+    void refuseWhileStreaming() const;
+
+    bool streaming_ = false;  // a forEach is handing out rows
+    bool inTransaction_ = false;
 };
 
 // Opens a connection; throws Error when the engine refuses it.

@@ -40,7 +40,8 @@ std::string Dialect::limit(const std::string& select, int rows) const {
         throw std::invalid_argument("Cannot limit a statement that is not a SELECT");
     at += selectLength;
     at += keywordLength(select, at, "DISTINCT");
-    return select.substr(0, at) + "TOP " + std::to_string(rows) + " " + select.substr(at);
+    // SQL Server accepts TOP without parentheses in SELECT for backward compatibility only.
+    return select.substr(0, at) + "TOP (" + std::to_string(rows) + ") " + select.substr(at);
 }
 
 std::string Dialect::boolean(bool value) const {

@@ -1,5 +1,7 @@
 #include "db/named_params.h"
 
+#include "db/errors.h"
+
 namespace db {
 namespace {
 
@@ -32,6 +34,13 @@ size_t skipQuoted(std::string_view sql, size_t at) {
         return close == std::string_view::npos ? sql.size() : close + 2;
     }
     return at;
+}
+
+// The parameter's value when it has this name; both "name" and ":name" are fine.
+const Value* valueNamed(const std::pair<std::string, Value>& param, std::string_view name) {
+    std::string_view key = param.first;
+    if (key.starts_with(':')) key.remove_prefix(1);
+    return equalsIgnoreCase(key, name) ? &param.second : nullptr;
 }
 
 }  // namespace
@@ -68,20 +77,17 @@ PositionalSql toPositional(std::string_view sql) {
     return out;
 }
 
-std::vector<const Value*> orderedValues(const PositionalSql& statement, const Params& params) {
+std::vector<const Value*> orderedValues(const std::vector<std::string>& names,
+                                        const Params& params) {
     std::vector<const Value*> values;
-    values.reserve(statement.names.size());
-    for (const std::string& name : statement.names) {
-        const Value* found = nullptr;
-        for (const auto& [paramName, value] : params) {
-            std::string_view key = paramName;
-            if (key.starts_with(':')) key.remove_prefix(1);  // both "name" and ":name" are fine
-            if (equalsIgnoreCase(key, name)) {
-                found = &value;
-                break;
-            }
-        }
-        if (!found) throw Error("No value given for parameter :" + name);
+    values.reserve(names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        // Callers mostly list the values in marker order, so the same position is tried first:
+        // a batch insert with hundreds of markers would otherwise search quadratically.
+        const Value* found = i < params.size() ? valueNamed(params[i], names[i]) : nullptr;
+        for (size_t p = 0; !found && p < params.size(); ++p)
+            found = valueNamed(params[p], names[i]);
+        if (!found) throw Error("No value given for parameter :" + names[i]);
         values.push_back(found);
     }
     return values;

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "db/connection.h"
+#include "db/value.h"
 
 namespace db {
 
@@ -16,8 +16,10 @@ struct PositionalSql {
 // Leaves string literals, quoted identifiers, comments and "::" casts untouched.
 PositionalSql toPositional(std::string_view sql);
 
-// The value for each marker, in order; throws Error for a name that `params` lacks.
-std::vector<const Value*> orderedValues(const PositionalSql& statement, const Params& params);
+// The value for each of the markers' names, in order; throws Error for a name that `params`
+// lacks.
+std::vector<const Value*> orderedValues(const std::vector<std::string>& names,
+                                        const Params& params);
 
 // ASCII case-insensitive equality, as used for parameter and column names.
 bool equalsIgnoreCase(std::string_view a, std::string_view b);

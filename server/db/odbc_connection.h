@@ -6,23 +6,25 @@
 namespace db {
 
 class OdbcConnection final : public Connection {
-public:
+  public:
     explicit OdbcConnection(const ConnectionSettings& settings);
     ~OdbcConnection() override;
-    OdbcConnection(const OdbcConnection&) = delete;
-    OdbcConnection& operator=(const OdbcConnection&) = delete;
 
-    ResultSet query(const std::string& sql, const Params& params = {}) override;
-    int64_t execute(const std::string& sql, const Params& params = {}) override;
     int64_t lastInsertId() override;
     const Dialect& dialect() const override { return dialect_; }
-    void begin() override;
-    void commit() override;
-    void rollback() override;
+    void setStatementTimeout(std::chrono::seconds timeout) override { timeout_ = timeout; }
 
-private:
-    // A statement that has run, positioned before its first result.
-    OdbcHandle run(const std::string& sql, const Params& params);
+    // For OdbcStatement.
+    SQLHANDLE handle() const { return connection_.get(); }
+    std::chrono::seconds statementTimeout() const { return timeout_; }
+
+  protected:
+    std::unique_ptr<EngineStatement> newStatement(const std::string& sql, Reuse reuse) override;
+
+  private:
+    void beginTransaction() override;
+    void commitTransaction() override;
+    void rollbackTransaction() override;
     void endTransaction(SQLSMALLINT completion);
     void setAutocommit(bool on);
 
@@ -30,6 +32,7 @@ private:
     OdbcHandle environment_;
     OdbcHandle connection_;
     bool connected_ = false;
+    std::chrono::seconds timeout_{0};
 };
 
 }  // namespace db

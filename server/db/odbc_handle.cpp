@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "db/connection.h"
+#include "db/errors.h"
 #include "db/utf16.h"
 
 namespace db {
@@ -42,6 +42,16 @@ void OdbcHandle::check(SQLRETURN rc, std::string_view context) const {
     std::string message = diagnostics();
     if (message.empty()) message = "ODBC call failed with code " + std::to_string(rc);
     throw Error(context.empty() ? message : std::string(context) + ": " + message);
+}
+
+std::string OdbcHandle::sqlState() const {
+    SQLWCHAR state[6] = {};
+    SQLINTEGER native = 0;
+    SQLSMALLINT length = 0;
+    if (!SQL_SUCCEEDED(SQLGetDiagRecW(type_, handle_, 1, state, &native, nullptr, 0, &length))) {
+        return {};
+    }
+    return toUtf8({reinterpret_cast<const char16_t*>(state), 5});
 }
 
 std::string OdbcHandle::diagnostics() const {

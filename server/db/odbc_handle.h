@@ -9,7 +9,7 @@
 namespace db {
 
 class OdbcHandle {
-public:
+  public:
     OdbcHandle() = default;
     // Throws Error when the driver manager cannot allocate it.
     OdbcHandle(SQLSMALLINT type, SQLHANDLE parent);
@@ -21,8 +21,10 @@ public:
     // Throws Error carrying the driver's messages unless `rc` reports success or no data.
     void check(SQLRETURN rc, std::string_view context = {}) const;
     std::string diagnostics() const;
+    // The SQLSTATE of the first diagnostic record, e.g. "HYT00"; empty when there is none.
+    std::string sqlState() const;
 
-private:
+  private:
     SQLSMALLINT type_ = 0;
     SQLHANDLE handle_ = nullptr;
 };

@@ -1,7 +1,5 @@
 #include "db/odbc_parameters.h"
 
-#include <algorithm>
-
 #include "db/utf16.h"
 
 namespace db {
@@ -11,56 +9,74 @@ namespace {
 constexpr size_t kMaxShortText = 4000;
 constexpr size_t kMaxShortBinary = 8000;
 
+SQL_TIMESTAMP_STRUCT timestamp(const DateTime& d) {
+    return {static_cast<SQLSMALLINT>(d.year),
+            static_cast<SQLUSMALLINT>(d.month),
+            static_cast<SQLUSMALLINT>(d.day),
+            static_cast<SQLUSMALLINT>(d.hour),
+            static_cast<SQLUSMALLINT>(d.minute),
+            static_cast<SQLUSMALLINT>(d.second),
+            0};
+}
+
 }  // namespace
 
-OdbcParameters::OdbcParameters(const OdbcHandle& statement, const std::vector<const Value*>& values)
-    : statement_(statement), slots_(values.size()) {
+void OdbcParameters::bind(const std::vector<const Value*>& values) {
+    if (values.size() != slots_.size()) {
+        statement_.check(SQLFreeStmt(statement_.get(), SQL_RESET_PARAMS));
+        slots_ = std::vector<Slot>(values.size());
+    }
     for (size_t i = 0; i < values.size(); ++i) {
         bind(static_cast<SQLUSMALLINT>(i + 1), *values[i], slots_[i]);
     }
 }
 
+void OdbcParameters::bindAs(SQLUSMALLINT number, Slot& slot, const Binding& binding,
+                            SQLLEN indicator) {
+    slot.indicator = indicator;
+    if (binding == slot.bound) return;
+    statement_.check(SQLBindParameter(statement_.get(), number, SQL_PARAM_INPUT, binding.cType,
+                                      binding.sqlType, binding.size, binding.digits,
+                                      const_cast<void*>(binding.data), 0, &slot.indicator));
+    slot.bound = binding;
+}
+
 void OdbcParameters::bind(SQLUSMALLINT number, const Value& value, Slot& slot) {
-    const auto bindAs = [&](SQLSMALLINT cType, SQLSMALLINT sqlType, SQLULEN size,
-                            SQLSMALLINT digits, const void* data, SQLLEN indicator) {
-        slot.indicator = indicator;
-        statement_.check(SQLBindParameter(statement_.get(), number, SQL_PARAM_INPUT, cType, sqlType,
-                                          std::max<SQLULEN>(size, 1), digits,
-                                          const_cast<void*>(data), 0, &slot.indicator));
-    };
     if (const auto* s = std::get_if<std::string>(&value)) {
         slot.text = toUtf16(*s);
         const size_t units = slot.text.size();
-        bindAs(SQL_C_WCHAR, units > kMaxShortText ? SQL_WLONGVARCHAR : SQL_WVARCHAR, units, 0,
-               slot.text.data(), static_cast<SQLLEN>(units * sizeof(char16_t)));
+        const bool isLong = units > kMaxShortText;
+        bindAs(number, slot,
+               {SQL_C_WCHAR, static_cast<SQLSMALLINT>(isLong ? SQL_WLONGVARCHAR : SQL_WVARCHAR),
+                isLong ? units : kMaxShortText, 0, slot.text.data()},
+               static_cast<SQLLEN>(units * sizeof(char16_t)));
     } else if (const auto* i = std::get_if<int64_t>(&value)) {
         slot.integer = *i;
-        bindAs(SQL_C_SBIGINT, SQL_BIGINT, 19, 0, &slot.integer, 0);
+        bindAs(number, slot, {SQL_C_SBIGINT, SQL_BIGINT, 19, 0, &slot.integer}, 0);
     } else if (const auto* m = std::get_if<Money>(&value)) {
         slot.decimal = m->toDecimal();
-        bindAs(SQL_C_CHAR, SQL_DECIMAL, 19, 4, slot.decimal.data(),
+        bindAs(number, slot, {SQL_C_CHAR, SQL_DECIMAL, 19, 4, slot.decimal.data()},
                static_cast<SQLLEN>(slot.decimal.size()));
     } else if (const auto* b = std::get_if<bool>(&value)) {
         slot.bit = *b ? 1 : 0;
-        bindAs(SQL_C_BIT, SQL_BIT, 1, 0, &slot.bit, 0);
+        bindAs(number, slot, {SQL_C_BIT, SQL_BIT, 1, 0, &slot.bit}, 0);
     } else if (const auto* d = std::get_if<DateTime>(&value)) {
-        slot.timestamp = {static_cast<SQLSMALLINT>(d->year),
-                          static_cast<SQLUSMALLINT>(d->month),
-                          static_cast<SQLUSMALLINT>(d->day),
-                          static_cast<SQLUSMALLINT>(d->hour),
-                          static_cast<SQLUSMALLINT>(d->minute),
-                          static_cast<SQLUSMALLINT>(d->second),
-                          0};
-        bindAs(SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 23, 3, &slot.timestamp, 0);
+        slot.timestamp = timestamp(*d);
+        bindAs(number, slot, {SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 23, 3, &slot.timestamp}, 0);
     } else if (const auto* bytes = std::get_if<Bytes>(&value)) {
-        // The caller's bytes outlive the statement; an empty value still needs a valid address.
+        // The caller's bytes outlive the run; an empty value still needs a valid address.
         const void* data = bytes->empty() ? static_cast<const void*>(&slot.bit) : bytes->data();
-        bindAs(SQL_C_BINARY, bytes->size() > kMaxShortBinary ? SQL_LONGVARBINARY : SQL_VARBINARY,
-               bytes->size(), 0, data, static_cast<SQLLEN>(bytes->size()));
+        const bool isLong = bytes->size() > kMaxShortBinary;
+        bindAs(number, slot,
+               {SQL_C_BINARY, static_cast<SQLSMALLINT>(isLong ? SQL_LONGVARBINARY : SQL_VARBINARY),
+                isLong ? bytes->size() : kMaxShortBinary, 0, data},
+               static_cast<SQLLEN>(bytes->size()));
+    } else if (slot.bound.cType != 0) {
+        slot.indicator = SQL_NULL_DATA;  // a NULL of the type the parameter already has
     } else {
         // A NULL needs some type. Text converts implicitly to every column type but binary
         // ones on SQL Server; FreeTDS cannot describe parameters to tell which is wanted.
-        bindAs(SQL_C_CHAR, SQL_VARCHAR, 1, 0, &slot.bit, SQL_NULL_DATA);
+        bindAs(number, slot, {SQL_C_CHAR, SQL_VARCHAR, 1, 0, &slot.bit}, SQL_NULL_DATA);
     }
 }
 

@@ -1,7 +1,9 @@
+#include "db/row.h"
+
 #include <charconv>
 
 #include "db/columns.h"
-#include "db/connection.h"
+#include "db/errors.h"
 #include "db/named_params.h"
 
 namespace db {
@@ -109,13 +111,6 @@ std::optional<bool> parseBoolean(std::string_view text) {
 
 }  // namespace
 
-std::optional<size_t> Columns::find(std::string_view name) const {
-    for (size_t i = 0; i < names_.size(); ++i) {
-        if (equalsIgnoreCase(names_[i], name)) return i;
-    }
-    return std::nullopt;
-}
-
 Row::Row(std::shared_ptr<const Columns> columns, std::vector<Value> values)
     : columns_(std::move(columns)), values_(std::move(values)) {}
 
@@ -123,34 +118,41 @@ bool Row::has(std::string_view name) const {
     return columns_->find(name).has_value();
 }
 
-bool Row::isNull(std::string_view name) const {
-    return std::holds_alternative<std::monostate>(value(name));
-}
-
-const Value& Row::value(std::string_view name) const {
-    const auto index = columns_->find(name);
-    if (!index || *index >= values_.size()) {
-        throw Error("The result has no column '" + std::string(name) + "'");
-    }
-    return values_[*index];
+size_t Row::columnIndex(std::string_view name) const {
+    return columns_->index(name);
 }
 
 const std::vector<std::string>& Row::columnNames() const {
     return columns_->names();
 }
 
-std::string Row::text(std::string_view name) const {
-    const Value& v = value(name);
+const std::string& Row::nameOf(size_t column) const {
+    return columns_->names().at(column);
+}
+
+const Value& Row::value(size_t column) const {
+    if (column >= values_.size()) {
+        throw Error("The result has no column number " + std::to_string(column));
+    }
+    return values_[column];
+}
+
+bool Row::isNull(size_t column) const {
+    return std::holds_alternative<std::monostate>(value(column));
+}
+
+std::string Row::text(size_t column) const {
+    const Value& v = value(column);
     if (const auto* s = std::get_if<std::string>(&v)) return *s;
     if (const auto* i = std::get_if<int64_t>(&v)) return std::to_string(*i);
     if (const auto* m = std::get_if<Money>(&v)) return m->toString();
     if (const auto* b = std::get_if<bool>(&v)) return *b ? "1" : "0";
     if (const auto* d = std::get_if<DateTime>(&v)) return d->toIso();
-    cannotRead(name, v, "text");
+    cannotRead(nameOf(column), v, "text");
 }
 
-int64_t Row::integer(std::string_view name) const {
-    const Value& v = value(name);
+int64_t Row::integer(size_t column) const {
+    const Value& v = value(column);
     std::optional<int64_t> result;
     if (const auto* i = std::get_if<int64_t>(&v)) result = *i;
     if (const auto* b = std::get_if<bool>(&v)) result = *b ? 1 : 0;
@@ -160,57 +162,57 @@ int64_t Row::integer(std::string_view name) const {
         // Decimal engines may spell a whole number "12.0000".
         if (auto m = result ? std::nullopt : parseMoney(*s)) result = wholeUnits(*m);
     }
-    if (!result) cannotRead(name, v, "an integer");
+    if (!result) cannotRead(nameOf(column), v, "an integer");
     return *result;
 }
 
-Money Row::money(std::string_view name) const {
-    const Value& v = value(name);
+Money Row::money(size_t column) const {
+    const Value& v = value(column);
     if (const auto* m = std::get_if<Money>(&v)) return *m;
     if (const auto* i = std::get_if<int64_t>(&v)) {
-        if (columns_->moneyAsScaledInteger()) return Money::fromUnits(*i);
+        // An integer is a whole amount on every engine.
         int64_t units = 0;
         if (!__builtin_mul_overflow(*i, Money::kScale, &units)) return Money::fromUnits(units);
     }
     if (const auto* s = std::get_if<std::string>(&v)) {
         if (auto m = parseMoney(*s)) return *m;
     }
-    cannotRead(name, v, "an amount");
+    cannotRead(nameOf(column), v, "an amount");
 }
 
-bool Row::boolean(std::string_view name) const {
-    const Value& v = value(name);
+bool Row::boolean(size_t column) const {
+    const Value& v = value(column);
     if (const auto* b = std::get_if<bool>(&v)) return *b;
     if (const auto* i = std::get_if<int64_t>(&v)) return *i != 0;
     if (const auto* s = std::get_if<std::string>(&v)) {
         if (auto b = parseBoolean(*s)) return *b;
     }
-    cannotRead(name, v, "a Boolean");
+    cannotRead(nameOf(column), v, "a Boolean");
 }
 
-DateTime Row::dateTime(std::string_view name) const {
-    const Value& v = value(name);
+DateTime Row::dateTime(size_t column) const {
+    const Value& v = value(column);
     if (const auto* d = std::get_if<DateTime>(&v)) return *d;
     if (const auto* s = std::get_if<std::string>(&v)) {
         if (auto d = parseDateTime(*s)) return *d;
     }
-    cannotRead(name, v, "a date and time");
+    cannotRead(nameOf(column), v, "a date and time");
 }
 
-Bytes Row::bytes(std::string_view name) const {
-    const Value& v = value(name);
+Bytes Row::bytes(size_t column) const {
+    const Value& v = value(column);
     if (const auto* b = std::get_if<Bytes>(&v)) return *b;
-    cannotRead(name, v, "binary data");
+    cannotRead(nameOf(column), v, "binary data");
 }
 
-std::optional<std::string> Row::textOrNull(std::string_view name) const {
-    if (isNull(name)) return std::nullopt;
-    return text(name);
+std::optional<std::string> Row::textOrNull(size_t column) const {
+    if (isNull(column)) return std::nullopt;
+    return text(column);
 }
 
-std::optional<Money> Row::moneyOrNull(std::string_view name) const {
-    if (isNull(name)) return std::nullopt;
-    return money(name);
+std::optional<Money> Row::moneyOrNull(size_t column) const {
+    if (isNull(column)) return std::nullopt;
+    return money(column);
 }
 
 }  // namespace db

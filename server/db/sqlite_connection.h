@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "db/connection.h"
+#include "db/sqlite_deadline.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -10,30 +11,33 @@ struct sqlite3_stmt;
 namespace db {
 
 class SqliteConnection final : public Connection {
-public:
+  public:
     explicit SqliteConnection(const ConnectionSettings& settings);
-    SqliteConnection(const SqliteConnection&) = delete;
-    SqliteConnection& operator=(const SqliteConnection&) = delete;
 
-    ResultSet query(const std::string& sql, const Params& params = {}) override;
-    int64_t execute(const std::string& sql, const Params& params = {}) override;
     int64_t lastInsertId() override;
     const Dialect& dialect() const override { return dialect_; }
-    void begin() override;
-    void commit() override;
-    void rollback() override;
+    void setStatementTimeout(std::chrono::seconds timeout) override;
 
-private:
+    // For SqliteStatement.
+    sqlite3* handle() const { return db_.get(); }
+    void startRun() { deadline_.startRun(); }
+    bool step(sqlite3_stmt* statement);  // true while it yields a row
+    [[noreturn]] void fail() const;      // throws Error with SQLite's message
+
+  protected:
+    std::unique_ptr<EngineStatement> newStatement(const std::string& sql, Reuse reuse) override;
+
+  private:
     struct Close {
         void operator()(sqlite3* db) const;
-        void operator()(sqlite3_stmt* statement) const;
     };
-    using Statement = std::unique_ptr<sqlite3_stmt, Close>;
 
-    Statement prepare(const std::string& sql, const Params& params);
-    bool step(sqlite3_stmt* statement);  // true while it yields a row
-    [[noreturn]] void fail() const;
+    void beginTransaction() override;
+    void commitTransaction() override;
+    void rollbackTransaction() override;
+    bool inTransaction() const;
 
+    SqliteDeadline deadline_;  // declared first: the handler it installs goes with db_
     std::unique_ptr<sqlite3, Close> db_;
     Dialect dialect_{Engine::SQLite};
 };

@@ -2,6 +2,7 @@
 // The values that travel between the program and any of the three database engines.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -13,12 +14,15 @@ using Bytes = std::vector<unsigned char>;
 
 struct DateTime {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    static DateTime now();  // local time of the server
+    static DateTime now();      // local time of the server
     std::string toIso() const;  // "YYYY-MM-DD HH:MM:SS"
     auto operator<=>(const DateTime&) const = default;
 };
 
 // Text is always UTF-8. Null is std::monostate.
 using Value = std::variant<std::monostate, bool, int64_t, Money, std::string, Bytes, DateTime>;
+
+// Named parameters, matched to ":name" in the statement without regard to case.
+using Params = std::vector<std::pair<std::string, Value>>;
 
 }  // namespace db

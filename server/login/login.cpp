@@ -1,6 +1,6 @@
 #include "login/login.h"
 
-#include "common/password.h"
+#include "login/log_text.h"
 #include "session/connect.h"
 
 namespace login {
@@ -25,24 +25,61 @@ void stampLogin(db::Connection& connection, const std::string& userCode,
 
 namespace {
 
-const db::Row* matchingUser(const db::ResultSet& users, const std::string& password) {
-    for (const auto& row : users.rows) {
-        auto stored = row.textOrNull("userpassword");
-        if (stored && common::passwordMatches(*stored, password)) return &row;
-    }
+// An unknown name costs the same verification as a known one.
+const db::Row* matchingUser(const db::ResultSet& users, const std::string& password,
+                            const common::Argon2idVerify& verify) {
+    if (users.rows.empty()) common::passwordMatchesOrBurn(std::nullopt, password, verify);
+    for (const auto& row : users.rows)
+        if (common::passwordMatchesOrBurn(row.textOrNull("userpassword"), password, verify))
+            return &row;
     return nullptr;
 }
 
+std::string logLine(const char* text, const Credentials& credentials) {
+    return text + loggable(credentials.userName) + " IP:" + credentials.clientAddress;
+}
+
+void refuseIfLocked(Throttle::Verdict verdict, const app::ServerModule& server,
+                    const Credentials& credentials, web::Reply& reply) {
+    if (verdict.allowed) return;
+    if (verdict.firstRefusal) server.log().write(logLine(logTexts::kLocked, credentials));
+    reply.refuse(web::BoxKind::Warning, texts::kTooManyAttempts);
+}
+
+// A visit whose login failed has no use for its connection; left open until the visit ends,
+// such connections would use up the server's files and the database's connections.
+struct ClosedUnlessLoggedIn {
+    session::Session& session;
+    ~ClosedUnlessLoggedIn() {
+        if (!session.loggedIn) session.connection.reset();
+    }
+};
+
 }  // namespace
 
-void logIn(session::Session& session, const app::ServerModule& server, const std::string& userName,
-           const std::string& password, web::Reply& reply) {
-    if (!session::connectSession(session, server)) reply.box(web::BoxKind::Plain, texts::kConnectFailed);
+void logIn(session::Session& session, const app::ServerModule& server, Defences& defences,
+           const Credentials& credentials, web::Reply& reply) {
+    ClosedUnlessLoggedIn closer{session};
+    const std::string& userName = credentials.userName;
+    // A locked name or address costs not even a connection.
+    if (!userName.empty())
+        refuseIfLocked(defences.throttle.check(userName, credentials.clientAddress), server,
+                       credentials, reply);
+
+    if (!session::connectSession(session, server))
+        reply.box(web::BoxKind::Plain, texts::kConnectFailed);
     if (userName.empty()) reply.refuse(web::BoxKind::Information, texts::kUserNameMissing);
 
     db::ResultSet users = findUsers(session.database(), userName);
-    const db::Row* user = matchingUser(users, password);
-    if (!user) reply.refuse(web::BoxKind::Information, texts::kNoSuchUser);
+    refuseIfLocked(defences.throttle.admit(userName, credentials.clientAddress), server,
+                   credentials, reply);
+    const db::Row* user = defences.gate.run(
+        [&] { return matchingUser(users, credentials.password, defences.verify); });
+    if (!user) {
+        server.log().write(logLine(logTexts::kFailed, credentials));
+        reply.refuse(web::BoxKind::Information, texts::kNoSuchUser);
+    }
+    defences.throttle.succeeded(userName, credentials.clientAddress);
 
     // In this order, so that a NULL field leaves the ones before it set.
     session.fields.UserName = user->text("username");
@@ -51,6 +88,7 @@ void logIn(session::Session& session, const app::ServerModule& server, const std
 
     stampLogin(session.database(), session.fields.UserCode, session.clientAddress());
     session.loggedIn = true;
+    reply.renewSession = true;  // an id seen before the login is worth nothing after it
 }
 
 }  // namespace login

@@ -1,3 +1,4 @@
+#include "common/ini_writer.h"
 #include "common/settings_file.h"
 #include "login/login.h"
 #include "login/routes.h"
@@ -10,6 +11,7 @@ namespace {
 namespace texts {
 const char* kTestSucceeded = "เชื่อมต่อข้อมูลสำเร็จ";
 const char* kSaved = "บันทึกการตั้งค่าฐานข้อมูลสำเร็จ";
+const char* kInvalidCharacters = "ค่าที่ระบุมีอักขระที่ใช้ไม่ได้: ";
 }  // namespace texts
 
 // The address of the browser's own request, not the session's, decides: a session begun on the
@@ -45,7 +47,9 @@ void show(web::Call& call) {
 
 void test(web::Call& call) {
     if (!allowed(call)) return;
-    if (session::connectSession(call.session, call.server))
+    bool connected = session::connectSession(call.session, call.server);
+    call.session.connection.reset();  // only a login keeps a connection open
+    if (connected)
         call.reply.box(web::BoxKind::Information, texts::kTestSucceeded);
     else
         call.reply.box(web::BoxKind::Warning, login::texts::kConnectFailed);
@@ -54,20 +58,31 @@ void test(web::Call& call) {
 void save(web::Call& call) {
     if (!allowed(call)) return;
     if (!session::settingsFileFound(call.server)) return;
+    const struct {
+        const char* box;
+        const char* label;  // as the tab shows it
+        const char* key;
+        bool secret;
+    } boxes[] = {{"server", "Server", "DB_SERVER", false},
+                 {"database", "Database", "DB_NAME", false},
+                 {"user", "User", "USERNAME", true},
+                 {"password", "Password", "PASSWORD", true},
+                 {"port", "Port", "DB_PORT", false}};
+    // Checked before anything is written: a line break in a value would add keys and sections
+    // of its own to the file.
+    common::IniValues values;
+    for (const auto& box : boxes) {
+        std::string value = call.text(box.box);
+        if (!common::isOneLineValue(value))
+            call.reply.refuse(web::BoxKind::Warning,
+                              texts::kInvalidCharacters + std::string(box.label));
+        if (box.secret && value.empty()) continue;  // an empty box keeps the stored value
+        values.emplace_back(box.key, std::move(value));
+    }
     call.session.connection.reset();
     common::SettingsFile file(session::settingsFilePath(call.server));
     call.reply.box(web::BoxKind::Warning, file.get("DB_SERVER").value_or(""));
-    const std::pair<const char*, const char*> boxes[] = {{"server", "DB_SERVER"},
-                                                         {"database", "DB_NAME"},
-                                                         {"user", "USERNAME"},
-                                                         {"password", "PASSWORD"},
-                                                         {"port", "DB_PORT"}};
-    for (auto [box, key] : boxes) {
-        std::string value = call.text(box);
-        bool secret = std::string_view(key) == "USERNAME" || std::string_view(key) == "PASSWORD";
-        if (secret && value.empty()) continue;  // an empty box keeps the stored value
-        file.set(key, value);
-    }
+    file.update(values);
     call.reply.box(web::BoxKind::Information, texts::kSaved);
 }
 

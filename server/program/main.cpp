@@ -65,7 +65,7 @@ int main() {
     const auto cacheRoot = server.tempFolder() / "sessions";
     std::error_code ignored;
     std::filesystem::remove_all(cacheRoot, ignored);  // left over from an earlier run
-    session::SessionStore sessions(server.settings().sessionTimeout, cacheRoot);
+    session::SessionStore sessions(server.settings(), cacheRoot);
     web::WebServer web(server, sessions);
     program::addAllRoutes(web);
 

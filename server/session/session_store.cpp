@@ -3,7 +3,6 @@
 #include <sodium.h>
 
 #include <algorithm>
-#include <vector>
 
 namespace session {
 
@@ -15,10 +14,26 @@ std::string newSessionId() {
     return hex;
 }
 
-SessionStore::SessionStore(std::chrono::milliseconds timeout, std::filesystem::path cacheRoot)
-    : timeout_(timeout), cacheRoot_(std::move(cacheRoot)) {
+namespace {
+
+app::ServerSettings withTimeout(std::chrono::milliseconds timeout) {
+    app::ServerSettings settings;
+    settings.sessionTimeout = timeout;
+    return settings;
+}
+
+}  // namespace
+
+SessionStore::SessionStore(const app::ServerSettings& settings, std::filesystem::path cacheRoot)
+    : timeout_(settings.sessionTimeout),
+      visitorTimeout_(std::min(settings.visitorTimeout, settings.sessionTimeout)),
+      maxVisitors_(std::max<size_t>(settings.maxVisitors, 1)),
+      cacheRoot_(std::move(cacheRoot)) {
     if (sodium_init() < 0) throw std::runtime_error("libsodium could not be initialised");
 }
+
+SessionStore::SessionStore(std::chrono::milliseconds timeout, std::filesystem::path cacheRoot)
+    : SessionStore(withTimeout(timeout), std::move(cacheRoot)) {}
 
 SessionStore::~SessionStore() {
     {
@@ -32,54 +47,78 @@ SessionStore::~SessionStore() {
 std::shared_ptr<Session> SessionStore::create(const std::string& clientAddress) {
     std::string id = newSessionId();
     auto session = std::make_shared<Session>(id, clientAddress, cacheRoot_ / id);
+    Doomed doomed;
     std::lock_guard guard(mutex_);
-    sessions_[id] = session;
+    if (visitors_ >= maxVisitors_) makeRoomForVisitor(doomed);
+    sessions_[id] = {session, false};
+    ++visitors_;
     return session;
 }
 
-bool SessionStore::expired(const Session& session) const {
-    return Session::Clock::now() - session.lastSeen() > timeout_;
+bool SessionStore::expired(const Entry& entry) const {
+    auto timeout = entry.loggedIn ? timeout_ : visitorTimeout_;
+    return Session::Clock::now() - entry.session->lastSeen() > timeout;
+}
+
+SessionStore::Map::iterator SessionStore::erase(Map::iterator it, Doomed& doomed) {
+    if (!it->second.loggedIn) --visitors_;
+    doomed.push_back(std::move(it->second.session));
+    return sessions_.erase(it);
+}
+
+// Expired sessions go first; failing that, the least recently seen visitor. A visitor in the
+// middle of a request (its lock taken) is passed over: its login may be about to succeed.
+void SessionStore::makeRoomForVisitor(Doomed& doomed) {
+    for (auto it = sessions_.begin(); it != sessions_.end();)
+        it = expired(it->second) ? erase(it, doomed) : std::next(it);
+    if (visitors_ < maxVisitors_) return;
+    auto oldest = sessions_.end();
+    for (auto it = sessions_.begin(); it != sessions_.end(); ++it) {
+        if (it->second.loggedIn) continue;
+        if (oldest != sessions_.end() &&
+            oldest->second.session->lastSeen() <= it->second.session->lastSeen())
+            continue;
+        std::unique_lock busy(it->second.session->lock, std::try_to_lock);
+        if (busy) oldest = it;
+    }
+    if (oldest != sessions_.end()) erase(oldest, doomed);
 }
 
 std::shared_ptr<Session> SessionStore::find(const std::string& id) {
-    std::shared_ptr<Session> doomed;  // freed outside the store's lock
+    Doomed doomed;
     std::lock_guard guard(mutex_);
     auto it = sessions_.find(id);
     if (it == sessions_.end()) return nullptr;
-    if (!expired(*it->second)) return it->second;
-    doomed = std::move(it->second);
-    sessions_.erase(it);
+    if (!expired(it->second)) return it->second.session;
+    erase(it, doomed);
     return nullptr;
 }
 
 void SessionStore::end(const std::string& id) {
-    std::shared_ptr<Session> doomed;
+    Doomed doomed;
     std::lock_guard guard(mutex_);
-    if (auto it = sessions_.find(id); it != sessions_.end()) {
-        doomed = std::move(it->second);
-        sessions_.erase(it);
-    }
+    if (auto it = sessions_.find(id); it != sessions_.end()) erase(it, doomed);
 }
 
 std::string SessionStore::renew(const std::string& id) {
     std::lock_guard guard(mutex_);
     auto it = sessions_.find(id);
     if (it == sessions_.end()) throw std::logic_error("No session to renew");
-    auto session = std::move(it->second);
+    Entry entry = std::move(it->second);
     sessions_.erase(it);
-    session->id_ = newSessionId();
-    sessions_[session->id_] = session;
-    return session->id_;
+    if (!entry.loggedIn) --visitors_;
+    entry.loggedIn = true;
+    entry.session->id_ = newSessionId();
+    std::string newId = entry.session->id_;
+    sessions_[newId] = std::move(entry);
+    return newId;
 }
 
 void SessionStore::endExpired() {
-    std::vector<std::shared_ptr<Session>> doomed;
+    Doomed doomed;
     std::lock_guard guard(mutex_);
-    std::erase_if(sessions_, [&](auto& entry) {
-        if (!expired(*entry.second)) return false;
-        doomed.push_back(std::move(entry.second));
-        return true;
-    });
+    for (auto it = sessions_.begin(); it != sessions_.end();)
+        it = expired(it->second) ? erase(it, doomed) : std::next(it);
 }
 
 size_t SessionStore::size() const {
@@ -87,9 +126,14 @@ size_t SessionStore::size() const {
     return sessions_.size();
 }
 
+size_t SessionStore::visitors() const {
+    std::lock_guard guard(mutex_);
+    return visitors_;
+}
+
 void SessionStore::startReaper() {
-    auto interval = std::clamp<std::chrono::milliseconds>(timeout_ / 4, std::chrono::seconds(1),
-                                                          std::chrono::minutes(1));
+    auto interval = std::clamp<std::chrono::milliseconds>(
+        visitorTimeout_ / 4, std::chrono::seconds(1), std::chrono::minutes(1));
     reaper_ = std::thread([this, interval] {
         std::unique_lock guard(mutex_);
         while (!stopSignal_.wait_for(guard, interval, [this] { return stopping_; })) {

@@ -1,109 +1,159 @@
-import { showBox, showBoxes, type BoxMessage } from '../ui/messageBox';
-import { reportConnectionTrouble } from '../ui/connectionNotice';
+import { CallAbandoned, CallFailed, type Answer, type Button, type Message } from './answer';
+import { hooks } from './hooks';
 
-/** Fields that any answer of the server may carry besides its own. */
-export interface Answer {
-  messages?: BoxMessage[];
-  failed?: boolean;
-}
+const randomHex = () =>
+  Array.from(crypto.getRandomValues(new Uint8Array(16)), (byte) => byte.toString(16).padStart(2, '0')).join('');
 
-/** The call did not complete; the user has already been told why. */
-export class CallAbandoned extends Error {
-  constructor(reason: string) {
-    super(reason);
-    this.name = 'CallAbandoned';
-  }
-}
-
-// One id per page load: the session cookie is named after it, so each
-// browser tab keeps a session of its own.
-export const visitId = Array.from(crypto.getRandomValues(new Uint8Array(16)), (byte) =>
-  byte.toString(16).padStart(2, '0'),
-).join('');
+// One id per page load: the session cookie is named after it, so each browser tab keeps a
+// session of its own.
+const visitId = randomHex();
 
 const gatewayTrouble = new Set([502, 503, 504]);
 const firstRetryDelay = 500;
 const longestRetryDelay = 8000;
 
 let invalidSessionText = 'session Timeout. กรุณาเข้าใช้งานใหม่';
-let sessionLostHandler: () => void = () => {};
 let sessionLossShown = false;
 
 export function setInvalidSessionText(text: string) {
   invalidSessionText = text;
 }
 
-/** Called once the user has acknowledged that the session is gone. */
-export function onSessionLost(handler: () => void) {
-  sessionLostHandler = handler;
+type QueryValue = string | number | boolean;
+/** Query parameters of a GET; undefined ones are left out, a list repeats its name. */
+export type Query = Record<string, QueryValue | readonly QueryValue[] | undefined>;
+
+interface Prepared {
+  url: string;
+  init: RequestInit;
 }
 
-function requestInit(method: string, body: unknown, keepalive = false): RequestInit {
-  const headers: Record<string, string> = { 'X-Visit': visitId, Accept: 'application/json' };
-  // A POST always carries a JSON body, so that it always has a length.
-  if (method === 'POST') body ??= {};
-  if (body !== undefined) headers['Content-Type'] = 'application/json';
+const commonHeaders = () => ({ 'X-Visit': visitId, Accept: 'application/json' });
+
+function prepareGet(path: string, query: Query = {}): Prepared {
+  const search = new URLSearchParams();
+  for (const [name, value] of Object.entries(query)) {
+    if (value === undefined) continue;
+    for (const item of Array.isArray(value) ? value : [value]) search.append(name, String(item));
+  }
+  const text = search.toString();
   return {
-    method,
-    headers,
-    body: body === undefined ? undefined : JSON.stringify(body),
-    credentials: 'same-origin',
-    keepalive,
+    url: text ? `${path}?${text}` : path,
+    init: { method: 'GET', headers: commonHeaders(), credentials: 'same-origin' },
+  };
+}
+
+// A POST always carries a JSON body, so that it always has a length, and a request id of its
+// own: the server answers a repeated id from memory instead of acting twice, which is what
+// makes a POST safe to send again when its answer was lost.
+function preparePost(path: string, body: object = {}, keepalive = false): Prepared {
+  return {
+    url: path,
+    init: {
+      method: 'POST',
+      headers: { ...commonHeaders(), 'Content-Type': 'application/json', 'X-Request-Id': randomHex() },
+      body: JSON.stringify(body),
+      credentials: 'same-origin',
+      keepalive,
+    },
   };
 }
 
 const pause = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
-/** Repeats the request until the server itself answers. */
-async function deliver(path: string, init: RequestInit): Promise<Response> {
+/** Sends the same request, request id included, until the server itself answers. */
+async function deliver({ url, init }: Prepared): Promise<Response> {
   let allClear: (() => void) | null = null;
   for (let delay = firstRetryDelay; ; delay = Math.min(delay * 2, longestRetryDelay)) {
-    const response = await fetch(path, init).catch(() => null);
+    const response = await fetch(url, init).catch(() => null);
     if (response && !gatewayTrouble.has(response.status)) {
       allClear?.();
       return response;
     }
-    allClear ??= reportConnectionTrouble();
+    allClear ??= hooks().connectionTrouble();
     await pause(delay);
   }
 }
 
-async function readAnswer(response: Response): Promise<Answer | null> {
+type AnyAnswer = Answer & Record<string, unknown>;
+
+async function readAnswer(response: Response): Promise<AnyAnswer | null> {
   try {
-    return (await response.json()) as Answer;
+    const answer: unknown = await response.json();
+    return typeof answer === 'object' && answer !== null && !Array.isArray(answer) ? (answer as AnyAnswer) : null;
   } catch {
     return null;
   }
 }
 
-async function sessionLost(answer: Answer | null): Promise<never> {
+async function sessionLost(answer: AnyAnswer | null): Promise<never> {
   if (!sessionLossShown) {
     sessionLossShown = true;
-    const text = (answer as { message?: string } | null)?.message || invalidSessionText;
-    await showBox({ kind: 'warning', text });
-    sessionLossShown = false;
-    sessionLostHandler();
+    const text = typeof answer?.message === 'string' && answer.message ? answer.message : invalidSessionText;
+    try {
+      await hooks().confirm({ kind: 'warning', text });
+    } finally {
+      sessionLossShown = false;
+    }
+    hooks().sessionLost();
   }
   throw new CallAbandoned('session');
 }
 
-/**
- * Sends one API call and shows the boxes its answer carries. Throws
- * CallAbandoned when the server refused the call outright.
- */
-export async function call<T extends object>(method: 'GET' | 'POST', path: string, body?: unknown): Promise<T & Answer> {
-  const response = await deliver(path, requestInit(method, body));
+const showAll = (messages: Message[]) => hooks().showMessages(messages);
+
+// `present` shows the boxes of an answer that went through; those of a failed one only inform.
+async function send<T extends object>(request: Prepared, present = showAll): Promise<T & Answer> {
+  const response = await deliver(request);
   const answer = await readAnswer(response);
   if (response.status === 401) return sessionLost(answer);
-  if (answer?.messages?.length) void showBoxes(answer.messages);
+  const messages = answer?.messages ?? [];
+  if (answer?.failed) {
+    showAll(messages);
+    throw new CallFailed(request.url, answer);
+  }
   if (!response.ok || !answer) {
-    if (!answer?.messages?.length) void showBox({ kind: 'error', text: `${response.status} ${response.statusText}`.trim() });
+    showAll(messages.length ? messages : [{ kind: 'error', text: `${response.status} ${response.statusText}`.trim() }]);
     throw new CallAbandoned(`HTTP ${response.status}`);
   }
+  if (messages.length) present(messages);
   return answer as T & Answer;
 }
 
-/** Fire-and-forget call that survives the page being closed. */
-export function callOnLeave(path: string) {
-  void fetch(path, requestInit('POST', undefined, true)).catch(() => undefined);
+/**
+ * Reads from the server. The answer's boxes are shown; an answer that failed rejects with
+ * CallFailed once its boxes are up.
+ */
+export const get = <T extends object = object>(path: string, query?: Query) => send<T>(prepareGet(path, query));
+
+/** Acts on the server; boxes and failure as for get. */
+export const post = <T extends object = object>(path: string, body?: object) => send<T>(preparePost(path, body));
+
+interface Asked<T> {
+  answer: T & Answer;
+  /** The button that answered the answer's last box; null when the answer had none. */
+  reply: Button | null;
+  /** Yes or OK: the user lets the action go ahead. */
+  agreed: boolean;
+}
+
+/**
+ * The first half of an action that needs the user's word: the answer's last box stays up
+ * until answered (later boxes wait behind it), and the call resolves once it is, with the
+ * button pressed. The second half is sent only when the user agreed.
+ */
+export async function ask<T extends object = object>(path: string, body?: object): Promise<Asked<T>> {
+  const replies: Promise<Button>[] = [];
+  const answer = await send<T>(preparePost(path, body), (messages) => {
+    if (messages.length > 1) showAll(messages.slice(0, -1));
+    replies.push(hooks().confirm(messages[messages.length - 1]));
+  });
+  const reply = (await replies[0]) ?? null;
+  return { answer, reply, agreed: reply === 'Yes' || reply === 'OK' };
+}
+
+/** A POST that must survive the page being closed: sent once, its answer never read. */
+export function postOnLeave(path: string) {
+  const { url, init } = preparePost(path, {}, true);
+  void fetch(url, init).catch(() => undefined);
 }

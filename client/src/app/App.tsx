@@ -1,47 +1,52 @@
 import { ConfigProvider } from 'antd';
 import { useCallback, useEffect, useState } from 'react';
-import { api, onSessionLost } from '../api/api';
+import { act, api, connectApi } from '../api';
 import { LoginScreen } from '../login/LoginScreen';
+import { confirm, showBoxes } from '../ui/boxes';
 import { BusyMaskHost } from '../ui/busyMask';
-import { ConnectionNoticeHost } from '../ui/connectionNotice';
-import { MessageBoxHost } from '../ui/messageBox';
-import { act } from '../ui/act';
+import { ConnectionNoticeHost, reportConnectionTrouble } from '../ui/connectionNotice';
+import { MessageBoxHost } from '../ui/MessageBoxHost';
 import { MainWindow } from '../workspace/MainWindow';
 import { appLocale } from './locale';
 import { SessionEnded } from './SessionEnded';
 
 type Screen = 'starting' | 'login' | 'workspace' | 'ended';
 
+function startSession(show: (screen: Screen) => void) {
+  act(async () => {
+    try {
+      const session = await api.session.start();
+      document.title = session.title;
+      show('login');
+    } catch (error) {
+      show('ended');
+      throw error;
+    }
+  })();
+}
+
 export function App() {
   const [screen, setScreen] = useState<Screen>('starting');
 
-  const startSession = useCallback(() => {
+  // Whatever screen was up goes, with everything typed into it.
+  const startOver = useCallback(() => {
     setScreen('starting');
-    act(async () => {
-      try {
-        const session = await api.startSession();
-        document.title = session.title;
-        setScreen('login');
-      } catch (error) {
-        setScreen('ended');
-        throw error;
-      }
-    })();
+    startSession(setScreen);
   }, []);
 
   useEffect(() => {
-    onSessionLost(startSession);
-    startSession();
-    const leave = () => api.endSession();
+    connectApi({ showMessages: showBoxes, confirm, connectionTrouble: reportConnectionTrouble, sessionLost: startOver });
+    startSession(setScreen);
+    const leave = () => api.session.endOnLeave();
     window.addEventListener('pagehide', leave);
     return () => window.removeEventListener('pagehide', leave);
-  }, [startSession]);
+  }, [startOver]);
 
   return (
     <ConfigProvider locale={appLocale}>
       {screen === 'login' && <LoginScreen onLoggedIn={() => setScreen('workspace')} onCancelled={() => setScreen('ended')} />}
       {screen === 'workspace' && <MainWindow />}
-      {screen === 'ended' && <SessionEnded onStartAgain={startSession} />}
+      {screen === 'ended' && <SessionEnded onStartAgain={startOver} />}
       <MessageBoxHost />
       <BusyMaskHost />
       <ConnectionNoticeHost />

@@ -1,6 +1,6 @@
 import { Tabs } from 'antd';
 import { useState } from 'react';
-import { act } from '../ui/act';
+import { act } from '../api';
 import { tabItems, type TabSheet } from '../ui/tabs';
 import { WindowFrame } from '../ui/WindowFrame';
 import { ContactTab } from './ContactTab';

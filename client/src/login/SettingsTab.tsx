@@ -1,6 +1,5 @@
 import { Button, Input } from 'antd';
-import type { NewDatabaseSettings } from '../api/api';
-import { act } from '../ui/act';
+import { act, type NewDatabaseSettings } from '../api';
 import type { DatabaseSettingsForm } from './useDatabaseSettings';
 
 const keepStoredHint = 'เว้นว่างไว้ = ใช้ค่าเดิม';

@@ -1,7 +1,6 @@
 import { Button, Input } from 'antd';
 import { useState } from 'react';
-import { api } from '../api/api';
-import { act } from '../ui/act';
+import { act, api } from '../api';
 import { demoSiteUrl } from './installation';
 
 interface SignInTabProps {
@@ -15,11 +14,11 @@ export function SignInTab({ onLoggedIn, onCancelled }: SignInTabProps) {
 
   // Both boxes go to the server exactly as typed: blanks are part of a name.
   const logIn = act(async () => {
-    const answer = await api.login(userName, password);
+    const answer = await api.login.logIn(userName, password);
     if (answer.loggedIn) onLoggedIn();
   });
   const cancel = act(async () => {
-    await api.cancelLogin();
+    await api.login.cancel();
     onCancelled();
   });
 

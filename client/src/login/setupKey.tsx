@@ -1,5 +1,6 @@
 import { Input, Modal } from 'antd';
 import { useRef, useState } from 'react';
+import { needsSetupKey } from '../api';
 import { createStore } from '../ui/store';
 
 const pendingPrompt = createStore<((key: string | null) => void) | null>(null);
@@ -42,19 +43,21 @@ export function SetupKeyPromptHost() {
 }
 
 /**
- * Sends a settings call with the setup key once one has been given, and asks
- * for it (again) whenever the server demands one.
+ * Sends a settings call with the setup key once one has been given, and asks for it (again)
+ * whenever the server demands one. Resolves with null when the user gives up.
  */
 export function useSetupKey() {
   const setupKey = useRef<string | undefined>(undefined);
-  return async function keyed<T extends { keyRequired?: boolean }>(send: (key?: string) => Promise<T>): Promise<T | null> {
-    let answer = await send(setupKey.current);
-    while (answer.keyRequired) {
+  return async function keyed<T>(send: (key?: string) => Promise<T>): Promise<T | null> {
+    for (;;) {
+      try {
+        return await send(setupKey.current);
+      } catch (error) {
+        if (!needsSetupKey(error)) throw error;
+      }
       const key = await askSetupKey();
       if (key === null) return null;
       setupKey.current = key;
-      answer = await send(key);
     }
-    return answer;
   };
 }

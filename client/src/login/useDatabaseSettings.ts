@@ -1,5 +1,5 @@
 import { useState } from 'react';
-import { api, type NewDatabaseSettings } from '../api/api';
+import { api, type NewDatabaseSettings } from '../api';
 import { useSetupKey } from './setupKey';
 
 const emptyBoxes: NewDatabaseSettings = { server: '', database: '', user: '', password: '', port: '' };
@@ -15,14 +15,14 @@ export function useDatabaseSettings() {
   // The stored user name and password never come back: their boxes start
   // empty, and an empty box on save keeps the stored value.
   const load = async () => {
-    const answer = await keyed((key) => api.showSettings(key));
+    const answer = await keyed((key) => api.login.showSettings(key));
     if (!answer?.values) return;
     const { server, database, port } = answer.values;
-    setBoxes({ server, database, port: String(port ?? ''), user: '', password: '' });
+    setBoxes({ server, database, port, user: '', password: '' });
     setStored({ hasUser: !!answer.hasUser, hasPassword: !!answer.hasPassword });
   };
-  const test = () => keyed((key) => api.testSettings(key));
-  const save = () => keyed((key) => api.saveSettings(boxes, key));
+  const test = () => keyed((key) => api.login.testSettings(key));
+  const save = () => keyed((key) => api.login.saveSettings(boxes, key));
 
   return { boxes, stored, setBox, load, test, save };
 }

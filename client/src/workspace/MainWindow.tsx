@@ -1,8 +1,7 @@
 import { Splitter } from 'antd';
 import dayjs, { type Dayjs } from 'dayjs';
 import { useEffect, useState } from 'react';
-import { api, type WorkspaceInfo } from '../api/api';
-import { act } from '../ui/act';
+import { act, api, monthKeyOf, type WorkspaceInfo } from '../api';
 import { withBusyMask } from '../ui/busyMask';
 import { WindowFrame } from '../ui/WindowFrame';
 import { MonthSelector } from './MonthSelector';
@@ -16,7 +15,7 @@ import './workspace.css';
 export function MainWindow() {
   const [info, setInfo] = useState<WorkspaceInfo | null>(null);
   useEffect(() => {
-    act(async () => setInfo(await withBusyMask(api.workspace)))();
+    act(async () => setInfo(await withBusyMask(api.workspace.info)))();
   }, []);
   return info && <Workspace info={info} />;
 }
@@ -33,11 +32,11 @@ function Workspace({ info }: { info: WorkspaceInfo }) {
   };
 
   // The lists follow searchedMonth and re-read themselves when it changes.
-  const search = act(() => withBusyMask(async () => setSearchedMonth(pickedMonth)));
+  const search = () => setSearchedMonth(pickedMonth);
 
   const tabs = { front, onUserChoice: chooseTab };
   return (
-    <WorkspaceContext.Provider value={{ info, pickedMonth, searchedMonth, exportYear }}>
+    <WorkspaceContext.Provider value={{ info, pickedMonth: monthKeyOf(pickedMonth), searchedMonth: monthKeyOf(searchedMonth), exportYear }}>
       <WindowFrame testId="MainForm" caption={info.caption} className="main-window">
         <div className="top-strip" />
         <Splitter className="main-split">

@@ -1,13 +1,13 @@
 import type { Dayjs } from 'dayjs';
 import { createContext, useContext } from 'react';
-import type { WorkspaceInfo } from '../api/api';
+import type { MonthKey, WorkspaceInfo } from '../api';
 
 export interface Workspace {
   info: WorkspaceInfo;
   /** The month in the picker: new entries and documents use it. */
-  pickedMonth: Dayjs;
+  pickedMonth: MonthKey;
   /** The month of the last Search: the lists show it. */
-  searchedMonth: Dayjs;
+  searchedMonth: MonthKey;
   /** The year picked for the yearly export, null while the picker is empty. */
   exportYear: Dayjs | null;
 }

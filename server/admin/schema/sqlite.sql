@@ -1,5 +1,7 @@
 -- Payroll ledger tables for SQLite.
--- Money columns hold ten-thousandths as INTEGER (exact sums, no floating point);
+-- Money columns are REAL and hold the amount itself, so that SQL compares and
+-- multiplies amounts as on the other engines; the server rounds what it reads to
+-- ten-thousandths and adds SUM exactly (its own SUM on each connection);
 -- dates are ISO text ("YYYY-MM-DD", "YYYY-MM-DD HH:MM:SS"); Booleans are 0 or 1.
 -- No foreign keys: the ledger must tolerate codes that match no lookup row,
 -- entries whose employee was deleted, and items removed from the catalogue.
@@ -33,7 +35,7 @@ CREATE TABLE employees (
     code TEXT NULL,
     employid TEXT NULL,
     name TEXT NULL,
-    salary INTEGER NULL,
+    salary REAL NULL,
     positionid TEXT NULL,
     banknumber TEXT NULL,
     idcard TEXT NULL,
@@ -64,7 +66,7 @@ CREATE TABLE payment (
     lcode TEXT NULL,
     lname TEXT NULL,
     lsname TEXT NULL,
-    money INTEGER NULL,
+    money REAL NULL,
     id INTEGER PRIMARY KEY AUTOINCREMENT,
     banknumber TEXT NULL,
     inserted TEXT NULL,

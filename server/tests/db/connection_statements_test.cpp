@@ -72,19 +72,6 @@ TEST_P(Statements, SharedSqlBehavesAlike) {
     EXPECT_EQ(rows.rows[0].text("c"), "a-42");
 }
 
-TEST_P(Statements, RollbackDiscardsAndCommitKeeps) {
-    createTable("id {id}, n {int}");
-    db->begin();
-    execute("INSERT INTO T (n) VALUES (1)");
-    db->rollback();
-    db->begin();
-    execute("INSERT INTO T (n) VALUES (2)");
-    db->commit();
-    const ResultSet rows = query("SELECT n FROM T");
-    ASSERT_EQ(rows.rows.size(), 1u);
-    EXPECT_EQ(rows.rows[0].integer("n"), 2);
-}
-
 TEST_P(Statements, EngineErrorsCarryTheEnginesText) {
     try {
         db->query("SELECT * FROM no_such_table_here");

@@ -30,9 +30,12 @@ TEST_P(ValueRoundTrip, MoneyStaysExact) {
     EXPECT_EQ(sum.rows[0].integer("n"), 10);
 
     execute("DELETE FROM T");
+    // SQLite holds amounts as doubles, exact below 2^39; the decimal engines hold all of Money.
+    const char* largest =
+        GetParam() == Engine::SQLite ? "549755813887.9999" : "922337203685477.5807";
     const Money extremes[] = {Money::parse("-1234.5678"), Money::parse("-0.0001"),
-                              Money::parse("922337203685477.5807"),
-                              Money::parse("-922337203685477.5807")};
+                              Money::parse("0.0001"),     Money::parse("123456789.1234"),
+                              Money::parse(largest),      Money() - Money::parse(largest)};
     for (Money amount : extremes) {
         execute("INSERT INTO T (amount) VALUES (:amount)", {{"amount", amount}});
         const int64_t id = db->lastInsertId();

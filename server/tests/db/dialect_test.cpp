@@ -24,7 +24,6 @@ TEST(Dialect, EngineSpecificPieces) {
         EXPECT_EQ(dialect.lastInsertIdSql(), c.lastInsertId);
         EXPECT_EQ(dialect.boolean(true), c.yes);
         EXPECT_EQ(dialect.boolean(false), c.no);
-        EXPECT_EQ(dialect.moneyAsScaledInteger(), c.engine == Engine::SQLite);
     }
 }
 
@@ -35,10 +34,10 @@ TEST(Dialect, LimitsRows) {
         const char* limited;
     };
     const Case cases[] = {
-        {Engine::SqlServer, "SELECT a FROM t", "SELECT TOP 5 a FROM t"},
-        {Engine::SqlServer, "select distinct a from t", "select distinct TOP 5 a from t"},
-        {Engine::SqlServer, "  SELECT\n  *", "  SELECT\n  TOP 5 *"},
-        {Engine::SqlServer, "SELECT distinctive FROM t", "SELECT TOP 5 distinctive FROM t"},
+        {Engine::SqlServer, "SELECT a FROM t", "SELECT TOP (5) a FROM t"},
+        {Engine::SqlServer, "select distinct a from t", "select distinct TOP (5) a from t"},
+        {Engine::SqlServer, "  SELECT\n  *", "  SELECT\n  TOP (5) *"},
+        {Engine::SqlServer, "SELECT distinctive FROM t", "SELECT TOP (5) distinctive FROM t"},
         {Engine::PostgreSQL, "SELECT a FROM t ORDER BY a", "SELECT a FROM t ORDER BY a LIMIT 5"},
         {Engine::SQLite, "SELECT a FROM t", "SELECT a FROM t LIMIT 5"},
     };

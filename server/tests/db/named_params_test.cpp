@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "db/errors.h"
+
 namespace db {
 namespace {
 
@@ -35,16 +37,21 @@ TEST(NamedParams, RewritesMarkersOutsideQuotesAndComments) {
 
 TEST(NamedParams, MatchesValuesWithoutCase) {
     const Params params = {{"montid", int64_t{7}}, {":Name", std::string("x")}};
-    const auto values = orderedValues(toPositional(":MONTID, :name, :MontId"), params);
+    const auto values = orderedValues(toPositional(":MONTID, :name, :MontId").names, params);
     ASSERT_EQ(values.size(), 3u);
     EXPECT_EQ(values[0], &params[0].second);
     EXPECT_EQ(values[1], &params[1].second);
     EXPECT_EQ(values[2], &params[0].second);
+
+    // Values listed in another order than the markers still find their markers.
+    const Params swapped = {{"a", int64_t{1}}, {"b", int64_t{2}}};
+    const auto reordered = orderedValues(toPositional(":b, :a").names, swapped);
+    EXPECT_EQ(reordered, (std::vector{&swapped[1].second, &swapped[0].second}));
 }
 
 TEST(NamedParams, MissingValueNamesTheParameter) {
     try {
-        orderedValues(toPositional("SELECT :known, :forgotten"), {{"known", int64_t{1}}});
+        orderedValues(toPositional("SELECT :known, :forgotten").names, {{"known", int64_t{1}}});
         FAIL() << "no error";
     } catch (const Error& e) {
         EXPECT_NE(std::string(e.what()).find(":forgotten"), std::string::npos) << e.what();

@@ -8,10 +8,9 @@
 namespace db {
 namespace {
 
-// A one-column row holding `value`, from an engine that keeps money scaled or not.
-Row rowOf(Value value, bool moneyScaled = false) {
-    return Row(std::make_shared<const Columns>(std::vector<std::string>{"f"}, moneyScaled),
-               {std::move(value)});
+// A one-column row holding `value`.
+Row rowOf(Value value) {
+    return Row(std::make_shared<const Columns>(std::vector<std::string>{"f"}), {std::move(value)});
 }
 
 TEST(Row, ReadsText) {
@@ -41,12 +40,11 @@ TEST(Row, ReadsIntegers) {
     }
 }
 
-TEST(Row, ReadsMoneyAccordingToTheEngine) {
-    EXPECT_EQ(rowOf(int64_t{12345}, true).money("f"), Money::parse("1.2345"));
-    EXPECT_EQ(rowOf(int64_t{12345}, false).money("f"), Money::parse("12345"));
+TEST(Row, ReadsMoneyWithIntegersAsWholeAmounts) {
+    EXPECT_EQ(rowOf(int64_t{12345}).money("f"), Money::parse("12345"));
     EXPECT_EQ(rowOf(std::string("1,234.5")).money("f"), Money::parse("1234.5"));
     EXPECT_EQ(rowOf(Money::parse("-0.01")).money("f"), Money::parse("-0.01"));
-    const int64_t huge = std::numeric_limits<int64_t>::max();
+    const int64_t huge = std::numeric_limits<int64_t>::max() / Money::kScale + 1;
     for (const Value& bad : {Value(std::string("12 baht")), Value(true), Value(huge)}) {
         EXPECT_THROW(rowOf(bad).money("f"), ConversionError);
     }
@@ -75,8 +73,7 @@ TEST(Row, ReadsBooleansAndTimes) {
 }
 
 TEST(Row, NullNamesTheFieldAndOrNullReadsGiveNothing) {
-    const Row row(std::make_shared<const Columns>(std::vector<std::string>{"username"}, false),
-                  {Value{}});
+    const Row row(std::make_shared<const Columns>(std::vector<std::string>{"username"}), {Value{}});
     EXPECT_TRUE(row.isNull("USERNAME"));
     EXPECT_EQ(row.textOrNull("username"), std::nullopt);
     EXPECT_EQ(row.moneyOrNull("username"), std::nullopt);
@@ -89,14 +86,39 @@ TEST(Row, NullNamesTheFieldAndOrNullReadsGiveNothing) {
 }
 
 TEST(Row, FindsColumnsWithoutCaseAndRefusesUnknownOnes) {
-    const Row row(
-        std::make_shared<const Columns>(std::vector<std::string>{"usrcode", "USRCODE"}, false),
-        {std::string("first"), std::string("second")});
+    const Row row(std::make_shared<const Columns>(std::vector<std::string>{"usrcode", "USRCODE"}),
+                  {std::string("first"), std::string("second")});
     EXPECT_EQ(row.text("UsrCode"), "first");
     EXPECT_TRUE(row.has("USRCODE"));
     EXPECT_FALSE(row.has("usrname"));
     EXPECT_THROW(row.value("usrname"), Error);
     EXPECT_EQ(row.columnNames().size(), 2u);
+}
+
+TEST(Row, ReadsByPositionAsByName) {
+    const Row row(
+        std::make_shared<const Columns>(std::vector<std::string>{"code", "amount", "gone"}),
+        {std::string("101"), Money::parse("12.5"), Value{}});
+    const size_t amount = row.columnIndex("AMOUNT");
+    EXPECT_EQ(amount, 1u);
+    EXPECT_EQ(row.money(amount), row.money("amount"));
+    EXPECT_EQ(row.integer(size_t{0}), 101);
+    EXPECT_EQ(row.textOrNull(2), std::nullopt);
+    EXPECT_THROW(row.value(3), Error);
+    EXPECT_THROW(row.columnIndex("missing"), Error);
+    try {
+        row.text(2);
+        FAIL() << "a NULL was read as text";
+    } catch (const ConversionError& e) {
+        EXPECT_STREQ(e.what(), "Field 'gone' is NULL and cannot be read as text");
+    }
+}
+
+TEST(ResultSet, FindsColumnPositionsWithoutCase) {
+    ResultSet result;
+    result.columns = {"montid", "Money"};
+    EXPECT_EQ(result.columnIndex("MONEY"), 1u);
+    EXPECT_THROW(result.columnIndex("lcode"), Error);
 }
 
 }  // namespace

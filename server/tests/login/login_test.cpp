@@ -1,74 +1,15 @@
 // The login screen through the real API, on SQLite and on PostgreSQL.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
-#include "common/password.h"
-#include "support/ledger_database.h"
-#include "support/test_server.h"
+#include "login_fixture.h"
 
 namespace {
 
 using nlohmann::json;
 
-class Login : public testing::TestWithParam<db::Engine> {
-protected:
-    void SetUp() override {
-        if (!database.available()) GTEST_SKIP() << "SALARY_TEST_PG is not set";
-        server.writeDataFile("etc/jdata.ini", database.settingsFile());
-        addUser("83527", "ผู้ดูแลระบบ", "admin", common::hashPassword("admin"), "01");
-        addUser("10001", "สมศรี ใจดี", "user2", "user2", "02");  // legacy plain text
-        addUser("77  ", "รหัสมีช่องว่าง", "blanks", "pw", "01");
-        addUser("10002", "ไม่มีรหัสผ่าน", "nopass", "", "01");
-        addUser("10003", "ไม่มีกลุ่ม", "nogroup", "x", std::nullopt);
-    }
-
-    void addUser(const std::string& code, const std::string& name, const std::string& login,
-                 const std::string& password, std::optional<std::string> group) {
-        db::Value groupValue = group ? db::Value(*group) : db::Value();
-        database.connection().execute(
-            "insert into musr (USRCODE, USRNAME, USRLOG, USRPASS, USRSTS, groupdata) "
-            "values (:code, :name, :login, :password, '1', :grp)",
-            {{"code", code}, {"name", name}, {"login", login}, {"password", password},
-             {"grp", groupValue}});
-    }
-
-    json logIn(test::Visit& visit, const std::string& user, const std::string& password) {
-        return visit.postJson("/api/login", {{"username", user}, {"password", password}});
-    }
-
-    std::shared_ptr<session::Session> sessionOf(const test::Visit& visit) {
-        const auto& cookie = visit.cookie();
-        return server.sessions().find(cookie.substr(cookie.find('=') + 1));
-    }
-
-    db::Row stampOf(const std::string& login) {
-        auto result = database.connection().query(
-            "select LastConnect, LastIp from musr where USRLOG = :login", {{"login", login}});
-        if (result.rows.size() != 1) throw std::runtime_error("no single user " + login);
-        return result.rows[0];
-    }
-
-    std::string logText() {
-        std::stringstream text;
-        for (const auto& file : std::filesystem::directory_iterator(server.module().logFolder()))
-            text << std::ifstream(file.path()).rdbuf();
-        return text.str();
-    }
-
-    test::LedgerDatabase database{GetParam()};
-    test::TestServer server;
-};
-
-std::vector<std::pair<std::string, std::string>> boxesOf(const json& answer) {
-    std::vector<std::pair<std::string, std::string>> boxes;
-    for (const auto& box : answer.value("messages", json::array()))
-        boxes.emplace_back(box["kind"], box["text"]);
-    return boxes;
-}
-
-using Boxes = std::vector<std::pair<std::string, std::string>>;
+class Login : public test::LoginFixture {};
+using test::Boxes;
+using test::boxesOf;
 
 TEST_P(Login, SucceedsFillsTheSessionAndStampsTheUserRow) {
     test::Visit visit(server);
@@ -88,9 +29,8 @@ TEST_P(Login, SucceedsFillsTheSessionAndStampsTheUserRow) {
     EXPECT_EQ(stamp.dateTime("LastConnect").year, db::DateTime::now().year);
 
     auto workspace = json::parse(visit.get("/api/workspace")->body);
-    EXPECT_EQ(workspace["caption"],
-              "Marisco Salary v.1.0.0.0 Server : " + session->fields.ServerName +
-                  " User : ผู้ดูแลระบบ");
+    EXPECT_EQ(workspace["caption"], "Marisco Salary v.1.0.0.0 Server : " +
+                                        session->fields.ServerName + " User : ผู้ดูแลระบบ");
     EXPECT_EQ(workspace["canEditCatalogue"], true);
 }
 
@@ -176,9 +116,9 @@ TEST_P(Login, WithoutASettingsFileTheConnectionFailsFirstThenTheLookup) {
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0], (std::pair<std::string, std::string>{"plain", "ตรวจสอบข้อมูลเชื่อมต่อไม่สำเร็จ"}));
     EXPECT_EQ(boxes[1].first, "error");
-    EXPECT_NE(logText().find("[]:No conf file ->" +
-                             server.module().dataFile("etc/jdata.ini").string()),
-              std::string::npos);
+    EXPECT_NE(
+        logText().find("[]:No conf file ->" + server.module().dataFile("etc/jdata.ini").string()),
+        std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Login,

@@ -1,8 +1,11 @@
 // The database settings tab of the login screen, through the real API.
 #include <gtest/gtest.h>
 
-#include "login/settings_access.h"
+#include <fstream>
+#include <sstream>
+
 #include "common/settings_file.h"
+#include "login/settings_access.h"
 #include "support/ledger_database.h"
 #include "support/test_server.h"
 
@@ -19,13 +22,19 @@ Boxes boxesOf(const json& answer) {
 }
 
 class SettingsTab : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        server.writeDataFile("etc/jdata.ini", database.settingsFile() + "USERNAME=dbuser\n"
-                                                                         "PASSWORD=S3cret;x\n");
+        server.writeDataFile("etc/jdata.ini", database.settingsFile() +
+                                                  "USERNAME=dbuser\n"
+                                                  "PASSWORD=S3cret;x\n");
         visit.start();
     }
     std::filesystem::path settingsPath() { return server.module().dataFile("etc/jdata.ini"); }
+    std::string fileText() {
+        std::stringstream text;
+        text << std::ifstream(settingsPath(), std::ios::binary).rdbuf();
+        return text.str();
+    }
     std::optional<std::string> stored(const char* key) {
         return common::SettingsFile(settingsPath()).get(key);
     }
@@ -62,13 +71,11 @@ TEST_F(SettingsTab, TestsTheStoredSettingsNotTheBoxes) {
 
 TEST_F(SettingsTab, SaveShowsTheOldServerThenWritesTheBoxesKeepingEmptyCredentials) {
     visit.postJson("/api/settings/show");
-    auto answer = visit.postJson("/api/settings/save", {{"server", "db02"},
-                                                        {"database", "Pay"},
-                                                        {"user", ""},
-                                                        {"password", ""},
-                                                        {"port", "abc"}});
-    EXPECT_EQ(boxesOf(answer), (Boxes{{"warning", "localhost"},
-                                      {"information", "บันทึกการตั้งค่าฐานข้อมูลสำเร็จ"}}));
+    auto answer = visit.postJson(
+        "/api/settings/save",
+        {{"server", "db02"}, {"database", "Pay"}, {"user", ""}, {"password", ""}, {"port", "abc"}});
+    EXPECT_EQ(boxesOf(answer),
+              (Boxes{{"warning", "localhost"}, {"information", "บันทึกการตั้งค่าฐานข้อมูลสำเร็จ"}}));
     EXPECT_EQ(stored("DB_SERVER"), "db02");
     EXPECT_EQ(stored("DB_NAME"), "Pay");
     EXPECT_EQ(stored("DB_PORT"), "abc");
@@ -78,6 +85,71 @@ TEST_F(SettingsTab, SaveShowsTheOldServerThenWritesTheBoxesKeepingEmptyCredentia
     visit.postJson("/api/settings/save", {{"user", "newuser"}, {"password", "p"}});
     EXPECT_EQ(stored("USERNAME"), "newuser");
     EXPECT_EQ(stored("PASSWORD"), "p");
+}
+
+TEST_F(SettingsTab, RefusesLineBreaksAndControlCharactersAndWritesNothing) {
+    visit.postJson("/api/settings/show");
+    const std::string before = fileText();
+    const struct {
+        const char* box;
+        std::string value;
+        const char* label;
+    } cases[] = {
+        {"server", "db02\n[EVIL]\nDB_DRIVER=SQLite", "Server"},
+        {"server",
+         "db02\xe2\x80\xa8"
+         "DB_DRIVER=SQLite",
+         "Server"},
+        {"database", "Pay\rDB_DRIVER=Oracle", "Database"},
+        {"user", "sa\x01", "User"},
+        {"password", "p\tq", "Password"},
+        {"port", "1433\x7f", "Port"},
+        {"port", std::string("1433\0", 5), "Port"},
+    };
+    for (const auto& c : cases) {
+        json boxes = {{"server", "db02"},
+                      {"database", "Pay"},
+                      {"user", "u"},
+                      {"password", "p"},
+                      {"port", "1500"}};
+        boxes[c.box] = c.value;
+        auto answer = visit.postJson("/api/settings/save", boxes);
+        EXPECT_EQ(boxesOf(answer),
+                  (Boxes{{"warning", std::string("ค่าที่ระบุมีอักขระที่ใช้ไม่ได้: ") + c.label}}))
+            << c.box;
+        EXPECT_EQ(answer["failed"], true);
+        EXPECT_EQ(fileText(), before) << c.box;
+    }
+    EXPECT_EQ(boxesOf(visit.postJson("/api/settings/test")),
+              (Boxes{{"information", "เชื่อมต่อข้อมูลสำเร็จ"}}));
+}
+
+TEST_F(SettingsTab, ASaveChangesOnlyTheValuesOfTheBoxes) {
+    const std::string ledger = *stored("DB_NAME");
+    const std::string bom = "\xEF\xBB\xBF";
+    server.writeDataFile("etc/jdata.ini", bom +
+                                              "; ฐานข้อมูลเงินเดือน\r\n[SECURITY]\r\n"
+                                              "DB_DRIVER = SQLite\r\nDB_SERVER = old\r\n"
+                                              "DB_NAME = " +
+                                              ledger +
+                                              "\r\n"
+                                              "\r\n[OTHER]\r\nDB_SERVER=keep\r\n");
+    visit.postJson("/api/settings/show");
+    visit.postJson("/api/settings/save", {{"server", "db02"},
+                                          {"database", ledger},
+                                          {"user", ""},
+                                          {"password", "new"},
+                                          {"port", "1500"}});
+    EXPECT_EQ(fileText(), bom +
+                              "; ฐานข้อมูลเงินเดือน\r\n[SECURITY]\r\n"
+                              "DB_DRIVER = SQLite\r\nDB_SERVER = db02\r\n"
+                              "DB_NAME = " +
+                              ledger +
+                              "\r\n"
+                              "PASSWORD = new\r\nDB_PORT = 1500\r\n"
+                              "\r\n[OTHER]\r\nDB_SERVER=keep\r\n");
+    EXPECT_EQ(boxesOf(visit.postJson("/api/settings/test")),
+              (Boxes{{"information", "เชื่อมต่อข้อมูลสำเร็จ"}}));
 }
 
 TEST_F(SettingsTab, WithoutASettingsFileOnlyTheLogLineIsWritten) {
@@ -98,8 +170,9 @@ TEST(SettingsAccess, OnlyTheServersOwnMachineOrTheSetupKeyOpensTheTab) {
         const char* key;
         bool allowed;
     } cases[] = {
-        {"127.0.0.1", "", true},       {"::1", "", true},          {"::ffff:127.0.0.1", "", true},
-        {"10.1.2.3", "", false},       {"10.1.2.3", "k3y-12", false}, {"10.1.2.3", "k3y-123", true},
+        {"127.0.0.1", "", true},           {"::1", "", true},
+        {"::ffff:127.0.0.1", "", true},    {"10.1.2.3", "", false},
+        {"10.1.2.3", "k3y-12", false},     {"10.1.2.3", "k3y-123", true},
         {"192.168.1.5", "K3Y-123", false},
     };
     for (const auto& c : cases)

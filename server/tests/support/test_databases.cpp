@@ -2,9 +2,9 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <cctype>
 #include <sstream>
 
 namespace db::test {
@@ -41,13 +41,8 @@ TypeNames typeNames(Engine engine) {
         case Engine::SQLite:
             break;
     }
-    return {"INTEGER PRIMARY KEY AUTOINCREMENT",
-            "INTEGER",
-            "INTEGER",
-            "TEXT",
-            "BLOB",
-            "TEXT",
-            "INTEGER"};
+    return {
+        "INTEGER PRIMARY KEY AUTOINCREMENT", "INTEGER", "REAL", "TEXT", "BLOB", "TEXT", "INTEGER"};
 }
 
 std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
@@ -112,7 +107,12 @@ void EngineTest::SetUp() {
         GTEST_SKIP() << "SALARY_TEST_PG is not set";
     }
     db = connect(settings);
+    settings_ = settings;
     table = uniqueName("scratch_");
+}
+
+std::unique_ptr<Connection> EngineTest::connectAgain() const {
+    return connect(settings_);
 }
 
 void EngineTest::TearDown() {
@@ -141,7 +141,9 @@ void EngineTest::createTable(const std::string& columns) {
 
 std::string EngineTest::withTable(const std::string& sql) const {
     // Every standalone word "T" names the scratch table.
-    auto isWordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    auto isWordChar = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+    };
     std::string out;
     for (size_t i = 0; i < sql.size(); ++i) {
         bool word = sql[i] == 'T' && (i == 0 || !isWordChar(sql[i - 1])) &&

@@ -19,7 +19,7 @@ std::optional<ConnectionSettings> postgresFromEnvironment();
 
 // Every test gets its own connection and its own scratch table, dropped afterwards.
 class EngineTest : public testing::TestWithParam<Engine> {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -29,12 +29,15 @@ protected:
     // Runs `sql` with "T" replaced by the scratch table's name.
     ResultSet query(const std::string& sql, const Params& params = {});
     int64_t execute(const std::string& sql, const Params& params = {});
+    // A second connection to the same database, to see what the first has committed.
+    std::unique_ptr<Connection> connectAgain() const;
 
     std::unique_ptr<Connection> db;
     std::string table;
 
-private:
+  private:
     std::string withTable(const std::string& sql) const;
+    ConnectionSettings settings_;
     std::string sqlitePath_;
     bool created_ = false;
 };

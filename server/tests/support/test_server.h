@@ -95,23 +95,26 @@ class Visit {
         : client_(server.client()), visit_(std::move(visit)) {}
 
     httplib::Result start() {
-        auto result = client_->Post("/api/session", headers(), "", "application/json");
-        if (result) takeCookie(*result);
-        return result;
+        return keepCookie(client_->Post("/api/session", headers(), "", "application/json"));
     }
-    // The session cookie an answer set, as the browser would keep it.
+    // As a browser does: any answer may replace the session cookie (a login gives a new id) or
+    // delete it (Max-Age=0).
     void takeCookie(const httplib::Response& answer) {
+        if (!answer.has_header("Set-Cookie")) return;
         std::string cookie = answer.get_header_value("Set-Cookie");
         cookie_ = cookie.substr(0, cookie.find(';'));
+        if (cookie.find("Max-Age=0") != std::string::npos) cookie_.clear();
     }
     httplib::Result post(const std::string& path,
                          const nlohmann::json& body = nlohmann::json::object(),
                          const httplib::Headers& extra = {}) {
         auto h = headers();
         h.insert(extra.begin(), extra.end());
-        return client_->Post(path, h, body.dump(), "application/json");
+        return keepCookie(client_->Post(path, h, body.dump(), "application/json"));
     }
-    httplib::Result get(const std::string& path) { return client_->Get(path, headers()); }
+    httplib::Result get(const std::string& path) {
+        return keepCookie(client_->Get(path, headers()));
+    }
     nlohmann::json postJson(const std::string& path,
                             const nlohmann::json& body = nlohmann::json::object()) {
         auto result = post(path, body);
@@ -123,6 +126,7 @@ class Visit {
     }
     const std::string& cookie() const { return cookie_; }
     void forgetCookie() { cookie_.clear(); }
+    void useCookie(std::string cookie) { cookie_ = std::move(cookie); }
     httplib::Headers headers() const {
         httplib::Headers h{{"X-Visit", visit_}};
         if (!cookie_.empty()) h.emplace("Cookie", cookie_);
@@ -131,6 +135,11 @@ class Visit {
     httplib::Client& client() { return *client_; }
 
   private:
+    httplib::Result keepCookie(httplib::Result result) {
+        if (result) takeCookie(*result);
+        return result;
+    }
+
     std::unique_ptr<httplib::Client> client_;
     std::string visit_;
     std::string cookie_;

@@ -6,45 +6,7 @@ import {
   QuestionCircleFilled,
 } from '@ant-design/icons';
 import type { ReactNode } from 'react';
-import { createStore } from './store';
-
-export type BoxKind = 'information' | 'warning' | 'confirmation' | 'plain' | 'error';
-export type BoxButton = 'OK' | 'Yes' | 'No';
-
-export interface BoxMessage {
-  kind: BoxKind;
-  text: string;
-  buttons?: BoxButton[];
-}
-
-interface OpenBox {
-  message: BoxMessage;
-  answer: (button: BoxButton | null) => void;
-}
-
-const openBox = createStore<OpenBox | null>(null);
-
-/**
- * Shows a box and resolves with the button the user pressed, or with null
- * when a later box replaced this one before it was answered.
- */
-export function showBox(message: BoxMessage): Promise<BoxButton | null> {
-  openBox.get()?.answer(null);
-  return new Promise((resolve) => {
-    const answer = (button: BoxButton | null) => {
-      if (openBox.get()?.answer === answer) openBox.set(null);
-      resolve(button);
-    };
-    openBox.set({ message, answer });
-  });
-}
-
-/** Shows the boxes of one answer in order; each replaces the one before. */
-export function showBoxes(messages: BoxMessage[]): Promise<BoxButton | null> {
-  let last: Promise<BoxButton | null> = Promise.resolve(null);
-  for (const message of messages) last = showBox(message);
-  return last;
-}
+import { pageBoxes, type BoxKind } from './boxes';
 
 const icons: Record<BoxKind, ReactNode> = {
   information: <InfoCircleFilled className="msgbox-icon msgbox-icon-information" />,
@@ -55,7 +17,7 @@ const icons: Record<BoxKind, ReactNode> = {
 };
 
 export function MessageBoxHost() {
-  const box = openBox.use();
+  const box = pageBoxes.shown.use();
   if (!box) return null;
   const { kind, text, buttons = ['OK'] } = box.message;
   return (
@@ -81,7 +43,7 @@ export function MessageBoxHost() {
         </div>
         <div className="msgbox-buttons">
           {buttons.map((button, index) => (
-            <Button key={button} type={index === 0 ? 'primary' : 'default'} autoFocus={index === 0} onClick={() => box.answer(button)}>
+            <Button key={button} type={index === 0 ? 'primary' : 'default'} autoFocus={index === 0} onClick={() => pageBoxes.answer(box, button)}>
               {button}
             </Button>
           ))}

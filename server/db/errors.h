@@ -1,0 +1,25 @@
+#pragma once
+// What the database layer throws.
+#include <stdexcept>
+
+namespace db {
+
+// A failure reported by the engine or the driver; what() carries the engine's own text.
+class Error : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// A statement stopped because it ran longer than the connection's statement timeout.
+class TimeoutError : public Error {
+  public:
+    using Error::Error;
+};
+
+// A field read as a type it cannot be turned into (NULL as text, "abc" as a number, ...).
+class ConversionError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+}  // namespace db

@@ -1,0 +1,15 @@
+#include "db/result_set.h"
+
+#include "db/errors.h"
+#include "db/named_params.h"
+
+namespace db {
+
+size_t ResultSet::columnIndex(std::string_view name) const {
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (equalsIgnoreCase(columns[i], name)) return i;
+    }
+    throw Error("The result has no column '" + std::string(name) + "'");
+}
+
+}  // namespace db

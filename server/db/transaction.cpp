@@ -1,0 +1,32 @@
+#include "db/transaction.h"
+
+namespace db {
+
+Transaction::Transaction(Connection& connection) : connection_(connection) {
+    if (connection_.inTransaction_) {
+        throw Error("A transaction is already open on this connection");
+    }
+    connection_.refuseWhileStreaming();
+    connection_.beginTransaction();
+    connection_.inTransaction_ = open_ = true;
+}
+
+Transaction::~Transaction() {
+    if (!open_) return;
+    connection_.inTransaction_ = false;
+    try {
+        connection_.rollbackTransaction();
+    } catch (...) {
+        // Unwinding from the error that matters, or the connection is gone; both engines have
+        // rolled back what they could and autocommit is on again.
+    }
+}
+
+void Transaction::commit() {
+    if (!open_) throw Error("The transaction has already ended");
+    connection_.refuseWhileStreaming();
+    open_ = connection_.inTransaction_ = false;
+    connection_.commitTransaction();
+}
+
+}  // namespace db

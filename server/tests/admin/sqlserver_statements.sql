@@ -1,0 +1,125 @@
+-- What the server and salary-admin send to SQL Server, checked by hand against the
+-- Transact-SQL reference (SELECT with TOP (n), CREATE TABLE, CREATE INDEX with a filter):
+-- SQL Server cannot run here, so any change to this text needs the same check.
+-- Statements end at a line "GO"; lines starting with "--" are notes.
+-- The dialect: a row limit, with and without DISTINCT; the generated id read back; a Boolean.
+SELECT TOP (50) code, name FROM employees ORDER BY code
+GO
+SELECT DISTINCT TOP (1) montid FROM payment ORDER BY montid DESC
+GO
+SELECT CAST(@@IDENTITY AS BIGINT)
+GO
+SELECT code FROM datalist WHERE cstat = 1
+GO
+-- The schema step: admin/schema/sqlserver.sql as splitStatements cuts it.
+CREATE TABLE SRtype (
+tcode nvarchar(5) NOT NULL,
+tname varchar(50) COLLATE Thai_CI_AS NULL,
+CONSTRAINT PK_SRtype PRIMARY KEY (tcode)
+)
+GO
+CREATE TABLE SRstatus (
+stcode nvarchar(5) NOT NULL,
+stname nvarchar(100) NULL,
+CONSTRAINT PK_SRstatus PRIMARY KEY (stcode)
+)
+GO
+CREATE TABLE SRposition (
+pcode nvarchar(5) NOT NULL,
+pname nvarchar(100) NULL,
+CONSTRAINT PK_SRposition PRIMARY KEY (pcode)
+)
+GO
+CREATE TABLE SRgroup (
+gcode nvarchar(5) NOT NULL,
+gname nvarchar(100) NULL,
+CONSTRAINT PK_SRgroup PRIMARY KEY (gcode)
+)
+GO
+CREATE TABLE mdep (
+DEPCODE nvarchar(5) NOT NULL,
+DEPNAME nvarchar(50) NULL,
+CONSTRAINT PK_mdep PRIMARY KEY (DEPCODE)
+)
+GO
+CREATE TABLE employees (
+code nvarchar(6) NULL,
+employid nvarchar(13) NULL,
+name nvarchar(50) NULL,
+salary money NULL,
+positionid nvarchar(5) NULL,
+banknumber nvarchar(15) NULL,
+idcard nvarchar(13) NULL,
+dept nvarchar(5) NULL,
+groupdata nvarchar(5) NULL,
+status nvarchar(5) NULL,
+types nvarchar(5) NULL,
+icare nvarchar(5) NULL,
+sortby nvarchar(10) NULL,
+inserted date NULL,
+updated date NULL,
+insertBy nvarchar(10) NULL,
+updateBy nvarchar(10) NULL,
+sent char(1) NULL,
+password nvarchar(13) NULL,
+LastConnect datetime2 NULL,
+LastIp nvarchar(20) NULL,
+picture varbinary(max) NULL
+)
+GO
+CREATE UNIQUE INDEX UX_employees_code ON employees (code) WHERE code IS NOT NULL
+GO
+CREATE INDEX IX_employees_groupdata ON employees (groupdata, code)
+GO
+CREATE TABLE payment (
+montid nvarchar(6) NULL,
+code nvarchar(6) NULL,
+lcode nvarchar(3) NULL,
+lname nvarchar(15) NULL,
+lsname nvarchar(8) NULL,
+money money NULL,
+id bigint IDENTITY(1, 1) NOT NULL,
+banknumber nvarchar(15) NULL,
+inserted date NULL,
+updated date NULL,
+insertBy nvarchar(10) NULL,
+updateBy nvarchar(10) NULL,
+sent char(1) NULL,
+CONSTRAINT PK_payment PRIMARY KEY (id)
+)
+GO
+CREATE INDEX IX_payment_montid ON payment (montid, code)
+GO
+CREATE INDEX IX_payment_code_montid ON payment (code, montid)
+GO
+CREATE INDEX IX_payment_lcode_montid ON payment (lcode, montid)
+GO
+CREATE TABLE datalist (
+lcode nvarchar(3) NULL,
+lcase int NULL,
+lname nvarchar(250) NULL,
+lsname nvarchar(30) NULL,
+cstat bit NOT NULL,
+inserted date NULL,
+updated date NULL,
+insertBy nvarchar(10) NULL,
+updateBy nvarchar(10) NULL,
+sent char(1) NULL
+)
+GO
+CREATE UNIQUE INDEX UX_datalist_lcode ON datalist (lcode) WHERE lcode IS NOT NULL
+GO
+CREATE TABLE musr (
+USRCODE nvarchar(20) NOT NULL,
+USRNAME nvarchar(100) NULL,
+USRLOG nvarchar(50) NULL,
+USRPASS nvarchar(255) NULL,
+USRSTS nvarchar(10) NULL,
+groupdata nvarchar(5) NULL,
+LastConnect datetime2 NULL,
+LastIp nvarchar(50) NULL,
+CONSTRAINT PK_musr PRIMARY KEY (USRCODE)
+)
+GO
+CREATE INDEX IX_musr_USRLOG ON musr (USRLOG)
+GO

@@ -1,0 +1,218 @@
+// The login under abuse: guessing, enumerating names, bursts, and visits that never get in.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "login/login.h"
+#include "login_fixture.h"
+
+namespace {
+
+using nlohmann::json;
+using test::Boxes;
+using test::boxesOf;
+
+const Boxes kWrong = {{"information", "ไม่พบผู้ใช้งานหรือรหัสผ่านไม่ถูกต้อง"}};
+const Boxes kLocked = {{"warning", "เข้าสู่ระบบผิดพลาดหลายครั้ง กรุณารอสักครู่แล้วลองใหม่"}};
+
+class LoginUnderAbuse : public test::LoginFixture {
+  protected:
+    // A login straight through login::logIn, with defences of the test's own.
+    bool logInDirectly(login::Defences& defences, const std::string& user,
+                       const std::string& password, const std::string& address = "10.0.0.7") {
+        session::Session session("direct", address, server.module().tempFolder() / "direct");
+        web::Reply reply;
+        try {
+            login::logIn(session, server.module(), defences, {user, password, address}, reply);
+        } catch (const web::Refused&) {
+        }
+        return session.loggedIn;
+    }
+
+    size_t count(const std::string& text) {
+        std::string log = logText();
+        size_t n = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+        return n;
+    }
+};
+
+TEST_P(LoginUnderAbuse, EveryAttemptCostsOneVerificationWhateverTheNameAndALockedOneNone) {
+    addUser("10004", "รหัสเป็น NULL", "nullpass", std::nullopt, "01");
+    int verifications = 0;
+    login::Defences defences{login::Throttle(), login::VerificationGate(),
+                             [&](const std::string& hash, std::string_view typed) {
+                                 ++verifications;
+                                 return common::argon2idVerify(hash, typed);
+                             }};
+    const struct {
+        const char* what;
+        const char* user;
+        const char* password;
+        bool loggedIn;
+        int verifications;
+    } cases[] = {
+        {"unknown name", "nobody", "admin", false, 1},
+        {"hash, wrong password", "admin", "wrong", false, 1},
+        {"hash, right password", "admin", "admin", true, 1},
+        {"plain text, wrong password", "user2", "wrong", false, 1},
+        {"plain text, right password", "user2", "user2", true, 1},
+        {"empty plain text, wrong password", "nopass", "x", false, 1},
+        {"NULL password", "nullpass", "", false, 1},
+        {"no name", "", "admin", false, 0},
+    };
+    for (const auto& c : cases) {
+        verifications = 0;
+        EXPECT_EQ(logInDirectly(defences, c.user, c.password), c.loggedIn) << c.what;
+        EXPECT_EQ(verifications, c.verifications) << c.what;
+    }
+
+    for (int i = 0; i < 5; ++i) logInDirectly(defences, "nobody", "guess");
+    verifications = 0;
+    EXPECT_FALSE(logInDirectly(defences, "nobody", "admin"));
+    EXPECT_EQ(verifications, 0) << "a locked name is refused without a verification";
+}
+
+TEST_P(LoginUnderAbuse, ParallelLoginsVerifyNoMoreThanTheBoundAtOnce) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int running = 0, most = 0, done = 0;
+    const int kLogins = 6;
+    login::Defences defences{login::Throttle(), login::VerificationGate(2),
+                             [&](const std::string& hash, std::string_view typed) {
+                                 {
+                                     std::unique_lock lock(mutex);
+                                     most = std::max(most, ++running);
+                                     changed.notify_all();
+                                     // Stay until a partner is in, so that a gate letting more
+                                     // through would show.
+                                     changed.wait_for(lock, std::chrono::seconds(2), [&] {
+                                         return running >= 2 || done == kLogins - 1;
+                                     });
+                                 }
+                                 bool matches = common::argon2idVerify(hash, typed);
+                                 std::lock_guard lock(mutex);
+                                 --running;
+                                 ++done;
+                                 changed.notify_all();
+                                 return matches;
+                             }};
+    std::vector<std::thread> logins;
+    for (int i = 0; i < kLogins; ++i)
+        logins.emplace_back([&, i] {
+            logInDirectly(defences, i % 2 ? "admin" : "nobody", "wrong",
+                          "10.0.1." + std::to_string(i));
+        });
+    for (auto& thread : logins) thread.join();
+    EXPECT_EQ(done, kLogins);
+    EXPECT_EQ(most, 2);
+}
+
+TEST_P(LoginUnderAbuse, FailuresAreLoggedWithTheNameAsTypedButNeverThePassword) {
+    const struct {
+        std::string user;
+        std::string logged;
+    } cases[] = {
+        {"admin", "admin"},
+        {"nobody", "nobody"},
+        {"ผู้ใช้\nsalary: 0000: 10:00:00 []:Login ok", "ผู้ใช้\\nsalary: 0000: 10:00:00 []:Login ok"},
+        {std::string(100, 'x'), std::string(64, 'x') + "..."},
+    };
+    for (const auto& c : cases) {
+        test::Visit visit(server);
+        visit.start();
+        EXPECT_EQ(boxesOf(logIn(visit, c.user, "Pa55-typed")), kWrong) << c.logged;
+        EXPECT_EQ(count("[]:Login failed ->" + c.logged + " IP:127.0.0.1\n"), 1u) << logText();
+    }
+    EXPECT_EQ(logText().find("Pa55-typed"), std::string::npos);
+
+    test::Visit visit(server);
+    visit.start();
+    logIn(visit, "admin", "admin");
+    logIn(visit, "", "x");
+    EXPECT_EQ(count("Login failed"), 4u) << "a success and an empty name are no failures";
+}
+
+TEST_P(LoginUnderAbuse, FiveFailuresLockTheNameEvenForTheRightPassword) {
+    test::Visit visit(server);
+    visit.start();
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(boxesOf(logIn(visit, "Admin", "guess")), kWrong);
+    for (const char* password : {"admin", "guess"}) {
+        auto answer = logIn(visit, "admin", password);
+        EXPECT_EQ(boxesOf(answer), kLocked) << password;
+        EXPECT_EQ(answer["failed"], true);
+        EXPECT_EQ(answer["loggedIn"], false);
+    }
+    EXPECT_EQ(count("[]:Login locked ->admin IP:127.0.0.1\n"), 1u) << logText();
+
+    // Another user from the same address is not locked out, and a success clears the name.
+    for (int i = 0; i < 4; ++i) logIn(visit, "user2", "guess");
+    EXPECT_EQ(logIn(visit, "user2", "user2")["loggedIn"], true);
+    test::Visit again(server, std::string(32, 'c'));
+    again.start();
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(boxesOf(logIn(again, "user2", "guess")), kWrong);
+    EXPECT_EQ(logIn(again, "user2", "user2")["loggedIn"], true);
+}
+
+TEST_P(LoginUnderAbuse, EveryFailedLoginClosesTheConnection) {
+    auto lockOut = [&] {
+        test::Visit guesser(server, std::string(32, 'e'));
+        guesser.start();
+        for (int i = 0; i < 5; ++i) logIn(guesser, "locked", "guess");
+    };
+    const struct {
+        const char* what;
+        const char* user;
+        const char* password;
+        std::function<void()> before;
+    } cases[] = {
+        {"unknown name", "nobody", "x", nullptr},
+        {"wrong password", "admin", "x", nullptr},
+        {"no name", "", "x", nullptr},
+        {"a NULL field", "nogroup", "x", nullptr},
+        {"locked name", "locked", "x", lockOut},
+        {"database error", "admin", "admin",
+         [&] {
+             server.writeDataFile("empty.db", "");
+             server.writeDataFile("etc/jdata.ini",
+                                  "[SECURITY]\nDB_DRIVER=SQLite\nDB_NAME=empty.db\n");
+         }},
+    };
+    for (const auto& c : cases) {
+        if (c.before) c.before();
+        test::Visit visit(server);
+        visit.start();
+        visit.postJson("/api/settings/show");
+        visit.postJson("/api/settings/test");
+        EXPECT_FALSE(sessionOf(visit)->connection) << c.what << ": kept by the connection test";
+        auto answer = logIn(visit, c.user, c.password);
+        EXPECT_EQ(answer["loggedIn"], false) << c.what;
+        ASSERT_TRUE(sessionOf(visit)) << c.what;
+        EXPECT_FALSE(sessionOf(visit)->connection) << c.what << ": " << answer.dump();
+    }
+}
+
+TEST_P(LoginUnderAbuse, ASuccessfulLoginKeepsTheConnectionUnderANewSessionId) {
+    test::Visit visit(server);
+    visit.start();
+    ASSERT_EQ(logIn(visit, "nobody", "x")["loggedIn"], false);
+    const std::string before = visit.cookie();
+    ASSERT_EQ(logIn(visit, "admin", "admin")["loggedIn"], true);
+    ASSERT_NE(visit.cookie(), before);
+    EXPECT_TRUE(sessionOf(visit)->connection);
+    EXPECT_EQ(visit.get("/api/workspace")->status, 200);
+
+    test::Visit stolen(server);
+    stolen.useCookie(before);
+    EXPECT_EQ(stolen.get("/api/workspace")->status, 401);
+    EXPECT_EQ(visit.get("/api/workspace")->status, 200) << "the new id still works";
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, LoginUnderAbuse,
+                         testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),
+                         db::test::engineName);
+
+}  // namespace
