@@ -1,4 +1,6 @@
 // The salary ledger server: one long-lived process serving the browser client and its API.
+#include <sys/resource.h>
+
 #include <csignal>
 #include <filesystem>
 #include <iostream>
@@ -27,6 +29,16 @@ sigset_t blockStopSignals() {
     return signals;
 }
 
+// Up to 512 browser connections plus a database connection per session and the files being
+// sent: more than the usual soft limit of 1024 descriptors, so take what the hard limit allows.
+void raiseDescriptorLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
 std::thread stopOnSignal(sigset_t signals, web::WebServer& web) {
     return std::thread([signals, &web] {
         int received = 0;
@@ -39,6 +51,7 @@ std::thread stopOnSignal(sigset_t signals, web::WebServer& web) {
 
 int main() {
     const sigset_t stopSignals = blockStopSignals();
+    raiseDescriptorLimit();
     const auto program = programFile();
     app::ServerModule server(program.parent_path(), program.filename().string(),
                              app::ServerSettings::withTestOverrides());

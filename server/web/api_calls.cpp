@@ -58,12 +58,24 @@ struct ApiCalls::Pending {
     std::string requestId;
 };
 
+// Handlers' errors are answered where they happen; this catches the rest (a session that could
+// not be made, memory), which must neither take a worker down nor leave the browser waiting.
+template <class Work>
+void ApiCalls::guarded(Pending& pending, Work work) {
+    try {
+        work();
+    } catch (const std::exception& error) {
+        logError({}, pending.request, error.what());
+        pending.respond(errorBoxAnswer(http::status::internal_server_error, error.what()));
+    }
+}
+
 void ApiCalls::handle(Request request, Respond respond) {
     auto pending =
         std::make_shared<Pending>(Pending{std::move(request), std::move(respond), {}, {}});
     // Even finding the session may end one (and close its database connection): not on an I/O
     // thread.
-    net::post(workers_, [this, pending] { route(pending); });
+    net::post(workers_, [this, pending] { guarded(*pending, [&] { route(pending); }); });
 }
 
 void ApiCalls::route(const std::shared_ptr<Pending>& pending) {
@@ -88,8 +100,10 @@ void ApiCalls::route(const std::shared_ptr<Pending>& pending) {
 
     // The job holds neither the session nor its queue, or an ended session would keep itself.
     callsOf(*session)->submit([this, pending, weak = std::weak_ptr(session)](SessionCalls& calls) {
-        auto session = weak.lock();
-        pending->respond(session ? runQueued(session, calls, *pending) : sessionGone());
+        guarded(*pending, [&] {
+            auto session = weak.lock();
+            pending->respond(session ? runQueued(session, calls, *pending) : sessionGone());
+        });
     });
 }
 

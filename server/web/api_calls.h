@@ -30,6 +30,8 @@ class ApiCalls {
   private:
     struct Pending;
     void route(const std::shared_ptr<Pending>& pending);
+    template <class Work>
+    void guarded(Pending& pending, Work work);
     Answer startSession(const Request& request, const std::string& visit);
     Answer endSession(const Request& request, const std::string& visit);
     Answer progress(session::Session& session, const Request& request);

@@ -69,6 +69,7 @@ void Connection::waitForRequest() {
 
 void Connection::readHead() {
     phase_ = Phase::Reading;
+    head_ = false;
     parser_.emplace();
     parser_->header_limit(static_cast<uint32_t>(limits_.maxHeadBytes));
     parser_->body_limit(boost::none);  // the route decides, once the head is known

@@ -4,8 +4,8 @@ namespace web {
 
 std::string Request::cookie(std::string_view name) const {
     // Several Cookie headers are allowed (HTTP/2 proxies split them); look in each.
-    for (auto it = message.find(http::field::cookie);
-         it != message.end() && it->name() == http::field::cookie; ++it) {
+    auto [first, last] = message.equal_range(http::field::cookie);
+    for (auto it = first; it != last; ++it) {
         std::string_view header = it->value();
         size_t pos = 0;
         while (pos < header.size()) {

@@ -55,7 +55,7 @@ class WebServer {
     bool bind(const std::string& address, uint16_t port);
     uint16_t port() const;  // the bound port (for port 0: the one the system chose)
     void serve();
-    // From any thread, also a signal handler's: stops taking connections, lets calls under way
+    // From any thread (not from a signal handler): stops taking connections, lets calls under way
     // answer (for Limits::stopGrace at most) and makes serve() return.
     void stop();
     bool running() const;

@@ -133,3 +133,25 @@ TEST(HttpProtocol, ABodyAfterExpectContinueIsInvitedFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HttpProtocol, TheSessionCookieIsFoundAmongOthersInAnyCookieHeader) {
+    test::TestServer server;
+    // The cancel ends the session each time, so each case starts one of its own.
+    for (int split = 0; split < 2; ++split) {
+        test::Visit visit(server);
+        visit.start();
+        const std::string cookies =
+            split ? "Cookie: a=1\r\nAccept: */*\r\nCookie: b=2; " + visit.cookie() + "\r\n"
+                  : "Cookie: a=1; " + visit.cookie() + "; b=2\r\n";
+        test::RawConnection connection(server.port());
+        connection.send(test::rawRequest("POST", "/api/login/cancel", kVisit + cookies));
+        auto answer = connection.readAnswer();
+        ASSERT_TRUE(answer) << cookies;
+        EXPECT_EQ(answer->status, 200) << cookies;
+        EXPECT_EQ(server.sessions().size(), 0u) << cookies;
+    }
+}
+
+}  // namespace
