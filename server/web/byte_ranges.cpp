@@ -3,14 +3,10 @@
 #include <charconv>
 #include <optional>
 
+#include "web/trimmed.h"
+
 namespace web {
 namespace {
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
 
 std::optional<uint64_t> number(std::string_view text) {
     uint64_t value = 0;

@@ -3,16 +3,9 @@
 #include <charconv>
 #include <limits>
 
+#include "web/trimmed.h"
+
 namespace web {
-namespace {
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
-
-}  // namespace
 
 const nlohmann::json* Call::field(std::string_view name) const {
     auto it = body.find(std::string(name));

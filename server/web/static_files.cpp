@@ -9,15 +9,10 @@
 #include "web/byte_ranges.h"
 #include "web/http_date.h"
 #include "web/mime_types.h"
+#include "web/trimmed.h"
 
 namespace web {
 namespace {
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
 
 // If-None-Match compares weakly: "W/" on either side does not matter.
 bool tagListMatches(std::string_view list, std::string_view tag) {
