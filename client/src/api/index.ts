@@ -1,15 +1,31 @@
 // The one API module that screens import. Calls are grouped as the server's folders are.
+import { catalogue } from './catalogue';
 import { login } from './login';
+import { lookups } from './lookups';
+import { personnel } from './personnel';
 import { session } from './session';
 import { workspace } from './workspace';
 
-export const api = { session, login, workspace };
+export const api = { session, login, workspace, personnel, lookups, catalogue };
 
 export { act } from './act';
 export { CallFailed, CallStopped } from './answer';
 export type { Answer, Button, Message, MessageKind } from './answer';
+export type { Item, ItemValues } from './catalogue';
 export { connectApi, type ApiHooks } from './hooks';
 export { needsSetupKey, type DatabaseSettings, type NewDatabaseSettings, type StoredSettings } from './login';
+export type { Choice, Position, SessionLookups, Status } from './lookups';
 export { monthKeyOf, type MonthKey } from './month';
+export {
+  personnelFilterFields,
+  type Employee,
+  type EmployeeKey,
+  type EmployeeValues,
+  type PersonnelFilter,
+  type PersonnelFilterField,
+  type PictureMode,
+} from './personnel';
+export type { Rows, SavedRow } from './rows';
 export type { SessionInfo } from './session';
+export type { DownloadedFile } from './transport';
 export type { WorkspaceInfo } from './workspace';

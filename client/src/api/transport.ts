@@ -103,8 +103,12 @@ async function sessionLost(answer: AnyAnswer | null): Promise<never> {
 const showAll = (messages: Message[]) => hooks().showMessages(messages);
 
 // `present` shows the boxes of an answer that went through; those of a failed one only inform.
-async function send<T extends object>(request: Prepared, present = showAll): Promise<T & Answer> {
-  const response = await deliver(request);
+async function send<T extends object>(
+  request: Prepared,
+  present = showAll,
+  delivered?: Response,
+): Promise<T & Answer> {
+  const response = delivered ?? (await deliver(request));
   const answer = await readAnswer(response);
   if (response.status === 401) return sessionLost(answer);
   const messages = answer?.messages ?? [];
@@ -150,6 +154,58 @@ export async function ask<T extends object = object>(path: string, body?: object
   });
   const reply = (await replies[0]) ?? null;
   return { answer, reply, agreed: reply === 'Yes' || reply === 'OK' };
+}
+
+/**
+ * Sends one file (multipart/form-data) with text fields. Like post: a request id makes a resend
+ * safe, and the answer's boxes are shown. Over the call's size limit the server answers 413,
+ * whose box the caller sees as CallAbandoned after it is shown.
+ */
+export function upload<T extends object = object>(path: string, file: Blob, fileName: string, fields: Query = {}) {
+  const form = new FormData();
+  for (const [name, value] of Object.entries(fields)) {
+    if (value === undefined) continue;
+    for (const item of Array.isArray(value) ? value : [value]) form.append(name, String(item));
+  }
+  form.append('file', file, fileName);
+  const request: Prepared = {
+    url: path,
+    init: {
+      method: 'POST',
+      headers: { ...commonHeaders(), 'X-Request-Id': randomHex() },
+      body: form,
+      credentials: 'same-origin',
+    },
+  };
+  return send<T>(request);
+}
+
+export interface DownloadedFile {
+  name: string;
+  blob: Blob;
+}
+
+function fileNameOf(disposition: string | null, fallback: string) {
+  const exact = /filename\*=UTF-8''([^;]+)/i.exec(disposition ?? '');
+  if (exact) return decodeURIComponent(exact[1]);
+  const plain = /filename="?([^";]+)"?/i.exec(disposition ?? '');
+  return plain ? plain[1] : fallback;
+}
+
+/**
+ * Asks the server for a file made from what the body says (an export, a document). When the
+ * server cannot make it, the answer is the usual JSON with its boxes, and the call fails as
+ * post does.
+ */
+export async function download(path: string, body: object = {}): Promise<DownloadedFile> {
+  const request = preparePost(path, body);
+  const response = await deliver(request);
+  const type = response.headers.get('Content-Type') ?? '';
+  if (response.ok && !type.startsWith('application/json')) {
+    return { name: fileNameOf(response.headers.get('Content-Disposition'), 'download'), blob: await response.blob() };
+  }
+  await send(request, showAll, response);
+  throw new CallAbandoned('no file');
 }
 
 /** A POST that must survive the page being closed: sent once, its answer never read. */

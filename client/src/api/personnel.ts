@@ -1,0 +1,72 @@
+import { deleteWithConfirmation, type Rows, type SavedRow } from './rows';
+import { download, get, post, upload } from './transport';
+
+/** One employee as the personnel list holds it; the picture and password stay on the server. */
+export interface Employee {
+  code: string | null;
+  employid: string | null;
+  name: string | null;
+  salary: string | null;
+  positionid: string | null;
+  banknumber: string | null;
+  idcard: string | null;
+  dept: string | null;
+  groupdata: string | null;
+  status: string | null;
+  types: string | null;
+  icare: string | null;
+  sortby: string | null;
+  tname: string | null;
+  DEPNAME: string | null;
+  stname: string | null;
+  pname: string | null;
+  hasPicture: boolean;
+  hasPassword: boolean;
+}
+
+/** The columns that a save writes; a password left out or empty keeps the stored one. */
+export interface EmployeeValues {
+  code: string | null;
+  employid: string | null;
+  idcard: string | null;
+  positionid: string | null;
+  banknumber: string | null;
+  status: string | null;
+  name: string | null;
+  dept: string | null;
+  groupdata: string | null;
+  sortby: string | null;
+  password?: string;
+}
+
+export const personnelFilterFields = ['sortby', 'code', 'name', 'stname', 'pname', 'DEPNAME', 'idcard'] as const;
+export type PersonnelFilterField = (typeof personnelFilterFields)[number];
+
+/** One column's condition; the server trims the value and matches it anywhere. */
+export interface PersonnelFilter {
+  field: PersonnelFilterField;
+  value: string;
+}
+
+/** An employee is known by its code; null is the one employee of the group without a code. */
+export type EmployeeKey = string | null;
+
+const keyQuery = (key: EmployeeKey) => ({ code: key ?? undefined });
+
+/** How an uploaded picture is used: stored at once, as a new employee, or kept for the save. */
+export type PictureMode = 'save' | 'create' | 'pending';
+
+export const personnel = {
+  list: (filter: PersonnelFilter | null) =>
+    get<Rows<Employee>>('/api/personnel', filter ? { filterField: filter.field, filterValue: filter.value } : {}),
+  readAgain: (key: EmployeeKey) => get<{ row: Employee | null }>('/api/personnel/row', keyQuery(key)),
+  save: (key: EmployeeKey, inserting: boolean, values: EmployeeValues, pendingPicture: boolean) =>
+    post<SavedRow<Employee>>('/api/personnel/save', { key, inserting, values, pendingPicture }),
+  delete: (key: EmployeeKey) => deleteWithConfirmation('/api/personnel/delete', { key }),
+  uploadPicture: (key: EmployeeKey, mode: PictureMode, file: File) =>
+    upload<Partial<SavedRow<Employee>>>('/api/personnel/picture', file, file.name, { key: key ?? undefined, mode }),
+  /** The picture's own address; `version` changes whenever the picture may have. */
+  pictureUrl: (key: string, version: number) =>
+    `/api/personnel/picture?${new URLSearchParams({ code: key, v: String(version) }).toString()}`,
+  export: (order: EmployeeKey[]) => download('/api/personnel/export', { order }),
+};

@@ -1,0 +1,22 @@
+import { ask, post } from './transport';
+
+/** A list's answer: every row of the group at once. */
+export interface Rows<Row> {
+  rows: Row[];
+}
+
+/** The saved row, read again by the server. */
+export interface SavedRow<Row> {
+  row: Row;
+}
+
+/**
+ * Deleting in two halves: the server words the confirmation, and the row goes only when the
+ * user answers OK. Resolves true when it was deleted.
+ */
+export async function deleteWithConfirmation(path: string, body: object): Promise<boolean> {
+  const { agreed } = await ask(path, body);
+  if (!agreed) return false;
+  await post(`${path}/confirmed`, body);
+  return true;
+}
