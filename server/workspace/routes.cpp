@@ -25,6 +25,7 @@ void addWorkspaceRoutes(web::WebServer& web) {
         call.reply.data = {{"caption", windowCaption(call.server.settings(), fields)},
                            {"credit", kCreditLine},
                            {"today", today()},
+                           {"group", fields.GroupData},
                            {"canEditCatalogue", fields.isCatalogueAdministrator()}};
     });
 }

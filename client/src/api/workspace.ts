@@ -6,6 +6,8 @@ export interface WorkspaceInfo {
   /** The server's date, "YYYY-MM-DD". */
   today: string;
   canEditCatalogue: boolean;
+  /** The session's data group: new employees start in it. */
+  group: string;
 }
 
 export const workspace = {

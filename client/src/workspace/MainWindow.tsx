@@ -1,10 +1,14 @@
 import { Splitter } from 'antd';
 import dayjs, { type Dayjs } from 'dayjs';
-import { useEffect, useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { act, api, monthKeyOf, type WorkspaceInfo } from '../api';
 import { withBusyMask } from '../ui/busyMask';
 import { WindowFrame } from '../ui/WindowFrame';
 import { MonthSelector } from './MonthSelector';
+import { PersonnelDetail } from './personnel/PersonnelDetail';
+import { PersonnelListPane } from './personnel/PersonnelListPane';
+import { setSessionGroup } from './personnel/personnelStore';
+import { readStartLists, searchLists } from './startUp';
 import { clearsYearPicker, frontAfterUserChoice } from './tabCoupling';
 import { startTabs, type TabKey } from './tabs';
 import { WorkspaceContext } from './WorkspaceContext';
@@ -31,8 +35,24 @@ function Workspace({ info }: { info: WorkspaceInfo }) {
     setFront((current) => frontAfterUserChoice(current, key));
   };
 
-  // The lists follow searchedMonth and re-read themselves when it changes.
-  const search = () => setSearchedMonth(pickedMonth);
+  // The window's start: its lists in order, then a Search on today's month. Once per window,
+  // however often React mounts it.
+  const started = useRef(false);
+  useEffect(() => {
+    if (started.current) return;
+    started.current = true;
+    setSessionGroup(info.group);
+    act(async () => {
+      await readStartLists();
+      await withBusyMask(searchLists);
+    })();
+  }, [info.group]);
+
+  // The month-bound lists follow searchedMonth; the others are read again here.
+  const search = act(async () => {
+    setSearchedMonth(pickedMonth);
+    await withBusyMask(searchLists);
+  });
 
   const tabs = { front, onUserChoice: chooseTab };
   return (
@@ -43,7 +63,7 @@ function Workspace({ info }: { info: WorkspaceInfo }) {
           <Splitter.Panel defaultSize="32%" min={260} max="70%">
             <div className="left-column">
               <MonthSelector month={pickedMonth} onChange={setPickedMonth} onSearch={search} />
-              <WorkspaceTabs set="left" {...tabs} />
+              <WorkspaceTabs set="left" {...tabs} contents={{ personnel: <PersonnelListPane /> }} />
             </div>
           </Splitter.Panel>
           <Splitter.Panel min={320}>
@@ -51,6 +71,7 @@ function Workspace({ info }: { info: WorkspaceInfo }) {
               set="right"
               {...tabs}
               contents={{
+                personnelDetail: <PersonnelDetail />,
                 ledger: <WorkspaceTabs set="ledger" {...tabs} />,
                 documents: (
                   <WorkspaceTabs
