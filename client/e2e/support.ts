@@ -31,3 +31,40 @@ export async function acknowledgeBox(page: Page, text: string) {
 /** The tab header of the given sheet inside a screen, as the role=tab element. */
 export const tabHeader = (page: Page, screen: string, sheet: string) =>
   page.getByTestId(screen).getByRole('tab').filter({ has: page.getByTestId(sheet) });
+
+// Grids: AG Grid draws the rows it shows; the columns carry the field name as col-id.
+export const grid = (page: Page, id: string) => page.getByTestId(id);
+
+/** The body cells of one column (pinned rows left out), top to bottom as drawn. */
+export const columnCells = (page: Page, id: string, field: string) =>
+  grid(page, id).locator(`.ag-center-cols-container [role="row"] [col-id="${field}"]`);
+
+/** The texts of one column's drawn rows, in display order. */
+export async function columnTexts(page: Page, id: string, field: string) {
+  const rows = grid(page, id).locator('.ag-center-cols-container [role="row"]');
+  const count = await rows.count();
+  const pairs: [number, string][] = [];
+  for (let i = 0; i < count; i++) {
+    const row = rows.nth(i);
+    const index = Number(await row.getAttribute('row-index'));
+    pairs.push([index, (await row.locator(`[col-id="${field}"]`).innerText()).trim()]);
+  }
+  return pairs.sort((a, b) => a[0] - b[0]).map(([, text]) => text);
+}
+
+/** The drawn row whose cell in `field` reads exactly `text`. */
+export const rowWith = (page: Page, id: string, field: string, text: string) =>
+  grid(page, id)
+    .locator('.ag-center-cols-container [role="row"]')
+    .filter({ has: page.locator(`[col-id="${field}"]`).getByText(text, { exact: true }) });
+
+export const headerCell = (page: Page, id: string, field: string) =>
+  grid(page, id).locator(`.ag-header-row-column [col-id="${field}"]`);
+
+export const filterBox = (page: Page, id: string, field: string) =>
+  grid(page, id).getByTestId(`filter-${field}`).locator('input').first();
+
+/** Opens the given tab of the main window by the user's click. */
+export async function openTab(page: Page, screen: string, sheet: string) {
+  await tabHeader(page, screen, sheet).click();
+}

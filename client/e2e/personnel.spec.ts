@@ -1,0 +1,136 @@
+import { expect, test, type Locator, type Page } from '@playwright/test';
+import {
+  columnTexts,
+  filterBox,
+  grid,
+  logIn,
+  mainForm,
+  msgbox,
+  openTab,
+  rowWith,
+} from './support';
+
+// One logged-in window for the whole file; each test leaves the register as it found it.
+test.describe.configure({ mode: 'serial' });
+
+let page: Page;
+const code = `9${String(Date.now() % 100000).padStart(5, '0')}`;
+const detail = () => page.getByTestId('personnelDetail');
+const field = (column: string) => detail().getByTestId(`field-${column}`);
+
+// A 2x2 PNG, made here so that the test needs no file of its own.
+const tinyPng = Buffer.from(
+  'iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAEElEQVR4nGP4z8AARAwQCgAf7gP9i18U1AAAAABJRU5ErkJggg==',
+  'base64',
+);
+
+// The width the browser decoded the picture to: 0 until it has really loaded one.
+const pictureWidth = (img: Locator) => img.evaluate((element) => (element as { naturalWidth: number }).naturalWidth);
+
+async function showOnly(value: string, column = 'code') {
+  await filterBox(page, 'UniDBGrid1', column).fill(value);
+  await filterBox(page, 'UniDBGrid1', column).press('Enter');
+}
+
+test.beforeAll(async ({ browser }) => {
+  page = await browser.newPage();
+  await logIn(page, 'user1', 'user1');
+  await expect(grid(page, 'UniDBGrid1').locator('.ag-center-cols-container [role="row"]').first()).toBeVisible();
+  await openTab(page, 'MainForm', 'UniTabSheet1');
+});
+
+test.afterAll(async () => {
+  await page.close();
+});
+
+test('insert starts in the group with status 001 and the code box focused', async () => {
+  await detail().getByTestId('Insert').click();
+  await expect(field('code')).toBeFocused();
+  await expect(field('groupdata')).toContainText('ข้าราชการ อบจ.มาริสโก');
+  await expect(field('status')).toContainText('ปฏิบัติงาน');
+  await field('code').fill(code);
+  await field('name').fill('ทดสอบ ระบบงาน');
+  await detail().getByTestId('Post').click();
+  await showOnly(code);
+  await expect(rowWith(page, 'UniDBGrid1', 'code', code)).toContainText('ทดสอบ ระบบงาน');
+  await expect(rowWith(page, 'UniDBGrid1', 'code', code)).toContainText('ปฏิบัติงาน');
+});
+
+test('edit reads the row again, post saves and the list follows', async () => {
+  await rowWith(page, 'UniDBGrid1', 'code', code).click();
+  await detail().getByTestId('Edit').click();
+  await field('name').fill('ทดสอบ แก้ไขแล้ว');
+  // Either position box edits the same column.
+  await field('positionid-2').click();
+  await page.keyboard.type('นิติกร');
+  await page.keyboard.press('Enter');
+  await expect(field('positionid')).toContainText('นิติกร');
+  await detail().getByTestId('Post').click();
+  await expect(rowWith(page, 'UniDBGrid1', 'code', code)).toContainText('ทดสอบ แก้ไขแล้ว');
+  await expect(rowWith(page, 'UniDBGrid1', 'code', code).locator('[col-id="pname"]')).toHaveText('นิติกร');
+  await expect(field('name')).toHaveAttribute('readonly', '');
+});
+
+test('a duplicate code is refused with the database text and the record stays in editing', async () => {
+  await detail().getByTestId('Insert').click();
+  await field('code').fill(code);
+  await field('name').fill('ซ้ำ');
+  await detail().getByTestId('Post').click();
+  await expect(msgbox(page)).toBeVisible();
+  await expect(msgbox(page).getByTestId('msgboxText')).toContainText(/unique|duplicate/i);
+  await msgbox(page).getByRole('button', { name: 'OK' }).click();
+  await expect(field('code')).toHaveValue(code);
+  await expect(field('name')).toHaveValue('ซ้ำ');
+  await detail().getByTestId('Cancel').click();
+  await expect(field('name')).toHaveValue('ทดสอบ แก้ไขแล้ว');
+});
+
+test('a picture is uploaded, stored and shown from its own address', async () => {
+  await detail().getByTestId('editPicture').click();
+  const dialog = page.getByTestId('uploadDialog');
+  await dialog.getByTestId('uploadButton').click();
+  await expect(dialog.getByTestId('uploadProblem')).toHaveText('Please select a file');
+  await dialog.getByTestId('uploadFile').setInputFiles({ name: 'face.png', mimeType: 'image/png', buffer: tinyPng });
+  await dialog.getByTestId('uploadButton').click();
+  await expect(dialog).toBeHidden();
+  const picture = field('picture').locator('img');
+  await expect(picture).toBeVisible();
+  await expect.poll(() => pictureWidth(picture)).toBe(2);
+});
+
+test('a file that is not an image is refused and nothing changes', async () => {
+  await detail().getByTestId('editPicture').click();
+  const dialog = page.getByTestId('uploadDialog');
+  await dialog.getByTestId('uploadFile').setInputFiles({ name: 'notes.png', mimeType: 'image/png', buffer: Buffer.from('plain text') });
+  await dialog.getByTestId('uploadButton').click();
+  await expect(msgbox(page)).toBeVisible();
+  await msgbox(page).getByRole('button', { name: 'OK' }).click();
+  await dialog.getByTestId('uploadCancel').click();
+  await expect.poll(() => pictureWidth(field('picture').locator('img'))).toBe(2);
+});
+
+test('delete asks first: No keeps the employee, OK removes it', async () => {
+  await detail().getByTestId('Delete').click();
+  await expect(msgbox(page).getByTestId('msgboxText')).toHaveText('ยืนยันการลบข้อมูล\nกดปุ่ม ok');
+  await msgbox(page).getByRole('button', { name: 'No' }).click();
+  await expect(rowWith(page, 'UniDBGrid1', 'code', code)).toBeVisible();
+  await detail().getByTestId('Delete').click();
+  await msgbox(page).getByRole('button', { name: 'OK' }).click();
+  await expect(rowWith(page, 'UniDBGrid1', 'code', code)).toHaveCount(0);
+  await showOnly('');
+});
+
+test('a user of another group never sees this group', async ({ browser }) => {
+  const other = await browser.newPage();
+  try {
+    await logIn(other, 'user2', 'user2');
+    const rows = other.getByTestId('UniDBGrid1').locator('.ag-center-cols-container [role="row"]');
+    await expect(rows.first()).toBeVisible();
+    const codes = await columnTexts(other, 'UniDBGrid1', 'code');
+    expect(codes.length).toBeGreaterThan(0);
+    expect(codes.every((each) => each.startsWith('2'))).toBe(true);
+    await expect(mainForm(other)).toBeVisible();
+  } finally {
+    await other.close();
+  }
+});
