@@ -165,22 +165,22 @@ export function DataGrid<Row>(props: DataGridProps<Row>) {
 
   const defs = useMemo(() => columnDefs(columns), [columns]);
 
-  const applySort = useCallback(
-    (sort: readonly SortKey[]) => {
-      api?.applyColumnState({
-        state: sort.map((key, i) => ({ colId: key.field, sort: key.dir, sortIndex: i })),
-        defaultState: { sort: null, sortIndex: null },
-      });
-    },
-    [api],
-  );
+  // AG Grid takes its context once: the runtime below reaches the grid through refs.
+  const gridApi = useRef<GridApi<Row> | null>(null);
+  const hostElement = useRef<HTMLDivElement | null>(null);
+  const applySort = useCallback((sort: readonly SortKey[]) => {
+    gridApi.current?.applyColumnState({
+      state: sort.map((key, i) => ({ colId: key.field, sort: key.dir, sortIndex: i })),
+      defaultState: { sort: null, sortIndex: null },
+    });
+  }, []);
 
   // The columns are built again: the initial sort, and no bold title until the next click.
   useEffect(() => {
     const sort = [...(live.current.initialSort ?? [])];
     store.update({ sort, bold: null });
     applySort(sort);
-  }, [defs, applySort, store]);
+  }, [defs, api, applySort, store]);
 
   const selectShown = useCallback((node: IRowNode<Row> | undefined | null) => {
     const { onSelect, selectedKey: current } = live.current;
@@ -191,6 +191,7 @@ export function DataGrid<Row>(props: DataGridProps<Row>) {
     const columnOf = (field: string) => live.current.columns.find((column) => column.field === field) as GridColumn<unknown> | undefined;
 
     const applyLocalFilter = () => {
+      const api = gridApi.current;
       if (!api) return;
       api.onFilterChanged();
       const { selectedKey: current, onSelect } = live.current;
@@ -250,9 +251,9 @@ export function DataGrid<Row>(props: DataGridProps<Row>) {
       cancelEdit() {
         if (!confirming.current) live.current.editing?.onCancel();
       },
-      popupContainer: () => host ?? document.body,
+      popupContainer: () => hostElement.current ?? document.body,
     };
-  }, [api, applySort, host, store]);
+  }, [applySort, store]);
 
   useEffect(() => () => clearTimeout(pauseTimer.current), []);
 
@@ -321,8 +322,11 @@ export function DataGrid<Row>(props: DataGridProps<Row>) {
     if (current.some((column) => column.field === field && column.editor)) onStartEdit(row);
   };
 
+  // AG Grid reports keys after the fact: an Enter that confirmed the editor must not open it again.
   const onCellKeyDown = (event: CellKeyDownEvent<Row>) => {
-    if ((event.event as globalThis.KeyboardEvent | null)?.key === 'Enter') startEdit(event.column.getColId(), event.data, event.rowPinned);
+    const key = event.event as globalThis.KeyboardEvent | null;
+    if (key?.key !== 'Enter' || key.defaultPrevented || (key.target as HTMLElement | null)?.closest('.grid-editor')) return;
+    startEdit(event.column.getColId(), event.data, event.rowPinned);
   };
 
   // Enter and Escape in the editor's controls; an open choice list keeps its own keys.
@@ -352,12 +356,15 @@ export function DataGrid<Row>(props: DataGridProps<Row>) {
 
   // The totals row carries its test id on AG Grid's pinned bottom area.
   useEffect(() => {
-    host?.querySelector('.ag-floating-bottom')?.setAttribute('data-testid', totalsRowId);
+    host?.querySelector('.ag-grid-pinned-bottom-rows')?.setAttribute('data-testid', totalsRowId);
   }, [host, api, pinnedBottom]);
 
   return (
     <div
-      ref={setHost}
+      ref={(element) => {
+        hostElement.current = element;
+        setHost(element);
+      }}
       data-testid={testId}
       className={className ? `data-grid ${className}` : 'data-grid'}
       onKeyDown={onKeyDown}
@@ -388,7 +395,10 @@ export function DataGrid<Row>(props: DataGridProps<Row>) {
           return cellPasses(kind, (node.data as Record<string, unknown> | undefined)?.[current.field], current.value);
         }}
         animateRows={false}
-        onGridReady={(event) => setApi(event.api)}
+        onGridReady={(event) => {
+          gridApi.current = event.api;
+          setApi(event.api);
+        }}
         onModelUpdated={onModelUpdated}
         onBodyScroll={() => setLayoutVersion((version) => version + 1)}
         onRowClicked={(event: RowClickedEvent<Row>) => {

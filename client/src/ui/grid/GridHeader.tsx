@@ -21,7 +21,7 @@ export function GridHeader(props: CustomHeaderProps) {
     >
       <span className="grid-title-text">{props.displayName}</span>
       {direction && (
-        <span className="grid-title-sort" data-sort-position={keys > 1 ? position + 1 : undefined} aria-label={direction}>
+        <span className="grid-title-sort" data-sort-position={keys > 1 ? position + 1 : undefined}>
           {direction === 'asc' ? <CaretUpOutlined /> : <CaretDownOutlined />}
         </span>
       )}

@@ -60,8 +60,8 @@ export function CellEditor({ runtime, field, editor }: { runtime: GridRuntime; f
 function barTop(host: HTMLElement, editingKey: string | null): number | null {
   const row =
     editingKey === null
-      ? host.querySelector('.ag-floating-top .ag-row')
-      : host.querySelector(`.ag-center-cols-container .ag-row[row-id="${CSS.escape(editingKey)}"]`);
+      ? host.querySelector('.ag-grid-pinned-top-rows .ag-row')
+      : host.querySelector(`.ag-grid-scrolling-container .ag-row[row-id="${CSS.escape(editingKey)}"]`);
   if (!row) return null;
   const hostBox = host.getBoundingClientRect();
   const rowBox = row.getBoundingClientRect();

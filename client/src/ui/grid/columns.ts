@@ -74,8 +74,8 @@ export function columnDefs<Row>(columns: readonly GridColumn<Row>[]): ColDef[] {
         headerName: column.title,
         width: column.width,
         resizable: true,
-        // Sorting follows our own title clicks (GridHeader), never AG Grid's.
-        sortable: false,
+        // Sorted by our own title clicks (GridHeader) through the column state.
+        sortable: true,
         suppressMovable: true,
         suppressHeaderMenuButton: true,
         suppressHeaderContextMenu: true,
