@@ -1,0 +1,116 @@
+import { expect, test, type Locator, type Page } from '@playwright/test';
+import { compareCells, type SortKey } from '../src/ui/grid/logic';
+import { logIn, mainForm } from './support';
+
+// The personnel list as the main window shows it, on the demo data of group 01.
+
+const list = (page: Page) => mainForm(page).getByTestId('UniDBGrid1');
+
+type Shown = Record<string, string>;
+
+const fields = ['sortby', 'code', 'name', 'stname', 'pname', 'DEPNAME', 'idcard'];
+
+/** The rows as shown, top to bottom, each by column id. */
+async function shownRows(grid: Locator): Promise<Shown[]> {
+  const count = await grid.locator('.ag-grid-scrolling-container .ag-row').count();
+  const rows: Shown[] = [];
+  for (let i = 0; i < count; i++) {
+    const row = grid.locator(`.ag-grid-scrolling-container .ag-row[row-index="${i}"]`);
+    const cells = await Promise.all(fields.map(async (field) => [field, (await row.locator(`[col-id="${field}"]`).textContent()) ?? '']));
+    rows.push(Object.fromEntries(cells) as Shown);
+  }
+  return rows;
+}
+
+const inOrder = (rows: Shown[], keys: SortKey[]) =>
+  rows.every((row, i) => {
+    if (i === 0) return true;
+    for (const { field, dir } of keys) {
+      const order = compareCells('text', rows[i - 1][field] || null, row[field] || null) * (dir === 'asc' ? 1 : -1);
+      if (order !== 0) return order < 0;
+    }
+    return true;
+  });
+
+/** Only this title is bold (none when null). */
+async function expectBold(grid: Locator, bold: string | null) {
+  for (const field of fields) {
+    await expect(grid.getByTestId(`title-${field}`).locator('.grid-title-text'), field).toHaveCSS('font-weight', field === bold ? '700' : '400');
+  }
+}
+
+const listRead = (page: Page) => page.waitForResponse((response) => new URL(response.url()).pathname === '/api/personnel');
+
+test.beforeEach(async ({ page }) => {
+  const firstRead = listRead(page);
+  await logIn(page, 'user1', 'user1');
+  await firstRead;
+  await expect(list(page).locator('.ag-grid-scrolling-container .ag-row').first()).toBeVisible();
+});
+
+test('the list shows its titles as given and starts ascending by ลำดับ as text', async ({ page }) => {
+  const grid = list(page);
+  expect(await grid.locator('[data-testid^="title-"] .grid-title-text').allTextContents()).toEqual([
+    'ลำดับ',
+    'รหัส',
+    'ชื่อ-สกุล',
+    'สถานะ',
+    'ประเภท',
+    ' หน่วยงาน',
+    'บัตรประชาชน',
+  ]);
+  expect(inOrder(await shownRows(grid), [{ field: 'sortby', dir: 'asc' }])).toBe(true);
+  await expectBold(grid, null);
+});
+
+test('a clicked title becomes the first sort key, the earlier one follows, and only it is bold', async ({ page }) => {
+  const grid = list(page);
+  const steps: { click: string; keys: SortKey[] }[] = [
+    { click: 'code', keys: [{ field: 'code', dir: 'asc' }] },
+    { click: 'code', keys: [{ field: 'code', dir: 'desc' }] },
+    { click: 'DEPNAME', keys: [{ field: 'DEPNAME', dir: 'asc' }, { field: 'code', dir: 'desc' }] },
+    { click: 'DEPNAME', keys: [{ field: 'DEPNAME', dir: 'desc' }, { field: 'code', dir: 'desc' }] },
+  ];
+  for (const { click, keys } of steps) {
+    await grid.getByTestId(`title-${click}`).click();
+    await expect.poll(async () => inOrder(await shownRows(grid), keys), `after a click on ${click}`).toBe(true);
+    await expectBold(grid, click);
+  }
+});
+
+test('a filter box reads the list again with its condition; the clear button reads it whole', async ({ page }) => {
+  const grid = list(page);
+  const everyone = await shownRows(grid);
+  const part = everyone[0].name.trim().slice(0, 2);
+
+  const filtered = listRead(page);
+  await grid.getByTestId('filter-name').fill(part);
+  const query = new URL((await filtered).url()).searchParams;
+  expect([query.get('filterField'), query.get('filterValue')]).toEqual(['name', part]);
+  await expect.poll(async () => (await shownRows(grid)).every((row) => row.name.toLowerCase().includes(part.toLowerCase()))).toBe(true);
+
+  const whole = listRead(page);
+  await grid.getByTestId('filter-name-clear').click();
+  expect(new URL((await whole).url()).searchParams.has('filterField')).toBe(false);
+  await expect.poll(async () => (await shownRows(grid)).length).toBe(everyone.length);
+  await expect(grid.getByTestId('filter-name')).toHaveValue('');
+});
+
+test('Enter reports a box at once; another box then replaces its condition', async ({ page }) => {
+  const grid = list(page);
+  const code = (await shownRows(grid))[0].code;
+
+  const byName = listRead(page);
+  await grid.getByTestId('filter-name').fill('zz-nobody');
+  await grid.getByTestId('filter-name').press('Enter');
+  await byName;
+  await expect.poll(async () => (await shownRows(grid)).length).toBe(0);
+
+  const byCode = listRead(page);
+  await grid.getByTestId('filter-code').fill(code);
+  const query = new URL((await byCode).url()).searchParams;
+  expect([query.get('filterField'), query.get('filterValue')]).toEqual(['code', code]);
+  // The name box keeps its text although it no longer filters.
+  await expect(grid.getByTestId('filter-name')).toHaveValue('zz-nobody');
+  await expect.poll(async () => (await shownRows(grid)).map((row) => row.code)).toContain(code);
+});

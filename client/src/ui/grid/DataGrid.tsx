@@ -1,0 +1,414 @@
+/**
+ * The one grid of every list: AG Grid with our titles, header boxes, sort rule and row editor.
+ *
+ * Props
+ * - `testId`: on the grid's outer element.
+ * - `columns`: the list's columns (GridColumn). Keep the array stable (a module constant or a
+ *   memo): whenever it changes, the columns are built again and `initialSort` applies again.
+ * - `rows`, `rowKey(row)`: the rows as loaded and each row's unique key (AG Grid's row id).
+ * - `loading`: AG Grid's loading overlay, "Loading data...".
+ * - `selectedKey`, `onSelect(row | null)`: one selected row, controlled by the screen. A click
+ *   on a row and the up/down keys ask for it through onSelect; the grid shows `selectedKey`
+ *   and scrolls to it. When a local filter hides the selected row, the first row shown is
+ *   asked for (null when none is left).
+ * - `initialSort`: sort keys applied whenever the columns are built.
+ * - Sorting is in the browser only: a click on a title makes that column the first key, the
+ *   earlier keys follow; a further click on the first key's title reverses it.
+ * - `boldLastClickedTitle`: the title clicked last is bold; none is bold before any click.
+ * - `filtering`: header boxes (GridColumn.filter). `{mode: 'local'}` narrows the loaded rows;
+ *   `{mode: 'server', onChange}` reports the condition so the screen reads the list again:
+ *   after a pause in typing, at once on Enter or clear, null once the box is emptied. Either
+ *   way one column filters at a time: the box changed last.
+ * - `totals(shownRows)`: a pinned bottom row (test id `totals`), its cells by column id; the
+ *   function gets the rows shown after the filter. Without rows shown the row stays empty.
+ * - `readOnly`: no editor opens and `onStartEdit` is not called.
+ * - `editing`: the full-row editor over row `key` (null: a new row shown first). `fields` are
+ *   the editable columns (each needs an `editor`), `values` fill them when the editor opens.
+ *   Enter or the bar's "Update" calls `onConfirm(values)`; when it rejects, the editor stays
+ *   with what was typed (the screen has told the user why). Escape, "Cancel" or the focus
+ *   leaving the grid call `onCancel`; the screen then drops `editing`. Pass `editing` only
+ *   for an edit made in the list itself: the editor takes the focus when it opens.
+ * - `onStartEdit(row)`: a double click or Enter on a cell of an editable column, browsing.
+ *
+ * Handle (ref): `displayedRows()` after filter and sort (for exports); `move(where)` selects
+ * the first, prior, next or last row as shown and scrolls to it.
+ */
+import {
+  AllCommunityModule,
+  themeQuartz,
+  type CellFocusedEvent,
+  type CellKeyDownEvent,
+  type GetRowIdParams,
+  type GridApi,
+  type IRowNode,
+  type ModelUpdatedEvent,
+  type RowClickedEvent,
+} from 'ag-grid-community';
+import { AgGridReact } from 'ag-grid-react';
+import {
+  useCallback,
+  useEffect,
+  useImperativeHandle,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  type FocusEvent,
+  type KeyboardEvent,
+  type ReactNode,
+  type Ref,
+} from 'react';
+import { columnDefs, rowNumberColumn, type GridColumn } from './columns';
+import { createGridStore } from './gridStore';
+import { cellPasses, filterOf, moveTarget, sortAfterClick, type FieldFilter, type Move, type SortKey } from './logic';
+import { RowEditorBar } from './RowEditor';
+import type { GridRuntime } from './runtime';
+import './grid.css';
+
+export type GridFiltering = { mode: 'local' } | { mode: 'server'; onChange: (filter: FieldFilter | null) => void };
+
+export interface GridEditing<Row> {
+  key: string | null;
+  values: Partial<Row>;
+  fields: readonly string[];
+  onConfirm: (values: Partial<Row>) => Promise<void>;
+  onCancel: () => void;
+}
+
+export interface DataGridHandle<Row> {
+  displayedRows: () => Row[];
+  move: (where: Move) => void;
+}
+
+export interface DataGridProps<Row> {
+  testId: string;
+  columns: readonly GridColumn<Row>[];
+  rows: readonly Row[];
+  loading?: boolean;
+  rowKey: (row: Row) => string;
+  selectedKey?: string | null;
+  onSelect?: (row: Row | null) => void;
+  initialSort?: readonly SortKey[];
+  boldLastClickedTitle?: boolean;
+  filtering?: GridFiltering;
+  totals?: (shownRows: Row[]) => Partial<Record<string, ReactNode>>;
+  readOnly?: boolean;
+  editing?: GridEditing<Row> | null;
+  onStartEdit?: (row: Row) => void;
+  className?: string;
+  ref?: Ref<DataGridHandle<Row>>;
+}
+
+/** The pause in typing after which a server filter is reported. */
+const filterPause = 400;
+
+// Quartz, tuned to desktop-sized rows; the font is the page's own (Thai-capable).
+const gridTheme = themeQuartz.withParams({
+  fontFamily: 'inherit',
+  fontSize: 13,
+  headerFontSize: 13,
+  headerFontWeight: 'normal',
+  rowHeight: 26,
+  headerHeight: 28,
+  spacing: 4,
+  cellHorizontalPadding: 6,
+  wrapperBorderRadius: 0,
+  borderRadius: 2,
+  headerBackgroundColor: '#eef2f8',
+  selectedRowBackgroundColor: '#cfe0f7',
+  oddRowBackgroundColor: '#fafbfd',
+});
+
+const gridModules = [AllCommunityModule];
+
+const newRowId = 'new';
+const totalsRowId = 'totals';
+
+const nodesShown = <Row,>(api: GridApi<Row>) => {
+  const nodes: IRowNode<Row>[] = [];
+  api.forEachNodeAfterFilterAndSort((node) => {
+    if (node.data) nodes.push(node);
+  });
+  return nodes;
+};
+
+const sameRows = <Row,>(a: readonly Row[], b: readonly Row[]) => a.length === b.length && a.every((row, i) => row === b[i]);
+
+/** Numbers typed into a number editor go to the screen as numbers. */
+function editedValues<Row>(columns: readonly GridColumn<Row>[], editing: GridEditing<Row>, draft: Record<string, unknown>): Partial<Row> {
+  const values: Record<string, unknown> = { ...editing.values };
+  for (const field of editing.fields) {
+    const value = draft[field];
+    const editor = columns.find((column) => column.field === field)?.editor;
+    values[field] = editor === 'number' && typeof value === 'string' ? (value.trim() === '' ? null : Number(value)) : value;
+  }
+  return values as Partial<Row>;
+}
+
+export function DataGrid<Row>(props: DataGridProps<Row>) {
+  const { testId, columns, rows, loading, selectedKey, totals, editing, className, ref } = props;
+  const [store] = useState(createGridStore);
+  const [host, setHost] = useState<HTMLDivElement | null>(null);
+  const [api, setApi] = useState<GridApi<Row> | null>(null);
+  const [shown, setShown] = useState<Row[]>([]);
+  const [layoutVersion, setLayoutVersion] = useState(0);
+
+  // The latest props, for AG Grid's callbacks and our components, which outlive a render.
+  const live = useRef(props);
+  useLayoutEffect(() => {
+    live.current = props;
+  });
+  const filter = useRef<FieldFilter | null>(null);
+  const reported = useRef<FieldFilter | null>(null);
+  const pauseTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
+  const confirming = useRef(false);
+
+  const defs = useMemo(() => columnDefs(columns), [columns]);
+
+  // AG Grid takes its context once: the runtime below reaches the grid through refs.
+  const gridApi = useRef<GridApi<Row> | null>(null);
+  const hostElement = useRef<HTMLDivElement | null>(null);
+  const applySort = useCallback((sort: readonly SortKey[]) => {
+    gridApi.current?.applyColumnState({
+      state: sort.map((key, i) => ({ colId: key.field, sort: key.dir, sortIndex: i })),
+      defaultState: { sort: null, sortIndex: null },
+    });
+  }, []);
+
+  // The columns are built again: the initial sort, and no bold title until the next click.
+  useEffect(() => {
+    const sort = [...(live.current.initialSort ?? [])];
+    store.update({ sort, bold: null });
+    applySort(sort);
+  }, [defs, api, applySort, store]);
+
+  const selectShown = useCallback((node: IRowNode<Row> | undefined | null) => {
+    const { onSelect, selectedKey: current } = live.current;
+    if (node?.data && node.id !== current) onSelect?.(node.data);
+  }, []);
+
+  const runtime = useMemo((): GridRuntime => {
+    const columnOf = (field: string) => live.current.columns.find((column) => column.field === field) as GridColumn<unknown> | undefined;
+
+    const applyLocalFilter = () => {
+      const api = gridApi.current;
+      if (!api) return;
+      api.onFilterChanged();
+      const { selectedKey: current, onSelect } = live.current;
+      const nodes = nodesShown(api);
+      if (current !== undefined && current !== null && !nodes.some((node) => node.id === current)) onSelect?.(nodes[0]?.data ?? null);
+    };
+
+    const report = (next: FieldFilter | null) => {
+      const filtering = live.current.filtering;
+      if (filtering?.mode !== 'server') return;
+      if (next?.field === reported.current?.field && next?.value === reported.current?.value) return;
+      reported.current = next;
+      filtering.onChange(next);
+    };
+
+    return {
+      store,
+      column: columnOf,
+      edits: (field) => live.current.editing?.fields.includes(field) ?? false,
+      isEditingNode(node) {
+        const key = store.get().editingKey;
+        if (key === undefined) return false;
+        return key === null ? node.rowPinned === 'top' : !node.rowPinned && node.id === key;
+      },
+      clickTitle(field) {
+        if (field === rowNumberColumn) return;
+        const sort = sortAfterClick(store.get().sort, field);
+        store.update({ sort, bold: live.current.boldLastClickedTitle ? field : null });
+        applySort(sort);
+      },
+      typeFilter(field, value, now) {
+        store.update({ filterTexts: { ...store.get().filterTexts, [field]: value } });
+        filter.current = filterOf(field, value);
+        const filtering = live.current.filtering;
+        if (filtering?.mode === 'local') {
+          applyLocalFilter();
+        } else if (filtering?.mode === 'server') {
+          clearTimeout(pauseTimer.current);
+          const next = filter.current;
+          if (now || next === null) report(next);
+          else pauseTimer.current = setTimeout(() => report(next), filterPause);
+        }
+      },
+      typeDraft(field, value) {
+        store.update({ draft: { ...store.get().draft, [field]: value } });
+      },
+      confirmEdit() {
+        const current = live.current.editing;
+        if (!current || confirming.current) return;
+        confirming.current = true;
+        current
+          .onConfirm(editedValues(live.current.columns, current, store.get().draft))
+          // A refusal has been shown by the screen; the editor stays with what was typed.
+          .catch(() => undefined)
+          .finally(() => (confirming.current = false));
+      },
+      cancelEdit() {
+        if (!confirming.current) live.current.editing?.onCancel();
+      },
+      popupContainer: () => hostElement.current ?? document.body,
+    };
+  }, [applySort, store]);
+
+  useEffect(() => () => clearTimeout(pauseTimer.current), []);
+
+  // The editor opens with the given values whenever it opens on another row.
+  const editingKey = editing ? editing.key : undefined;
+  useEffect(() => {
+    store.update({ editingKey, draft: editingKey === undefined ? {} : { ...live.current.editing?.values } });
+    if (editingKey === undefined || !api || !host) return;
+    const node = editingKey === null ? null : api.getRowNode(editingKey);
+    if (node) api.ensureNodeVisible(node);
+    const frame = requestAnimationFrame(() => {
+      host.querySelector<HTMLElement>('.grid-editor input')?.focus();
+      setLayoutVersion((version) => version + 1);
+    });
+    return () => cancelAnimationFrame(frame);
+  }, [editingKey, api, host, store]);
+
+  // The grid shows the screen's selection and keeps it in view.
+  useEffect(() => {
+    if (!api) return;
+    const node = selectedKey === undefined || selectedKey === null ? undefined : api.getRowNode(selectedKey);
+    if (node) {
+      node.setSelected(true, true);
+      api.ensureNodeVisible(node);
+    } else {
+      api.deselectAll();
+    }
+  }, [api, selectedKey, rows]);
+
+  useImperativeHandle(
+    ref,
+    () => ({
+      displayedRows: () => (api ? nodesShown(api).map((node) => node.data as Row) : []),
+      move(where) {
+        if (!api) return;
+        const nodes = nodesShown(api);
+        const target = moveTarget(
+          nodes.findIndex((node) => node.id === live.current.selectedKey),
+          nodes.length,
+          where,
+        );
+        if (target < 0) return;
+        api.ensureNodeVisible(nodes[target]);
+        selectShown(nodes[target]);
+      },
+    }),
+    [api, selectShown],
+  );
+
+  const onModelUpdated = ({ api: grid }: ModelUpdatedEvent<Row>) => {
+    // Row numbers follow the order shown.
+    grid.refreshCells({ columns: [rowNumberColumn], force: true });
+    const now = nodesShown(grid).map((node) => node.data as Row);
+    setShown((before) => (sameRows(before, now) ? before : now));
+    setLayoutVersion((version) => version + 1);
+  };
+
+  const onCellFocused = (event: CellFocusedEvent<Row>) => {
+    if (event.rowPinned || event.rowIndex === null || store.get().editingKey !== undefined) return;
+    selectShown(event.api.getDisplayedRowAtIndex(event.rowIndex));
+  };
+
+  const startEdit = (field: string, row: Row | undefined, pinned: unknown) => {
+    const { readOnly, onStartEdit, columns: current } = live.current;
+    if (readOnly || !onStartEdit || !row || pinned || store.get().editingKey !== undefined) return;
+    if (current.some((column) => column.field === field && column.editor)) onStartEdit(row);
+  };
+
+  // AG Grid reports keys after the fact: an Enter that confirmed the editor must not open it again.
+  const onCellKeyDown = (event: CellKeyDownEvent<Row>) => {
+    const key = event.event as globalThis.KeyboardEvent | null;
+    if (key?.key !== 'Enter' || key.defaultPrevented || (key.target as HTMLElement | null)?.closest('.grid-editor')) return;
+    startEdit(event.column.getColId(), event.data, event.rowPinned);
+  };
+
+  // Enter and Escape in the editor's controls; an open choice list keeps its own keys.
+  const onKeyDown = (event: KeyboardEvent) => {
+    if (store.get().editingKey === undefined || (event.key !== 'Enter' && event.key !== 'Escape')) return;
+    const target = event.target as HTMLElement;
+    if (!target.closest('.grid-editor, .grid-row-editor-bar') || target.getAttribute('aria-expanded') === 'true') return;
+    event.preventDefault();
+    if (event.key === 'Enter') runtime.confirmEdit();
+    else runtime.cancelEdit();
+  };
+
+  // The focus leaving the grid ends an edit that was not confirmed.
+  const onBlur = (event: FocusEvent) => {
+    if (!host || store.get().editingKey === undefined || confirming.current) return;
+    if (event.relatedTarget instanceof Node && host.contains(event.relatedTarget)) return;
+    setTimeout(() => {
+      if (store.get().editingKey !== undefined && !confirming.current && !host.contains(document.activeElement)) runtime.cancelEdit();
+    });
+  };
+
+  const pinnedTop = useMemo(() => (editing && editing.key === null ? [editing.values as Row] : undefined), [editing]);
+  const pinnedBottom = useMemo(
+    () => (totals ? [(shown.length > 0 ? totals(shown) : {}) as Row] : undefined),
+    [totals, shown],
+  );
+
+  // The totals row carries its test id on AG Grid's pinned bottom area.
+  useEffect(() => {
+    host?.querySelector('.ag-grid-pinned-bottom-rows')?.setAttribute('data-testid', totalsRowId);
+  }, [host, api, pinnedBottom]);
+
+  return (
+    <div
+      ref={(element) => {
+        hostElement.current = element;
+        setHost(element);
+      }}
+      data-testid={testId}
+      className={className ? `data-grid ${className}` : 'data-grid'}
+      onKeyDown={onKeyDown}
+      onBlur={onBlur}
+    >
+      <AgGridReact<Row>
+        theme={gridTheme}
+        modules={gridModules}
+        context={runtime}
+        rowData={rows as Row[]}
+        columnDefs={defs}
+        getRowId={(params: GetRowIdParams<Row>) =>
+          params.rowPinned === 'top' ? newRowId : params.rowPinned === 'bottom' ? totalsRowId : live.current.rowKey(params.data)
+        }
+        suppressFieldDotNotation
+        rowSelection={{ mode: 'singleRow', checkboxes: false, enableClickSelection: false }}
+        loading={loading ?? false}
+        overlayComponentParams={{ loading: { overlayText: 'Loading data...' } }}
+        suppressOverlays={['noRows', 'noMatchingRows']}
+        floatingFiltersHeight={30}
+        pinnedTopRowData={pinnedTop}
+        pinnedBottomRowData={pinnedBottom}
+        isExternalFilterPresent={() => live.current.filtering?.mode === 'local' && filter.current !== null}
+        doesExternalFilterPass={(node) => {
+          const current = filter.current;
+          if (!current) return true;
+          const kind = live.current.columns.find((column) => column.field === current.field)?.kind ?? 'text';
+          return cellPasses(kind, (node.data as Record<string, unknown> | undefined)?.[current.field], current.value);
+        }}
+        animateRows={false}
+        onGridReady={(event) => {
+          gridApi.current = event.api;
+          setApi(event.api);
+        }}
+        onModelUpdated={onModelUpdated}
+        onBodyScroll={() => setLayoutVersion((version) => version + 1)}
+        onRowClicked={(event: RowClickedEvent<Row>) => {
+          if (!event.rowPinned && store.get().editingKey === undefined) selectShown(event.node);
+        }}
+        onCellFocused={onCellFocused}
+        onCellDoubleClicked={(event) => startEdit(event.column.getColId(), event.data, event.rowPinned)}
+        onCellKeyDown={onCellKeyDown}
+      />
+      {host && <RowEditorBar runtime={runtime} host={host} layoutVersion={layoutVersion} />}
+    </div>
+  );
+}

@@ -1,0 +1,19 @@
+import { Checkbox } from 'antd';
+import type { CustomCellRendererProps } from 'ag-grid-react';
+import type { ReactNode } from 'react';
+import { CellEditor } from './RowEditor';
+import { runtimeOf } from './runtime';
+
+/** Every data cell: its shown value, a flag's checkbox, a total, or the editor of the row. */
+export function GridCell(props: CustomCellRendererProps) {
+  const runtime = runtimeOf(props);
+  const field = props.column?.getColId() ?? '';
+  const { node } = props;
+  const editing = runtime.store.useSelect(() => runtime.isEditingNode(node));
+
+  if (node.rowPinned === 'bottom') return <>{(props.data as Record<string, ReactNode> | undefined)?.[field]}</>;
+  const column = runtime.column(field);
+  if (editing && column?.editor && runtime.edits(field)) return <CellEditor runtime={runtime} field={field} editor={column.editor} />;
+  if (column?.kind === 'flag' && !column.format) return <Checkbox className="grid-flag" checked={props.value === true} tabIndex={-1} />;
+  return <>{props.valueFormatted ?? props.value}</>;
+}

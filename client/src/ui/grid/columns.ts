@@ -1,0 +1,101 @@
+import type { ColDef, ValueFormatterParams } from 'ag-grid-community';
+import type { CSSProperties } from 'react';
+import { GridCell } from './GridCell';
+import { GridHeader } from './GridHeader';
+import { HeaderFilter } from './HeaderFilter';
+import { cellText, compareCells, formatAmount, type ColumnKind } from './logic';
+import { runtimeOf } from './runtime';
+
+/** A choice list editor: typed text finds choices by value or label anywhere in them. */
+export interface ChoiceEditor {
+  choices: { value: string; label: string }[];
+  /** What the box shows of the chosen entry. */
+  shows: 'label' | 'value';
+}
+
+export type GridEditor = 'text' | 'number' | 'amount' | 'flag' | ChoiceEditor;
+
+/**
+ * The header box of a column: a text box, one with a clear button, a yes/no/all choice for a
+ * flag, or a read-only box that shows `fixedFilterText`.
+ */
+export type GridFilterBox = 'box' | 'clearableBox' | 'flag' | 'fixed' | false;
+
+/** One column of a list, as screens describe it. */
+export interface GridColumn<Row> {
+  /** The row's field; also the column's id in AG Grid (header boxes, totals, test ids). */
+  field: Extract<keyof Row, string>;
+  /** Shown exactly as given, leading blanks included. */
+  title: string;
+  width?: number;
+  /** How cells show and sort; text by default. */
+  kind?: ColumnKind;
+  filter?: GridFilterBox;
+  fixedFilterText?: string;
+  /** The editor of the field when it is among the editing fields. */
+  editor?: GridEditor;
+  titleStyle?: CSSProperties;
+  cellStyle?: CSSProperties;
+  /** Overrides the kind's display of a value. */
+  format?: (value: unknown, row: Row) => string;
+}
+
+/** The row number's column id; no field of a row may have this name. */
+export const rowNumberColumn = '#';
+
+function display<Row>(column: GridColumn<Row>, params: ValueFormatterParams): string {
+  if (column.format) return column.format(params.value, params.data as Row);
+  if (params.value === null || params.value === undefined) return '';
+  return column.kind === 'amount' ? formatAmount(params.value) : cellText(params.value);
+}
+
+const rowNumberDef: ColDef = {
+  colId: rowNumberColumn,
+  headerName: '',
+  width: 44,
+  resizable: true,
+  sortable: false,
+  suppressMovable: true,
+  suppressHeaderMenuButton: true,
+  suppressHeaderContextMenu: true,
+  cellClass: 'grid-row-number',
+  valueGetter: ({ node }) => (node && !node.rowPinned && node.rowIndex !== null ? node.rowIndex + 1 : ''),
+};
+
+/** AG Grid's column definitions for our columns, the row number first. */
+export function columnDefs<Row>(columns: readonly GridColumn<Row>[]): ColDef[] {
+  return [
+    rowNumberDef,
+    ...columns.map((column): ColDef => {
+      const kind = column.kind ?? 'text';
+      const { field } = column;
+      return {
+        colId: field,
+        headerName: column.title,
+        width: column.width,
+        resizable: true,
+        // Sorted by our own title clicks (GridHeader) through the column state.
+        sortable: true,
+        suppressMovable: true,
+        suppressHeaderMenuButton: true,
+        suppressHeaderContextMenu: true,
+        suppressHeaderFilterButton: true,
+        headerComponent: GridHeader,
+        headerStyle: column.titleStyle as ColDef['headerStyle'],
+        cellStyle: column.cellStyle as ColDef['cellStyle'],
+        cellClass: kind === 'amount' || kind === 'number' ? 'grid-cell-number' : kind === 'flag' ? 'grid-cell-flag' : undefined,
+        valueGetter: ({ data }) => (data as Record<string, unknown> | undefined)?.[field],
+        valueFormatter: (params) => display(column, params),
+        comparator: (a, b) => compareCells(kind, a, b),
+        cellRenderer: GridCell,
+        // The filter itself is ours (DataGrid); AG Grid's text filter only hosts the box.
+        filter: column.filter ? 'agTextColumnFilter' : false,
+        floatingFilter: Boolean(column.filter),
+        floatingFilterComponent: column.filter ? HeaderFilter : undefined,
+        suppressFloatingFilterButton: true,
+        // The editor's controls get their keys while the row is being edited.
+        suppressKeyboardEvent: (params) => runtimeOf(params).isEditingNode(params.node),
+      };
+    }),
+  ];
+}

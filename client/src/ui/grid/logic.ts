@@ -1,0 +1,115 @@
+// The grid's rules that need no browser: how cells compare, pass a header filter, show as
+// amounts, and how a click on a title changes the sort. DataGrid wires them into AG Grid.
+
+export type ColumnKind = 'text' | 'number' | 'amount' | 'flag';
+
+/** One column's condition as its header box holds it. */
+export interface FieldFilter {
+  field: string;
+  value: string;
+}
+
+/** The values a flag column's box reports; any other value means no condition. */
+export const flagFilterValues = { yes: 'yes', no: 'no' } as const;
+
+export type SortDirection = 'asc' | 'desc';
+
+export interface SortKey {
+  field: string;
+  dir: SortDirection;
+}
+
+export type Move = 'first' | 'prior' | 'next' | 'last';
+
+const isBlank = (value: unknown) => value === null || value === undefined;
+
+/** A cell's value as text; values that are no text, number or flag have none. */
+export const cellText = (value: unknown): string =>
+  typeof value === 'string' ? value : typeof value === 'number' || typeof value === 'boolean' || typeof value === 'bigint' ? String(value) : '';
+
+const amountNumber = (value: unknown) => Number(cellText(value).replace(/,/g, ''));
+
+/** Orders two cells of a column ascending; an empty cell comes first. */
+export function compareCells(kind: ColumnKind, a: unknown, b: unknown): number {
+  if (isBlank(a) || isBlank(b)) return Number(!isBlank(a)) - Number(!isBlank(b));
+  switch (kind) {
+    case 'number':
+      return Number(a) - Number(b);
+    case 'amount':
+      return amountNumber(a) - amountNumber(b);
+    case 'flag':
+      return Number(Boolean(a)) - Number(Boolean(b));
+    case 'text': {
+      // Character by character, so "10" comes before "9" as the server's text order has it.
+      const [x, y] = [cellText(a), cellText(b)];
+      return x < y ? -1 : x > y ? 1 : 0;
+    }
+  }
+}
+
+/**
+ * Whether a cell passes its column's box. Text matches anywhere without regard to case after
+ * trimming the value; a value of blanks only keeps the cells that hold something; an empty
+ * cell never passes.
+ */
+export function cellPasses(kind: ColumnKind, cell: unknown, value: string): boolean {
+  if (isBlank(cell)) return false;
+  if (kind === 'flag') {
+    if (value === flagFilterValues.yes) return cell === true;
+    if (value === flagFilterValues.no) return cell === false;
+    return true;
+  }
+  const text = cellText(cell);
+  const wanted = value.trim();
+  if (wanted === '') return text !== '';
+  return text.toLocaleLowerCase().includes(wanted.toLocaleLowerCase());
+}
+
+/** The condition a box stands for once the user changed it: an empty box stands for none. */
+export const filterOf = (field: string, value: string): FieldFilter | null => (value === '' ? null : { field, value });
+
+/**
+ * The sort after a click on a title: the clicked column becomes the first key and the keys
+ * before it follow. A click on the column that is already first reverses it; a column that
+ * was a later key moves to the front ascending.
+ */
+export function sortAfterClick(model: readonly SortKey[], field: string): SortKey[] {
+  const [first] = model;
+  if (first?.field === field) return [{ field, dir: first.dir === 'asc' ? 'desc' : 'asc' }, ...model.slice(1)];
+  return [{ field, dir: 'asc' }, ...model.filter((key) => key.field !== field)];
+}
+
+/** The row index a move lands on; -1 when there are no rows. Without a selection every move starts from the top. */
+export function moveTarget(current: number, count: number, move: Move): number {
+  if (count === 0) return -1;
+  if (current < 0 || current >= count) return move === 'last' ? count - 1 : 0;
+  switch (move) {
+    case 'first':
+      return 0;
+    case 'prior':
+      return Math.max(current - 1, 0);
+    case 'next':
+      return Math.min(current + 1, count - 1);
+    case 'last':
+      return count - 1;
+  }
+}
+
+const decimalText = /^([+-]?)(\d*)(?:\.(\d*))?$/;
+
+/**
+ * "#,##0.00" of a decimal string, rounded half away from zero on the digits themselves so no
+ * amount goes through binary floating point. Text that is no number is shown as it is.
+ */
+export function formatAmount(value: unknown): string {
+  if (isBlank(value)) return '';
+  const text = cellText(value).replace(/,/g, '').trim();
+  const parts = decimalText.exec(text);
+  if (!parts || (parts[2] === '' && !parts[3])) return cellText(value);
+  const [, sign, whole, fraction = ''] = parts;
+  let cents = BigInt((whole || '0') + fraction.padEnd(2, '0').slice(0, 2));
+  if ((fraction[2] ?? '0') >= '5') cents += 1n;
+  const units = (cents / 100n).toString().replace(/\B(?=(\d{3})+(?!\d))/g, ',');
+  const shown = `${units}.${(cents % 100n).toString().padStart(2, '0')}`;
+  return sign === '-' && cents !== 0n ? `-${shown}` : shown;
+}
