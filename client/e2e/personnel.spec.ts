@@ -35,7 +35,7 @@ async function showOnly(value: string, column = 'code') {
 test.beforeAll(async ({ browser }) => {
   page = await browser.newPage();
   await logIn(page, 'user1', 'user1');
-  await expect(grid(page, 'UniDBGrid1').locator('.ag-center-cols-container [role="row"]').first()).toBeVisible();
+  await expect(grid(page, 'UniDBGrid1').locator('.ag-grid-scrolling-container .ag-row').first()).toBeVisible();
   await openTab(page, 'MainForm', 'UniTabSheet1');
 });
 
@@ -124,7 +124,7 @@ test('a user of another group never sees this group', async ({ browser }) => {
   const other = await browser.newPage();
   try {
     await logIn(other, 'user2', 'user2');
-    const rows = other.getByTestId('UniDBGrid1').locator('.ag-center-cols-container [role="row"]');
+    const rows = other.getByTestId('UniDBGrid1').locator('.ag-grid-scrolling-container .ag-row');
     await expect(rows.first()).toBeVisible();
     const codes = await columnTexts(other, 'UniDBGrid1', 'code');
     expect(codes.length).toBeGreaterThan(0);

@@ -37,11 +37,11 @@ export const grid = (page: Page, id: string) => page.getByTestId(id);
 
 /** The body cells of one column (pinned rows left out), top to bottom as drawn. */
 export const columnCells = (page: Page, id: string, field: string) =>
-  grid(page, id).locator(`.ag-center-cols-container [role="row"] [col-id="${field}"]`);
+  grid(page, id).locator(`.ag-grid-scrolling-container .ag-row [col-id="${field}"]`);
 
 /** The texts of one column's drawn rows, in display order. */
 export async function columnTexts(page: Page, id: string, field: string) {
-  const rows = grid(page, id).locator('.ag-center-cols-container [role="row"]');
+  const rows = grid(page, id).locator('.ag-grid-scrolling-container .ag-row');
   const count = await rows.count();
   const pairs: [number, string][] = [];
   for (let i = 0; i < count; i++) {
@@ -55,7 +55,7 @@ export async function columnTexts(page: Page, id: string, field: string) {
 /** The drawn row whose cell in `field` reads exactly `text`. */
 export const rowWith = (page: Page, id: string, field: string, text: string) =>
   grid(page, id)
-    .locator('.ag-center-cols-container [role="row"]')
+    .locator('.ag-grid-scrolling-container .ag-row')
     .filter({ has: page.locator(`[col-id="${field}"]`).getByText(text, { exact: true }) });
 
 export const headerCell = (page: Page, id: string, field: string) =>
