@@ -4,6 +4,7 @@ import { useEffect, useRef, useState } from 'react';
 import { act, api, monthKeyOf, type WorkspaceInfo } from '../api';
 import { withBusyMask } from '../ui/busyMask';
 import { WindowFrame } from '../ui/WindowFrame';
+import { CatalogueList } from '../ledger/CatalogueList';
 import { MonthSelector } from './MonthSelector';
 import { PersonnelDetail } from './personnel/PersonnelDetail';
 import { PersonnelListPane } from './personnel/PersonnelListPane';
@@ -63,7 +64,7 @@ function Workspace({ info }: { info: WorkspaceInfo }) {
           <Splitter.Panel defaultSize="32%" min={260} max="70%">
             <div className="left-column">
               <MonthSelector month={pickedMonth} onChange={setPickedMonth} onSearch={search} />
-              <WorkspaceTabs set="left" {...tabs} contents={{ personnel: <PersonnelListPane /> }} />
+              <WorkspaceTabs set="left" {...tabs} contents={{ personnel: <PersonnelListPane />, catalogue: <CatalogueList /> }} />
             </div>
           </Splitter.Panel>
           <Splitter.Panel min={320}>
