@@ -1,6 +1,6 @@
 import { expect, test, type Locator, type Page } from '@playwright/test';
 import { compareCells, type SortKey } from '../src/ui/grid/logic';
-import { logIn, mainForm } from './support';
+import { mainForm, shareLoggedInWindow } from './support';
 
 // The personnel list as the main window shows it, on the demo data of group 01.
 
@@ -41,14 +41,15 @@ async function expectBold(grid: Locator, bold: string | null) {
 
 const listRead = (page: Page) => page.waitForResponse((response) => new URL(response.url()).pathname === '/api/personnel');
 
-test.beforeEach(async ({ page }) => {
-  const firstRead = listRead(page);
-  await logIn(page, 'user1', 'user1');
-  await firstRead;
+const window = shareLoggedInWindow('user1');
+let page: Page;
+
+test.beforeAll(async () => {
+  page = window();
   await expect(list(page).locator('.ag-grid-scrolling-container .ag-row').first()).toBeVisible();
 });
 
-test('the list shows its titles as given and starts ascending by ลำดับ as text', async ({ page }) => {
+test('the list shows its titles as given and starts ascending by ลำดับ as text', async () => {
   const grid = list(page);
   expect(await grid.locator('[data-testid^="title-"] .grid-title-text').allTextContents()).toEqual([
     'ลำดับ',
@@ -63,7 +64,7 @@ test('the list shows its titles as given and starts ascending by ลำดับ
   await expectBold(grid, null);
 });
 
-test('a clicked title becomes the first sort key, the earlier one follows, and only it is bold', async ({ page }) => {
+test('a clicked title becomes the first sort key, the earlier one follows, and only it is bold', async () => {
   const grid = list(page);
   const steps: { click: string; keys: SortKey[] }[] = [
     { click: 'code', keys: [{ field: 'code', dir: 'asc' }] },
@@ -78,7 +79,7 @@ test('a clicked title becomes the first sort key, the earlier one follows, and o
   }
 });
 
-test('a filter box reads the list again with its condition; the clear button reads it whole', async ({ page }) => {
+test('a filter box reads the list again with its condition; the clear button reads it whole', async () => {
   const grid = list(page);
   const everyone = await shownRows(grid);
   const part = everyone[0].name.trim().slice(0, 2);
@@ -96,7 +97,7 @@ test('a filter box reads the list again with its condition; the clear button rea
   await expect(grid.getByTestId('filter-name')).toHaveValue('');
 });
 
-test('Enter reports a box at once; another box then replaces its condition', async ({ page }) => {
+test('Enter reports a box at once; another box then replaces its condition', async () => {
   const grid = list(page);
   const code = (await shownRows(grid))[0].code;
 

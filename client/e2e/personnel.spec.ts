@@ -4,6 +4,7 @@ import {
   filterBox,
   grid,
   logIn,
+  shareLoggedInWindow,
   mainForm,
   msgbox,
   openTab,
@@ -11,8 +12,7 @@ import {
 } from './support';
 
 // One logged-in window for the whole file; each test leaves the register as it found it.
-test.describe.configure({ mode: 'serial' });
-
+const window = shareLoggedInWindow('user1');
 let page: Page;
 const code = `9${String(Date.now() % 100000).padStart(5, '0')}`;
 const detail = () => page.getByTestId('personnelDetail');
@@ -32,15 +32,10 @@ async function showOnly(value: string, column = 'code') {
   await filterBox(page, 'UniDBGrid1', column).press('Enter');
 }
 
-test.beforeAll(async ({ browser }) => {
-  page = await browser.newPage();
-  await logIn(page, 'user1', 'user1');
+test.beforeAll(async () => {
+  page = window();
   await expect(grid(page, 'UniDBGrid1').locator('.ag-grid-scrolling-container .ag-row').first()).toBeVisible();
   await openTab(page, 'MainForm', 'UniTabSheet1');
-});
-
-test.afterAll(async () => {
-  await page.close();
 });
 
 test('insert starts in the group with status 001 and the code box focused', async () => {

@@ -1,4 +1,4 @@
-import { expect, type Page } from '@playwright/test';
+import { expect, test, type Page } from '@playwright/test';
 
 export const loginForm = (page: Page) => page.getByTestId('UniLoginForm1');
 export const mainForm = (page: Page) => page.getByTestId('MainForm');
@@ -61,10 +61,29 @@ export const rowWith = (page: Page, id: string, field: string, text: string) =>
 export const headerCell = (page: Page, id: string, field: string) =>
   grid(page, id).locator(`.ag-header-row-column [col-id="${field}"]`);
 
-export const filterBox = (page: Page, id: string, field: string) =>
-  grid(page, id).getByTestId(`filter-${field}`).locator('input').first();
+export const filterBox = (page: Page, id: string, field: string) => grid(page, id).getByTestId(`filter-${field}`);
 
 /** Opens the given tab of the main window by the user's click. */
 export async function openTab(page: Page, screen: string, sheet: string) {
   await tabHeader(page, screen, sheet).click();
+}
+
+/**
+ * One logged-in window shared by the tests of a file, which run in order: only the login tests
+ * log in for themselves. Gives the window's page.
+ */
+export function shareLoggedInWindow(userName = 'user1', password = userName) {
+  test.describe.configure({ mode: 'serial' });
+  let page: Page | undefined;
+  test.beforeAll(async ({ browser }) => {
+    page = await browser.newPage();
+    await logIn(page, userName, password);
+  });
+  test.afterAll(async () => {
+    await page?.close();
+  });
+  return () => {
+    if (!page) throw new Error('the shared window is not open');
+    return page;
+  };
 }
