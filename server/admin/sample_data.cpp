@@ -9,6 +9,7 @@
 #include "admin/passwords.h"
 #include "admin/pay_plan.h"
 #include "admin/people.h"
+#include "admin/pictures.h"
 #include "admin/schema.h"
 #include "db/transaction.h"
 
@@ -117,7 +118,9 @@ LoadReport writeAll(db::Connection& connection, const DataShape& shape, YearMont
     writeCatalogue(connection);
     std::vector<Person> people = makePeople(random, shape.employees);
     writePeople(connection, people);
-    progress("employees: " + std::to_string(people.size()));
+    int portraits = addPortraits(connection, people);
+    progress("employees: " + std::to_string(people.size()) + ", " + std::to_string(portraits) +
+             " with a picture");
     LoadReport report{true, static_cast<int>(people.size()), 0, 0};
     report.payments = writePayments(connection, people, shape, lastMonth, random, progress);
     writeUsers(connection);

@@ -1,5 +1,6 @@
 #include "program/routes.h"
 
+#include "ledger/routes.h"
 #include "login/routes.h"
 #include "workspace/routes.h"
 
@@ -9,6 +10,9 @@ void addAllRoutes(web::WebServer& web) {
     login::addLoginRoutes(web);
     login::addSettingsRoutes(web);
     workspace::addWorkspaceRoutes(web);
+    workspace::addPersonnelRoutes(web);
+    workspace::addLookupRoutes(web);
+    ledger::addCatalogueRoutes(web);
 }
 
 }  // namespace program

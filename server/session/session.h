@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "db/connection.h"
@@ -77,6 +78,8 @@ class Session {
     bool loggedIn = false;
     bool settingsTabShown = false;
     std::unique_ptr<db::Connection> connection;
+    // A picture chosen for a personnel record still being edited: written by the record's save.
+    std::optional<db::Bytes> pendingPicture;
 
     // The open connection; throws db::Error when the session has none.
     db::Connection& database();

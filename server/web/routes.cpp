@@ -61,4 +61,11 @@ std::optional<RouteTable::Found> RouteTable::find(const std::string& path,
     return found;
 }
 
+std::vector<const Route*> RouteTable::all() const {
+    std::vector<const Route*> all;
+    for (const auto& [path, routes] : routes_)
+        for (const auto& route : routes) all.push_back(&route);
+    return all;
+}
+
 }  // namespace web

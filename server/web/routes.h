@@ -52,6 +52,8 @@ class RouteTable {
     };
     // nullopt when no route has this path.
     std::optional<Found> find(const std::string& path, http::verb method) const;
+    // Every route, by path.
+    std::vector<const Route*> all() const;
 
   private:
     std::map<std::string, std::vector<Route>> routes_;

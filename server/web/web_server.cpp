@@ -81,6 +81,14 @@ void WebServer::progress(const std::string& path, ProgressHandler handler) {
     impl_->add(Route::progressOf(path, std::move(handler), impl_->limits));
 }
 
+std::vector<RouteSummary> WebServer::routes() const {
+    std::vector<RouteSummary> summaries;
+    for (const Route* route : impl_->dispatcher.routes.all())
+        summaries.push_back({route->method == http::verb::get ? Method::Get : Method::Post,
+                             route->path, route->access, route->kind == RouteKind::Upload});
+    return summaries;
+}
+
 bool WebServer::listen() {
     if (!bind("0.0.0.0", impl_->server.settings().port)) return false;
     serve();

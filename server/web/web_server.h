@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/server_module.h"
 #include "session/session_store.h"
@@ -22,6 +23,14 @@
 namespace web {
 
 enum class Method { Get, Post };
+
+// A registered call as the tests that walk every call see it.
+struct RouteSummary {
+    Method method;
+    std::string path;
+    Access access;
+    bool upload = false;  // multipart/form-data with one file
+};
 
 class WebServer {
   public:
@@ -48,6 +57,8 @@ class WebServer {
     // A GET answered beside the session's running call instead of after it: the handler sees
     // only the session's progress slot.
     void progress(const std::string& path, ProgressHandler handler);
+    // Every call added so far, the web core's own session calls included, by path.
+    std::vector<RouteSummary> routes() const;
 
     // Serves 0.0.0.0 on the settings' port until stop(); false when the port cannot be had.
     bool listen();

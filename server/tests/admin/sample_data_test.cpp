@@ -61,6 +61,18 @@ TEST(AdminSampleData, DemoCommandLoadsUsersGroupsMonthsAndItems) {
                            "OR p.pcode IS NULL OR d.DEPCODE IS NULL"),
               0);
     EXPECT_GT(ledger.count("FROM employees WHERE groupdata = '01'"), 150);
+    // A few people of each group have a picture, a BMP that the personnel register accepts.
+    EXPECT_EQ(column(connection,
+                     "SELECT groupdata || ':' || COUNT(*) AS v FROM employees "
+                     "WHERE picture IS NOT NULL GROUP BY groupdata ORDER BY groupdata"),
+              (std::vector<std::string>{"01:3", "02:3", "03:3"}));
+    for (const db::Row& row :
+         connection.query("SELECT picture FROM employees WHERE picture IS NOT NULL").rows) {
+        db::Bytes bmp = row.bytes("picture");
+        ASSERT_EQ(bmp.size(), 54u + 16 * 16 * 3);
+        EXPECT_EQ(std::string(bmp.begin(), bmp.begin() + 2), "BM");
+        EXPECT_EQ(bmp[2] | bmp[3] << 8, 54 + 16 * 16 * 3);  // the file's size in its header
+    }
 
     std::vector<std::string> months;
     for (auto month : admin::monthsEndingAt(admin::currentMonth(), 12))

@@ -43,6 +43,7 @@ class TestServer {
 
     const app::ServerModule& module() const { return module_; }
     session::SessionStore& sessions() { return sessions_; }
+    const web::WebServer& web() const { return web_; }
     int port() const { return port_; }
     std::unique_ptr<httplib::Client> client() const {
         auto c = std::make_unique<httplib::Client>("127.0.0.1", port_);

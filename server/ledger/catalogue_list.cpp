@@ -1,0 +1,36 @@
+#include "ledger/catalogue_list.h"
+
+#include "web/row_json.h"
+
+namespace ledger {
+namespace {
+
+const char* kSelect = "SELECT lcode, lcase, lname, lsname, cstat FROM datalist";
+
+// cstat is a Boolean on PostgreSQL and a whole number elsewhere: the browser always gets a
+// Boolean.
+nlohmann::json rowsOf(const db::ResultSet& result) {
+    nlohmann::json rows = web::RowJson({"lcode", "lcase", "lname", "lsname", "cstat"}).all(result);
+    for (auto& row : rows)
+        if (row["cstat"].is_number()) row["cstat"] = row["cstat"] != 0;
+    return rows;
+}
+
+}  // namespace
+
+nlohmann::json catalogueRows(db::Connection& connection, ItemKind kind) {
+    std::string sql = kSelect;
+    if (kind == ItemKind::Income)
+        sql += " WHERE CAST(lcode AS INTEGER) - 100 < 100 ORDER BY lcode";
+    else if (kind == ItemKind::Deductions)
+        sql += " WHERE CAST(lcode AS INTEGER) - 100 > 100 ORDER BY lcode";
+    return {{"rows", rowsOf(connection.query(sql))}};
+}
+
+nlohmann::json catalogueItem(db::Connection& connection, const std::string& lcode) {
+    auto rows = rowsOf(
+        connection.query(std::string(kSelect) + " WHERE lcode = :lcode", {{"lcode", lcode}}));
+    return rows.empty() ? nlohmann::json(nullptr) : rows[0];
+}
+
+}  // namespace ledger

@@ -1,0 +1,121 @@
+#include "ledger/catalogue_save.h"
+
+#include "db/transaction.h"
+#include "ledger/catalogue_list.h"
+
+namespace ledger {
+namespace {
+
+struct Column {
+    const char* name;
+    db::Value value;  // null: written as NULL (or left out of an insert)
+};
+
+db::Value textValue(const nlohmann::json& value, const char* name) {
+    if (value.is_null()) return {};
+    if (!value.is_string()) throw web::InvalidField(name);
+    return value.get<std::string>();
+}
+
+db::Value wholeValue(const nlohmann::json& value, const char* name) {
+    if (value.is_null()) return {};
+    if (value.is_number_integer()) return value.get<int64_t>();
+    if (!value.is_string()) throw web::InvalidField(name);
+    std::string digits = value.get<std::string>();
+    if (digits.empty()) return {};
+    try {
+        size_t used = 0;
+        int64_t number = std::stoll(digits, &used);
+        if (used != digits.size()) throw web::InvalidField(name);
+        return number;
+    } catch (const std::logic_error&) {
+        throw web::InvalidField(name);
+    }
+}
+
+db::Value flagValue(const nlohmann::json& value, const char* name) {
+    if (value.is_null()) return {};
+    if (value.is_boolean()) return value.get<bool>();
+    if (value.is_number_integer()) return value.get<int64_t>() != 0;
+    throw web::InvalidField(name);
+}
+
+std::vector<Column> columnsOf(const nlohmann::json& values) {
+    if (!values.is_object()) throw web::InvalidField("values");
+    auto field = [&](const char* name) {
+        auto it = values.find(name);
+        return it == values.end() ? nlohmann::json() : *it;
+    };
+    return {{"lcode", textValue(field("lcode"), "lcode")},
+            {"lcase", wholeValue(field("lcase"), "lcase")},
+            {"lname", textValue(field("lname"), "lname")},
+            {"lsname", textValue(field("lsname"), "lsname")},
+            {"cstat", flagValue(field("cstat"), "cstat")}};
+}
+
+bool isNull(const db::Value& value) {
+    return std::holds_alternative<std::monostate>(value);
+}
+
+// NULL as the literal, so that no engine has to guess the type of an untyped NULL parameter.
+std::string placeholder(const Column& column, db::Params& params) {
+    if (isNull(column.value)) return "NULL";
+    params.emplace_back(column.name, column.value);
+    return std::string(":") + column.name;
+}
+
+// A column left NULL is left out of the insert, so that the database's own rule for a missing
+// value answers (cstat: NOT NULL).
+void insertItem(db::Connection& connection, const std::vector<Column>& columns) {
+    db::Params params;
+    std::string names, values;
+    for (const auto& column : columns) {
+        if (isNull(column.value)) continue;
+        names += (names.empty() ? "" : ", ") + std::string(column.name);
+        values += (values.empty() ? "" : ", ") + placeholder(column, params);
+    }
+    connection.execute("INSERT INTO datalist (" + names + ") VALUES (" + values + ")", params);
+}
+
+bool updateItem(db::Connection& connection, const std::vector<Column>& columns,
+                const std::string& key) {
+    db::Params params{{"key", key}};
+    std::string sets;
+    for (const auto& column : columns)
+        sets += (sets.empty() ? "" : ", ") + std::string(column.name) + " = " +
+                placeholder(column, params);
+    return connection.execute("UPDATE datalist SET " + sets + " WHERE lcode = :key", params) == 1;
+}
+
+}  // namespace
+
+void saveCatalogueItem(web::Call& call) {
+    const std::string key = call.text("key");
+    auto it = call.body.find("values");
+    auto columns = columnsOf(it == call.body.end() ? nlohmann::json::object() : *it);
+    auto& database = call.session.database();
+    try {
+        db::Transaction transaction(database);
+        if (key.empty())
+            insertItem(database, columns);
+        else if (!updateItem(database, columns, key))
+            call.reply.refuse(web::BoxKind::Warning, texts::kItemGone);
+        transaction.commit();
+    } catch (const db::Error& error) {
+        call.reply.refuse(web::BoxKind::Error, error.what());
+    }
+    const db::Value& lcode = columns[0].value;
+    call.reply.data["row"] = isNull(lcode) ? nlohmann::json(nullptr)
+                                           : catalogueItem(database, std::get<std::string>(lcode));
+}
+
+void deleteCatalogueItem(web::Call& call) {
+    try {
+        call.session.database().execute("DELETE FROM datalist WHERE lcode = :key",
+                                        {{"key", call.text("key")}});
+    } catch (const db::Error& error) {
+        call.reply.refuse(web::BoxKind::Error, error.what());
+    }
+}
+
+}  // namespace ledger

@@ -1,0 +1,10 @@
+#pragma once
+#include "web/web_server.h"
+
+namespace ledger {
+
+// The item catalogue (datalist): lists for everyone logged in, changes for the catalogue
+// administrator only.
+void addCatalogueRoutes(web::WebServer& web);
+
+}  // namespace ledger

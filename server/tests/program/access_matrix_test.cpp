@@ -1,0 +1,189 @@
+// Every registered call, made without a session, before the login and by a user of group "02"
+// naming group "01"'s rows: none of them shows or changes anything of group "01".
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "support/two_groups.h"
+#include "web/row_json.h"
+
+namespace {
+
+using nlohmann::json;
+
+struct Attempt {
+    json fields = json::object();  // the JSON body, the query, or an upload's text fields
+    bool ownVisit = false;         // may end or change its session: made on a visit of its own
+};
+
+// How to call each route, with group "01"'s keys wherever a call takes one. A route that is
+// missing here fails the test: a new call needs its line.
+const std::map<std::string, std::vector<Attempt>>& attempts() {
+    static const std::map<std::string, std::vector<Attempt>> table = {
+        {"POST /api/session", {{{}, true}}},
+        {"POST /api/session/end", {{{}, true}}},
+        {"POST /api/login", {{{{"username", "user2"}, {"password", "user2"}}, true}}},
+        {"POST /api/login/cancel", {{{}, true}}},
+        {"POST /api/settings/show", {{{}, true}}},
+        {"POST /api/settings/test", {{{}, true}}},
+        {"POST /api/settings/save", {{{{"server", "x"}, {"database", "y"}}, true}}},
+        {"GET /api/workspace", {{}}},
+        {"GET /api/personnel",
+         {{},
+          {{{"filterField", "code"}, {"filterValue", "100001"}}},
+          {{{"filterField", "name"}, {"filterValue", " "}}}}},
+        {"GET /api/personnel/row", {{{{"code", "100001"}}}, {}}},
+        {"POST /api/personnel/save",
+         {{{{"key", "100001"}, {"inserting", false}, {"values", {{"name", "changed"}}}}},
+          {{{"key", nullptr}, {"inserting", false}, {"values", {{"name", "changed"}}}}},
+          {{{"key", "100002"},
+            {"inserting", false},
+            {"values", {{"password", "x"}}},
+            {"pendingPicture", true}}}}},
+        {"POST /api/personnel/delete", {{{{"key", "100001"}}}}},
+        {"POST /api/personnel/delete/confirmed", {{{{"key", "100001"}}}, {{{"key", nullptr}}}}},
+        {"POST /api/personnel/picture",
+         {{{{"key", "100001"}, {"mode", "save"}}},
+          {{{"mode", "save"}}},
+          {{{"key", "100001"}, {"mode", "pending"}}}}},
+        {"GET /api/personnel/picture", {{{{"code", "100001"}}}, {}}},
+        {"GET /api/lookups/positions", {{}}},
+        {"GET /api/lookups/statuses", {{}}},
+        {"GET /api/lookups/session", {{}}},
+        {"GET /api/employees/choices", {{}}},
+        {"GET /api/catalogue", {{}}},
+        {"GET /api/catalogue/income", {{}}},
+        {"GET /api/catalogue/deductions", {{}}},
+        {"POST /api/catalogue/save",
+         {{{{"key", "101"}, {"values", {{"lcode", "101"}, {"lname", "x"}, {"cstat", false}}}}},
+          {{{"key", nullptr}, {"values", {{"lcode", "109"}, {"cstat", true}}}}}}},
+        {"POST /api/catalogue/delete", {{{{"key", "101"}}}}},
+        {"POST /api/catalogue/delete/confirmed", {{{{"key", "101"}}}}},
+    };
+    return table;
+}
+
+enum class State { NoSession, NotLoggedIn, OtherGroup };
+
+const char* nameOf(State state) {
+    return state == State::NoSession     ? "without a session"
+           : state == State::NotLoggedIn ? "before the login"
+                                         : "as a user of group 02";
+}
+
+class AccessMatrix : public test::TwoGroupsFixture {
+  protected:
+    test::Visit visitIn(State state) {
+        if (state == State::OtherGroup) return loggedIn("user2");
+        test::Visit visit(server);
+        if (state == State::NotLoggedIn) visit.start();
+        return visit;
+    }
+
+    static std::string queryOf(const json& fields) {
+        std::string query;
+        for (const auto& [name, value] : fields.items())
+            query += (query.empty() ? "?" : "&") + name + "=" +
+                     httplib::detail::encode_query_param(value.get<std::string>());
+        return query;
+    }
+
+    static httplib::Result call(test::Visit& visit, const web::RouteSummary& route,
+                                const json& fields) {
+        if (route.method == web::Method::Get) return visit.get(route.path + queryOf(fields));
+        if (!route.upload) return visit.post(route.path, fields);
+        httplib::MultipartFormDataItems form = {
+            {"picture", "\x89PNG\r\n\x1a\n-picture", "photo.png", "image/png"}};
+        for (const auto& [name, value] : fields.items())
+            form.push_back({name, value.get<std::string>(), "", ""});
+        return visit.client().Post(route.path, visit.headers(), form);
+    }
+
+    // Group "01"'s employees (whoever holds their codes now), their payment rows and the
+    // catalogue, as text.
+    std::string dump() {
+        std::string codes;
+        for (const auto& e : test::twoGroupEmployees())
+            if (e.group == "01" && e.code) codes += (codes.empty() ? "'" : ", '") + *e.code + "'";
+        std::string text;
+        for (const std::string sql :
+             {"SELECT * FROM employees WHERE groupdata = '01' OR code IN (" + codes +
+                  ") ORDER BY code, name",
+              "SELECT * FROM payment WHERE code IN (" + codes + ") ORDER BY id",
+              std::string("SELECT * FROM datalist ORDER BY lcode")}) {
+            for (const auto& row : database.connection().query(sql).rows) {
+                for (const auto& value : row.values()) text += textOf(value) + "|";
+                text += "\n";
+            }
+        }
+        return text;
+    }
+
+    static std::string textOf(const db::Value& value) {
+        if (const auto* bytes = std::get_if<db::Bytes>(&value))
+            return "bytes:" + std::string(bytes->begin(), bytes->end());
+        if (std::holds_alternative<std::monostate>(value)) return "<null>";
+        return web::valueToJson(value).dump();
+    }
+
+    // Group "01"'s codes and names, none of which may come back to anyone else.
+    static std::vector<std::string> secrets() {
+        std::vector<std::string> out;
+        for (const auto& e : test::twoGroupEmployees()) {
+            if (e.group != "01") continue;
+            if (e.code) out.push_back(*e.code);
+            if (e.name) out.push_back(*e.name);
+        }
+        return out;
+    }
+};
+
+TEST_P(AccessMatrix, NoCallShowsOrChangesAnotherGroupsRows) {
+    const auto routes = server.web().routes();
+    std::set<std::string> registered;
+    for (const auto& route : routes) {
+        std::string name = (route.method == web::Method::Get ? "GET " : "POST ") + route.path;
+        registered.insert(name);
+        EXPECT_TRUE(attempts().contains(name)) << "no line in the table for " << name;
+    }
+    for (const auto& [name, unused] : attempts())
+        EXPECT_TRUE(registered.contains(name)) << "the table names no such call: " << name;
+
+    const std::string before = dump();
+    for (State state : {State::NoSession, State::NotLoggedIn, State::OtherGroup}) {
+        auto shared = visitIn(state);
+        for (const auto& route : routes) {
+            std::string name = (route.method == web::Method::Get ? "GET " : "POST ") + route.path;
+            if (!attempts().contains(name)) continue;
+            for (const auto& attempt : attempts().at(name)) {
+                std::string where = name + " " + attempt.fields.dump() + " " + nameOf(state);
+                std::optional<test::Visit> own;
+                if (attempt.ownVisit) own.emplace(visitIn(state));
+                auto answer = call(own ? *own : shared, route, attempt.fields);
+                ASSERT_TRUE(answer) << where;
+                for (const auto& secret : secrets())
+                    EXPECT_EQ(answer->body.find(secret), std::string::npos)
+                        << where << " gave away " << secret << ": " << answer->body;
+
+                // What the access alone decides.
+                bool ownSession = route.access == web::Access::Visitor && attempt.ownVisit;
+                if (state == State::NoSession && !ownSession)
+                    EXPECT_EQ(answer->status, 401) << where;
+                bool needsLogin = route.access == web::Access::LoggedIn ||
+                                  route.access == web::Access::CatalogueAdministrator;
+                if (state == State::NotLoggedIn && needsLogin)
+                    EXPECT_EQ(answer->status, 403) << where;
+                if (state == State::OtherGroup &&
+                    route.access == web::Access::CatalogueAdministrator)
+                    EXPECT_EQ(answer->status, 403) << where;
+                EXPECT_EQ(dump(), before) << where;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, AccessMatrix, testing::Values(db::Engine::SQLite),
+                         db::test::engineName);
+
+}  // namespace

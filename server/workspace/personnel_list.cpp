@@ -1,0 +1,62 @@
+#include "workspace/personnel_list.h"
+
+#include "web/row_json.h"
+
+namespace workspace {
+namespace {
+
+const char* kSelect =
+    "SELECT E.code, E.employid, E.name, E.salary, E.positionid, E.banknumber, E.idcard, E.dept, "
+    "E.groupdata, E.status, E.types, E.icare, E.sortby, E.inserted, E.updated, E.insertBy, "
+    "E.updateBy, E.sent, E.LastConnect, E.LastIp, T.tname, D.DEPNAME, S.stname, P.pname, "
+    "CASE WHEN E.picture IS NULL THEN 0 ELSE 1 END AS hasPicture, "
+    "CASE WHEN E.password IS NULL OR E.password = '' THEN 0 ELSE 1 END AS hasPassword "
+    "FROM employees E "
+    "LEFT JOIN SRtype T ON E.types = T.tcode "
+    "LEFT JOIN mdep D ON E.dept = D.DEPCODE "
+    "LEFT JOIN SRstatus S ON E.status = S.stcode "
+    "LEFT JOIN SRposition P ON E.positionid = P.pcode "
+    "WHERE E.groupdata = :groupdata";
+
+web::RowJson rowJson() {
+    return web::RowJson(
+        {"code",    "employid",  "name",     "salary",     "positionid",  "banknumber", "idcard",
+         "dept",    "groupdata", "status",   "types",      "icare",       "sortby",     "inserted",
+         "updated", "insertBy",  "updateBy", "sent",       "LastConnect", "LastIp",     "tname",
+         "DEPNAME", "stname",    "pname",    "hasPicture", "hasPassword"});
+}
+
+// The flags come as whole numbers from every engine; the browser gets Booleans.
+nlohmann::json withFlags(nlohmann::json row) {
+    for (const char* flag : {"hasPicture", "hasPassword"}) row[flag] = row[flag] == 1;
+    return row;
+}
+
+}  // namespace
+
+nlohmann::json listEmployees(db::Connection& connection, const std::string& group,
+                             const PersonnelFilter& filter) {
+    std::string sql = kSelect;
+    db::Params params = filter.params;
+    params.emplace_back("groupdata", group);
+    if (!filter.condition.empty()) sql += " AND " + filter.condition;
+    // The employee without a code comes first on every engine (PostgreSQL sorts NULL last).
+    sql += " ORDER BY CASE WHEN E.code IS NULL THEN 0 ELSE 1 END, E.code";
+    auto json = rowJson();
+    nlohmann::json rows = nlohmann::json::array();
+    connection.forEach(sql, params,
+                       [&](const db::Row& row) { rows.push_back(withFlags(json(row))); });
+    return {{"rows", std::move(rows)}};
+}
+
+nlohmann::json readEmployee(db::Connection& connection, const std::string& group,
+                            const EmployeeKey& key) {
+    db::Params params{{"groupdata", group}};
+    addKeyParam(params, key);
+    auto result = connection.query(
+        std::string(kSelect) + " AND " + keyCondition(key) + " ORDER BY E.code", params);
+    if (result.rows.empty()) return nullptr;
+    return withFlags(rowJson()(result.rows.front()));
+}
+
+}  // namespace workspace

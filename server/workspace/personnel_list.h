@@ -1,0 +1,22 @@
+#pragma once
+// The personnel register's rows: the group's employees with the names of their type,
+// department, status and position joined in. Pictures and passwords stay on the server; a row
+// says hasPicture and hasPassword instead.
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "db/connection.h"
+#include "workspace/employee_key.h"
+#include "workspace/personnel_filter.h"
+
+namespace workspace {
+
+// {"rows": [...]} ordered by code.
+nlohmann::json listEmployees(db::Connection& connection, const std::string& group,
+                             const PersonnelFilter& filter);
+
+// One employee of the group as the list shows it, or null when there is none.
+nlohmann::json readEmployee(db::Connection& connection, const std::string& group,
+                            const EmployeeKey& key);
+
+}  // namespace workspace

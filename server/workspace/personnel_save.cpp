@@ -1,0 +1,138 @@
+#include "workspace/personnel_save.h"
+
+#include <array>
+
+#include "db/transaction.h"
+#include "workspace/employee_key.h"
+#include "workspace/personnel_list.h"
+
+namespace workspace {
+namespace {
+
+// Every other column is the server's or another screen's.
+constexpr std::array<const char*, 11> kEditable{"code",       "employid", "idcard",  "positionid",
+                                                "banknumber", "status",   "name",    "dept",
+                                                "groupdata",  "sortby",   "password"};
+
+struct Assignment {
+    std::string column;
+    db::Value value;  // null: the column becomes NULL
+};
+
+// The editable columns the browser sent, as given; the database alone judges them. A password
+// left empty keeps the stored one.
+std::vector<Assignment> assignments(const nlohmann::json& values) {
+    if (!values.is_object()) throw web::InvalidField("values");
+    std::vector<Assignment> out;
+    for (const char* column : kEditable) {
+        auto it = values.find(column);
+        if (it == values.end()) continue;
+        if (!it->is_null() && !it->is_string()) throw web::InvalidField(column);
+        db::Value value = it->is_null() ? db::Value() : db::Value(it->get<std::string>());
+        if (std::string_view(column) == "password" && !it->is_string()) continue;
+        if (std::string_view(column) == "password" && it->get<std::string>().empty()) continue;
+        out.push_back({column, std::move(value)});
+    }
+    return out;
+}
+
+const Assignment* find(const std::vector<Assignment>& list, std::string_view column) {
+    for (const auto& a : list)
+        if (a.column == column) return &a;
+    return nullptr;
+}
+
+bool isNull(const db::Value& value) {
+    return std::holds_alternative<std::monostate>(value);
+}
+
+// NULL goes into the statement as the literal, so that no engine has to guess the type of an
+// untyped NULL parameter.
+std::string placeholder(const Assignment& a, db::Params& params) {
+    if (isNull(a.value)) return "NULL";
+    std::string name = "v_" + a.column;
+    params.emplace_back(name, a.value);
+    return ":" + name;
+}
+
+void insertEmployee(db::Connection& connection, std::vector<Assignment> columns,
+                    const std::string& group) {
+    const Assignment* groupdata = find(columns, "groupdata");
+    if (!groupdata || isNull(groupdata->value)) {
+        std::erase_if(columns, [](const Assignment& a) { return a.column == "groupdata"; });
+        columns.push_back({"groupdata", group});
+    }
+    const Assignment* status = find(columns, "status");
+    if (!status || isNull(status->value)) {
+        std::erase_if(columns, [](const Assignment& a) { return a.column == "status"; });
+        columns.push_back({"status", std::string("001")});
+    }
+    db::Params params;
+    std::string names, values;
+    for (const auto& a : columns) {
+        names += (names.empty() ? "" : ", ") + a.column;
+        values += (values.empty() ? "" : ", ") + placeholder(a, params);
+    }
+    connection.execute("INSERT INTO employees (" + names + ") VALUES (" + values + ")", params);
+}
+
+// False when the row is gone or the key now matches more than one row.
+bool updateEmployee(db::Connection& connection, const std::vector<Assignment>& columns,
+                    const std::string& group, const EmployeeKey& key) {
+    if (columns.empty()) return true;
+    db::Params params{{"groupdata", group}};
+    addKeyParam(params, key);
+    std::string sets;
+    for (const auto& a : columns)
+        sets += (sets.empty() ? "" : ", ") + a.column + " = " + placeholder(a, params);
+    // UPDATE takes no alias on every engine: the condition names the table itself.
+    std::string condition = key ? "code = :key" : "code IS NULL";
+    return connection.execute(
+               "UPDATE employees SET " + sets + " WHERE groupdata = :groupdata AND " + condition,
+               params) == 1;
+}
+
+bool flag(const web::Call& call, const char* name) {
+    auto it = call.body.find(name);
+    if (it == call.body.end() || it->is_null()) return false;
+    if (!it->is_boolean()) throw web::InvalidField(name);
+    return it->get<bool>();
+}
+
+}  // namespace
+
+void savePersonnel(web::Call& call) {
+    const std::string& group = call.session.fields.GroupData;
+    const EmployeeKey key = keyField(call);
+    const bool inserting = flag(call, "inserting");
+    const bool withPicture = flag(call, "pendingPicture");
+    auto it = call.body.find("values");
+    std::vector<Assignment> columns =
+        assignments(it == call.body.end() ? nlohmann::json::object() : *it);
+    if (!withPicture) call.session.pendingPicture.reset();
+    if (withPicture && call.session.pendingPicture)
+        columns.push_back({"picture", *call.session.pendingPicture});
+
+    auto& database = call.session.database();
+    if (!inserting && !findInGroup(call, key))
+        call.reply.refuse(web::BoxKind::Warning, texts::kEmployeeGone);
+    try {
+        db::Transaction transaction(database);
+        if (inserting)
+            insertEmployee(database, columns, group);
+        else if (!updateEmployee(database, columns, group, key))
+            call.reply.refuse(web::BoxKind::Warning, texts::kEmployeeGone);
+        transaction.commit();
+    } catch (const db::Error& error) {
+        call.reply.refuse(web::BoxKind::Error, error.what());
+    }
+    call.session.pendingPicture.reset();
+
+    // The row under the code it has now.
+    EmployeeKey saved = inserting ? EmployeeKey() : key;
+    if (const Assignment* code = find(columns, "code"))
+        saved = isNull(code->value) ? EmployeeKey() : std::get<std::string>(code->value);
+    call.reply.data["row"] = readEmployee(database, group, saved);
+}
+
+}  // namespace workspace
