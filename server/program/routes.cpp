@@ -1,6 +1,7 @@
 #include "program/routes.h"
 
 #include "login/routes.h"
+#include "workspace/personnel_list.h"
 #include "workspace/routes.h"
 
 namespace program {
@@ -9,6 +10,7 @@ void addAllRoutes(web::WebServer& web) {
     login::addLoginRoutes(web);
     login::addSettingsRoutes(web);
     workspace::addWorkspaceRoutes(web);
+    workspace::addPersonnelRoutes(web);
 }
 
 }  // namespace program

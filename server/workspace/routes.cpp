@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "workspace/main_window.h"
+#include "workspace/personnel_export.h"
 
 namespace workspace {
 namespace {
@@ -27,6 +28,7 @@ void addWorkspaceRoutes(web::WebServer& web) {
                            {"today", today()},
                            {"canEditCatalogue", fields.isCatalogueAdministrator()}};
     });
+    addPersonnelExportRoute(web);
 }
 
 }  // namespace workspace
