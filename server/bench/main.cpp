@@ -49,9 +49,28 @@ Options parse(int argc, char** argv) {
     return options;
 }
 
+// Pads to a column as a terminal shows it: one place per character, none for Thai vowel and
+// tone marks that sit above or below their consonant.
+std::string padded(const std::string& text, size_t width) {
+    size_t shown = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        if ((c & 0xC0) == 0x80) continue;
+        bool mark = false;
+        if (c == 0xE0 && i + 2 < text.size()) {
+            auto second = static_cast<unsigned char>(text[i + 1]);
+            auto third = static_cast<unsigned char>(text[i + 2]);
+            mark = (second == 0xB8 && (third == 0xB1 || (third >= 0xB4 && third <= 0xBA))) ||
+                   (second == 0xB9 && third >= 0x87 && third <= 0x8E);
+        }
+        if (!mark) ++shown;
+    }
+    return text + std::string(shown < width ? width - shown : 1, ' ');
+}
+
 void report(const std::string& operation, double api, double bare) {
-    std::printf("%-48s api %7.1f ms   bare %7.1f ms   ratio %5.2f\n", operation.c_str(), api, bare,
-                api / bare);
+    std::printf("%s api %7.1f ms   bare %7.1f ms   ratio %5.2f\n", padded(operation, 46).c_str(),
+                api, bare, api / bare);
     std::fflush(stdout);
 }
 
