@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "workspace/main_window.h"
+#include "workspace/personnel_export.h"
 
 namespace workspace {
 namespace {
@@ -28,6 +29,7 @@ void addWorkspaceRoutes(web::WebServer& web) {
                            {"group", fields.GroupData},
                            {"canEditCatalogue", fields.isCatalogueAdministrator()}};
     });
+    addPersonnelExportRoute(web);
 }
 
 }  // namespace workspace

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "support/two_groups.h"
+#include "support/xlsx_reader.h"
 #include "web/row_json.h"
 
 namespace {
@@ -48,6 +49,7 @@ const std::map<std::string, std::vector<Attempt>>& attempts() {
           {{{"mode", "save"}}},
           {{{"key", "100001"}, {"mode", "pending"}}}}},
         {"GET /api/personnel/picture", {{{{"code", "100001"}}}, {}}},
+        {"POST /api/personnel/export", {{{{"order", {"100001", "100002", nullptr}}}}}},
         {"GET /api/lookups/positions", {{}}},
         {"GET /api/lookups/statuses", {{}}},
         {"GET /api/lookups/session", {{}}},
@@ -107,7 +109,7 @@ class AccessMatrix : public test::TwoGroupsFixture {
         for (const auto& e : test::twoGroupEmployees())
             if (e.group == "01" && e.code) codes += (codes.empty() ? "'" : ", '") + *e.code + "'";
         std::string text;
-        for (const std::string sql :
+        for (const std::string& sql :
              {"SELECT * FROM employees WHERE groupdata = '01' OR code IN (" + codes +
                   ") ORDER BY code, name",
               "SELECT * FROM payment WHERE code IN (" + codes + ") ORDER BY id",
@@ -125,6 +127,17 @@ class AccessMatrix : public test::TwoGroupsFixture {
             return "bytes:" + std::string(bytes->begin(), bytes->end());
         if (std::holds_alternative<std::monostate>(value)) return "<null>";
         return web::valueToJson(value).dump();
+    }
+
+    // What an answer shows: its body, or a workbook's cells (the zip would hide any text).
+    static std::string shownText(const httplib::Result& answer) {
+        if (answer->get_header_value("Content-Type").find("spreadsheetml") == std::string::npos)
+            return answer->body;
+        std::string text;
+        auto sheet = test::XlsxFile(answer->body).sheet();
+        for (size_t row = 0; row < sheet.rows.size(); ++row)
+            for (const auto& cell : sheet.texts(row)) text += cell + "|";
+        return text;
     }
 
     // Group "01"'s codes and names, none of which may come back to anyone else.
@@ -162,21 +175,25 @@ TEST_P(AccessMatrix, NoCallShowsOrChangesAnotherGroupsRows) {
                 if (attempt.ownVisit) own.emplace(visitIn(state));
                 auto answer = call(own ? *own : shared, route, attempt.fields);
                 ASSERT_TRUE(answer) << where;
+                const std::string shown = shownText(answer);
                 for (const auto& secret : secrets())
-                    EXPECT_EQ(answer->body.find(secret), std::string::npos)
-                        << where << " gave away " << secret << ": " << answer->body;
+                    EXPECT_EQ(shown.find(secret), std::string::npos)
+                        << where << " gave away " << secret << ": " << shown;
 
                 // What the access alone decides.
                 bool ownSession = route.access == web::Access::Visitor && attempt.ownVisit;
-                if (state == State::NoSession && !ownSession)
+                if (state == State::NoSession && !ownSession) {
                     EXPECT_EQ(answer->status, 401) << where;
+                }
                 bool needsLogin = route.access == web::Access::LoggedIn ||
                                   route.access == web::Access::CatalogueAdministrator;
-                if (state == State::NotLoggedIn && needsLogin)
+                if (state == State::NotLoggedIn && needsLogin) {
                     EXPECT_EQ(answer->status, 403) << where;
+                }
                 if (state == State::OtherGroup &&
-                    route.access == web::Access::CatalogueAdministrator)
+                    route.access == web::Access::CatalogueAdministrator) {
                     EXPECT_EQ(answer->status, 403) << where;
+                }
                 EXPECT_EQ(dump(), before) << where;
             }
         }

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The benchmark command (never part of the tests): builds the server, makes the large SQLite
+# database once (salary-admin bench: 5,000 employees, 24 months), starts the real server on a
+# free port against it and prints, for each hot call, the call through the HTTP API next to the
+# bare work it cannot avoid.
+#   SALARY_BENCH_BUILD   build folder (default: the release build)
+#   SALARY_BENCH_RUNS    timed runs per figure (default 15, after 3 warm-ups)
+source "$(dirname "$0")/lib.sh"
+install_packages "${RUNTIME_PACKAGES[@]}"
+
+BENCH_BUILD="${SALARY_BENCH_BUILD:-$BUILD}"
+BENCH_ROOT="$REPO/build/bench"
+PROGRAM_DIR="$BENCH_ROOT/program"
+SERVER_PID=""
+
+cleanup() {
+  [ -n "$SERVER_PID" ] && kill "$SERVER_PID" 2>/dev/null && wait "$SERVER_PID" 2>/dev/null
+  return 0
+}
+trap cleanup EXIT
+
+log "Building the server and the benchmark"
+cmake -S "$REPO" -B "$BENCH_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$BENCH_BUILD" -j "$(nproc)" --target salary salary-admin salary_bench
+
+# The program folder: the server's own folders, a settings file naming the bench database, and
+# no client (the API is all that is timed).
+mkdir -p "$PROGRAM_DIR/files/etc" "$PROGRAM_DIR/web" "$PROGRAM_DIR/temp" "$PROGRAM_DIR/log"
+install -m 755 "$BENCH_BUILD/server/salary" "$BENCH_BUILD/server/admin/salary-admin" "$PROGRAM_DIR/"
+cp "$REPO/server/etc/jdata.defaults.ini" "$PROGRAM_DIR/files/etc/"
+printf '[SECURITY]\nDB_DRIVER=SQLite\nDB_SERVER=localhost\nDB_NAME=bench.db\nDB_PORT=1433\n' \
+  >"$PROGRAM_DIR/files/etc/jdata.ini"
+echo '<title>bench</title>' >"$PROGRAM_DIR/web/index.html"
+DATABASE="$PROGRAM_DIR/files/bench.db"
+if [ ! -s "$DATABASE" ]; then
+  log "Creating the benchmark database (once)"
+  "$PROGRAM_DIR/salary-admin" bench --ini "$PROGRAM_DIR/files/etc/jdata.ini"
+fi
+
+# A port nobody answers on.
+free_port() {
+  local port
+  while :; do
+    port=$((20000 + RANDOM % 40000))
+    (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || { echo "$port"; return; }
+  done
+}
+PORT="$(free_port)"
+log "Starting the server on port $PORT"
+SALARY_TEST_PORT=$PORT "$PROGRAM_DIR/salary" >"$BENCH_ROOT/server.out" 2>&1 &
+SERVER_PID=$!
+for _ in $(seq 100); do
+  curl -fs "http://127.0.0.1:$PORT/" >/dev/null && break
+  kill -0 "$SERVER_PID" 2>/dev/null || break
+  sleep 0.1
+done
+if ! kill -0 "$SERVER_PID" 2>/dev/null; then
+  cat "$BENCH_ROOT/server.out"
+  echo "The server did not start" >&2
+  exit 1
+fi
+
+log "Medians of ${SALARY_BENCH_RUNS:-15} runs after 3 warm-ups (group 01, the largest)"
+mkdir -p "$BENCH_ROOT/temp"
+"$BENCH_BUILD/server/bench/salary_bench" --port "$PORT" --db "$DATABASE" \
+  --user user1 --password user1 --group 01 --temp "$BENCH_ROOT/temp" \
+  --runs "${SALARY_BENCH_RUNS:-15}"

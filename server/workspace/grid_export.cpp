@@ -1,0 +1,239 @@
+#include "workspace/grid_export.h"
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+namespace workspace {
+namespace {
+
+using Kind = ExportColumn::Kind;
+using nlohmann::json;
+
+constexpr const char* kHeading = "Exported Grid";
+constexpr lxw_row_t kHeadingRow = 0;
+constexpr lxw_row_t kTitleRow = 1;
+constexpr lxw_row_t kFirstDataRow = 2;
+constexpr double kNarrowest = 8;
+constexpr double kWidest = 60;
+
+void check(lxw_error error, const char* step) {
+    if (error != LXW_NO_ERROR)
+        throw std::runtime_error(std::string("Export: ") + step + ": " + lxw_strerror(error));
+}
+
+// A name no other export, in this process or another, uses at the same time.
+std::filesystem::path freshFile(const std::filesystem::path& folder) {
+    static std::atomic<uint64_t> counter{0};
+    static const uint64_t salt = std::random_device{}() * 0x100000000ull + std::random_device{}();
+    std::ostringstream name;
+    name << "export-" << std::hex << salt << '-' << counter++ << ".xlsx";
+    return folder / name.str();
+}
+
+// The workbook's file goes with it, whether the export succeeds or throws.
+class FileRemover {
+  public:
+    explicit FileRemover(std::filesystem::path file) : file_(std::move(file)) {}
+    ~FileRemover() {
+        std::error_code ignored;
+        std::filesystem::remove(file_, ignored);
+    }
+    FileRemover(const FileRemover&) = delete;
+    FileRemover& operator=(const FileRemover&) = delete;
+
+  private:
+    std::filesystem::path file_;
+};
+
+// libxlsxwriter frees a workbook only by closing it, which writes the file.
+class Workbook {
+  public:
+    Workbook(const std::filesystem::path& file, const std::filesystem::path& tempFolder) {
+        std::string folder = tempFolder.string();
+        lxw_workbook_options options{};
+        options.tmpdir = folder.data();  // copied by the library
+        book_ = workbook_new_opt(file.c_str(), &options);
+        if (!book_) throw std::runtime_error("Export: cannot create " + file.string());
+    }
+    ~Workbook() {
+        if (book_) workbook_close(book_);
+    }
+    Workbook(const Workbook&) = delete;
+    Workbook& operator=(const Workbook&) = delete;
+
+    lxw_workbook* get() const { return book_; }
+    void close() {
+        lxw_error error = workbook_close(book_);
+        book_ = nullptr;
+        check(error, "writing the workbook");
+    }
+
+  private:
+    lxw_workbook* book_ = nullptr;
+};
+
+// The exact decimal text of a list ("1234.5", "-0.75") or a JSON number.
+std::optional<double> numberOf(const json& value) {
+    if (value.is_number()) return value.get<double>();
+    if (!value.is_string()) return std::nullopt;
+    const auto& text = value.get_ref<const std::string&>();
+    double number = 0;
+    const char* end = text.data() + text.size();
+    auto [stop, error] = std::from_chars(text.data(), end, number);
+    if (error != std::errc() || stop != end || text.empty()) return std::nullopt;
+    return number;
+}
+
+std::string textOf(const json& value) {
+    return value.is_string() ? value.get<std::string>() : value.dump();
+}
+
+// Characters as a column shows them: Thai vowel and tone marks above or below their consonant
+// take no room of their own.
+double displayWidth(std::string_view text) {
+    double width = 0;
+    for (size_t i = 0; i < text.size();) {
+        auto lead = static_cast<unsigned char>(text[i]);
+        size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        bool mark = false;
+        if (length == 3 && i + 2 < text.size() && lead == 0xE0 &&
+            static_cast<unsigned char>(text[i + 1]) == 0xB8) {
+            auto last = static_cast<unsigned char>(text[i + 2]);  // U+0E00..U+0E3F
+            mark = last == 0xB1 || (last >= 0xB4 && last <= 0xBA);
+        } else if (length == 3 && i + 2 < text.size() && lead == 0xE0 &&
+                   static_cast<unsigned char>(text[i + 1]) == 0xB9) {
+            auto last = static_cast<unsigned char>(text[i + 2]);  // U+0E40..U+0E7F
+            mark = last >= 0x87 && last <= 0x8E;
+        }
+        if (!mark) width += 1;
+        i += length;
+    }
+    return width;
+}
+
+class SheetWriter {
+  public:
+    SheetWriter(lxw_workbook* book, const std::vector<ExportColumn>& columns)
+        : columns_(columns), widths_(columns.size(), kNarrowest) {
+        sheet_ = workbook_add_worksheet(book, nullptr);
+        if (!sheet_) throw std::runtime_error("Export: cannot add a worksheet");
+        headingFormat_ = workbook_add_format(book);
+        format_set_bold(headingFormat_);
+        format_set_font_size(headingFormat_, 14);
+        titleFormat_ = workbook_add_format(book);
+        format_set_bold(titleFormat_);
+        amountFormat_ = workbook_add_format(book);
+        format_set_num_format(amountFormat_, "#,##0.00");
+    }
+
+    void heading() {
+        check(worksheet_write_string(sheet_, kHeadingRow, 0, kHeading, headingFormat_), "heading");
+        for (lxw_col_t c = 0; c < columns_.size(); ++c) {
+            const std::string& title = columns_[c].title;
+            check(worksheet_write_string(sheet_, kTitleRow, c, title.c_str(), titleFormat_),
+                  "title");
+            widen(c, displayWidth(title));
+        }
+        worksheet_freeze_panes(sheet_, kFirstDataRow, 0);
+    }
+
+    void row(lxw_row_t at, const json& values) {
+        for (lxw_col_t c = 0; c < columns_.size(); ++c) {
+            auto found = values.find(columns_[c].field);
+            if (found == values.end() || found->is_null()) continue;
+            cell(at, c, columns_[c].kind, *found);
+        }
+    }
+
+    void setWidths() {
+        for (lxw_col_t c = 0; c < columns_.size(); ++c)
+            check(worksheet_set_column(sheet_, c, c, std::min(widths_[c] + 2, kWidest), nullptr),
+                  "column width");
+    }
+
+  private:
+    void cell(lxw_row_t at, lxw_col_t c, Kind kind, const json& value) {
+        if (kind == Kind::Flag && (value.is_boolean() || value.is_number())) {
+            bool on = value.is_boolean() ? value.get<bool>() : value.get<double>() != 0;
+            check(worksheet_write_boolean(sheet_, at, c, on, nullptr), "flag");
+            widen(c, 5);
+            return;
+        }
+        if (kind == Kind::Number || kind == Kind::Amount) {
+            if (auto number = numberOf(value)) {
+                bool amount = kind == Kind::Amount;
+                check(worksheet_write_number(sheet_, at, c, *number,
+                                             amount ? amountFormat_ : nullptr),
+                      "number");
+                // Digits, grouping commas and the decimals the format adds.
+                double digits = displayWidth(textOf(value));
+                widen(c, amount ? digits + digits / 3 + 3 : digits);
+                return;
+            }
+        }
+        std::string text = textOf(value);
+        check(worksheet_write_string(sheet_, at, c, text.c_str(), nullptr), "text");
+        widen(c, displayWidth(text));
+    }
+
+    void widen(lxw_col_t c, double width) { widths_[c] = std::max(widths_[c], width); }
+
+    const std::vector<ExportColumn>& columns_;
+    std::vector<double> widths_;
+    lxw_worksheet* sheet_ = nullptr;
+    lxw_format* headingFormat_ = nullptr;
+    lxw_format* titleFormat_ = nullptr;
+    lxw_format* amountFormat_ = nullptr;
+};
+
+std::string readAll(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw std::runtime_error("Export: cannot read " + file.string());
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return std::move(bytes).str();
+}
+
+}  // namespace
+
+std::string exportWorkbook(const std::vector<ExportColumn>& columns,
+                           const std::vector<const nlohmann::json*>& rows,
+                           const std::filesystem::path& tempFolder) {
+    std::filesystem::create_directories(tempFolder);
+    // This libxlsxwriter writes to a file only (no memory buffer before 1.1.5).
+    std::filesystem::path file = freshFile(tempFolder);
+    FileRemover remover(file);
+    Workbook book(file, tempFolder);
+
+    lxw_doc_properties properties{};
+    properties.title = const_cast<char*>(kHeading);
+    check(workbook_set_properties(book.get(), &properties), "document properties");
+
+    SheetWriter sheet(book.get(), columns);
+    sheet.heading();
+    lxw_row_t at = kFirstDataRow;
+    for (const json* row : rows) sheet.row(at++, *row);
+    sheet.setWidths();
+    book.close();
+    return readAll(file);
+}
+
+web::Download exportDownload(std::string bytes) {
+    web::Download download;
+    download.fileName = "Export.xlsx";
+    download.contentType =
+        "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet; charset=UTF-8";
+    download.caching = web::Download::Caching::NoStore;
+    download.bytes = std::move(bytes);
+    return download;
+}
+
+}  // namespace workspace
