@@ -25,7 +25,7 @@ const tinyPng = Buffer.from(
 );
 
 // The width the browser decoded the picture to: 0 until it has really loaded one.
-const pictureWidth = (img: Locator) => img.evaluate((element) => (element as { naturalWidth: number }).naturalWidth);
+const pictureWidth = (img: Locator) => img.evaluate((element) => (element as HTMLImageElement).naturalWidth);
 
 async function showOnly(value: string, column = 'code') {
   await filterBox(page, 'UniDBGrid1', column).fill(value);

@@ -39,17 +39,22 @@ export const grid = (page: Page, id: string) => page.getByTestId(id);
 export const columnCells = (page: Page, id: string, field: string) =>
   grid(page, id).locator(`.ag-grid-scrolling-container .ag-row [col-id="${field}"]`);
 
+/** The drawn rows, in display order, each as its cells' texts by column id. */
+export async function drawnRows(page: Page, id: string, fields: readonly string[]) {
+  return grid(page, id)
+    .locator('.ag-grid-scrolling-container .ag-row[row-index]')
+    .evaluateAll((rows, wanted) => {
+      const shown = rows.map((row) => ({
+        index: Number(row.getAttribute('row-index')),
+        cells: Object.fromEntries(wanted.map((field) => [field, (row.querySelector(`[col-id="${field}"]`)?.textContent ?? '').trim()])),
+      }));
+      return shown.sort((a, b) => a.index - b.index).map((row) => row.cells);
+    }, fields);
+}
+
 /** The texts of one column's drawn rows, in display order. */
 export async function columnTexts(page: Page, id: string, field: string) {
-  const rows = grid(page, id).locator('.ag-grid-scrolling-container .ag-row');
-  const count = await rows.count();
-  const pairs: [number, string][] = [];
-  for (let i = 0; i < count; i++) {
-    const row = rows.nth(i);
-    const index = Number(await row.getAttribute('row-index'));
-    pairs.push([index, (await row.locator(`[col-id="${field}"]`).innerText()).trim()]);
-  }
-  return pairs.sort((a, b) => a[0] - b[0]).map(([, text]) => text);
+  return (await drawnRows(page, id, [field])).map((row) => row[field]);
 }
 
 /** The drawn row whose cell in `field` reads exactly `text`. */

@@ -1,5 +1,5 @@
 import { deleteWithConfirmation, type Rows, type SavedRow } from './rows';
-import { download, get, post, upload } from './transport';
+import { download, get, getFile, post, upload } from './transport';
 
 /** One employee as the personnel list holds it; the picture and password stay on the server. */
 export interface Employee {
@@ -65,8 +65,7 @@ export const personnel = {
   delete: (key: EmployeeKey) => deleteWithConfirmation('/api/personnel/delete', { key }),
   uploadPicture: (key: EmployeeKey, mode: PictureMode, file: File) =>
     upload<Partial<SavedRow<Employee>>>('/api/personnel/picture', file, file.name, { key: key ?? undefined, mode }),
-  /** The picture's own address; `version` changes whenever the picture may have. */
-  pictureUrl: (key: string, version: number) =>
-    `/api/personnel/picture?${new URLSearchParams({ code: key, v: String(version) }).toString()}`,
+  /** The stored picture, from its own address; `version` changes whenever it may have. */
+  picture: (key: string, version: number) => getFile('/api/personnel/picture', { code: key, v: version }),
   export: (order: EmployeeKey[]) => download('/api/personnel/export', { order }),
 };

@@ -208,6 +208,17 @@ export async function download(path: string, body: object = {}): Promise<Downloa
   throw new CallAbandoned('no file');
 }
 
+/**
+ * Reads a file the server keeps (a picture). It goes through the browser's cache, which asks the
+ * server whether it changed; null when the server has none to give (its boxes are not shown:
+ * an empty picture box says enough).
+ */
+export async function getFile(path: string, query?: Query): Promise<Blob | null> {
+  const response = await deliver(prepareGet(path, query));
+  const type = response.headers.get('Content-Type') ?? '';
+  return response.ok && !type.startsWith('application/json') ? response.blob() : null;
+}
+
 /** A POST that must survive the page being closed: sent once, its answer never read. */
 export function postOnLeave(path: string) {
   const { url, init } = preparePost(path, {}, true);

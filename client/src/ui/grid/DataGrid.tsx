@@ -380,6 +380,9 @@ export function DataGrid<Row>(props: DataGridProps<Row>) {
           params.rowPinned === 'top' ? newRowId : params.rowPinned === 'bottom' ? totalsRowId : live.current.rowKey(params.data)
         }
         suppressFieldDotNotation
+        // Lists are narrow (a dozen columns at most): every column stays drawn, so titles and cells
+        // can always be found, scrolled out of sight or not.
+        suppressColumnVirtualisation
         rowSelection={{ mode: 'singleRow', checkboxes: false, enableClickSelection: false }}
         loading={loading ?? false}
         overlayComponentParams={{ loading: { overlayText: 'Loading data...' } }}
