@@ -1,6 +1,8 @@
 // Stand-in until the personnel register lands.
 #include "workspace/personnel_list.h"
 
+#include <functional>
+
 #include "web/row_json.h"
 
 namespace workspace {
@@ -19,8 +21,10 @@ const char* kSelect =
     "LEFT JOIN SRposition P ON E.positionid = P.pcode "
     "WHERE E.groupdata = :groupdata";
 
-nlohmann::json rows(db::Connection& connection, const std::string& group,
-                    const std::string& nameContains) {
+// Hands each of the group's rows to `take`, with the list's fields.
+void forEachRow(db::Connection& connection, const std::string& group,
+                const std::string& nameContains,
+                const std::function<void(web::RowJson&, const db::Row&)>& take) {
     std::string sql = kSelect;
     db::Params params{{"groupdata", group}};
     if (!nameContains.empty()) {
@@ -33,22 +37,25 @@ nlohmann::json rows(db::Connection& connection, const std::string& group,
                        "types",      "icare",    "sortby",      "inserted",   "updated",
                        "insertBy",   "updateBy", "LastConnect", "LastIp",     "tname",
                        "DEPNAME",    "stname",   "pname",       "hasPicture", "hasPassword"});
-    nlohmann::json list = nlohmann::json::array();
-    connection.forEach(sql, params, [&](const db::Row& row) { list.push_back(json(row)); });
-    return list;
+    connection.forEach(sql, params, [&](const db::Row& row) { take(json, row); });
 }
 
 }  // namespace
 
 nlohmann::json personnelRows(db::Connection& connection, const std::string& group) {
-    return rows(connection, group, {});
+    nlohmann::json list = nlohmann::json::array();
+    forEachRow(connection, group, {},
+               [&](web::RowJson& json, const db::Row& row) { list.push_back(json(row)); });
+    return list;
 }
 
 void addPersonnelRoutes(web::WebServer& web) {
     web.get("/api/personnel", web::Access::LoggedIn, [](web::Call& call) {
         std::string value = call.text("filterField") == "name" ? call.text("filterValue") : "";
-        call.reply.data = {
-            {"rows", rows(call.session.database(), call.session.fields.GroupData, value)}};
+        web::JsonList list;
+        forEachRow(call.session.database(), call.session.fields.GroupData, value,
+                   [&](web::RowJson& json, const db::Row& row) { json.write(row, list); });
+        call.reply.rawField("rows", list.take());
     });
 }
 
