@@ -18,7 +18,10 @@ void SqliteConnection::Close::operator()(sqlite3* db) const {
 
 SqliteConnection::SqliteConnection(const ConnectionSettings& settings) {
     // The server opens an existing database only; creating one is the admin tool's job.
-    const int flags = SQLITE_OPEN_READWRITE | (settings.create ? SQLITE_OPEN_CREATE : 0);
+    // A connection serves one thread at a time (a session's calls run in turn), so SQLite's own
+    // lock around every call, a column read included, would guard nothing.
+    const int flags =
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (settings.create ? SQLITE_OPEN_CREATE : 0);
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(settings.database.c_str(), &db, flags, nullptr);
     db_.reset(db);

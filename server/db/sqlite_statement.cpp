@@ -43,23 +43,39 @@ Value real(double value) {
     return std::string(text);
 }
 
-Value column(sqlite3_stmt* statement, int index) {
+// Reads one column into `value`. A text or blob goes into the buffer the value held before, so
+// that streamed rows, refilled in place, allocate nothing for fields that fit it.
+void readColumn(sqlite3_stmt* statement, int index, Value& value) {
     switch (sqlite3_column_type(statement, index)) {
         case SQLITE_INTEGER:
-            return int64_t{sqlite3_column_int64(statement, index)};
+            value = int64_t{sqlite3_column_int64(statement, index)};
+            return;
         case SQLITE_FLOAT:
-            return real(sqlite3_column_double(statement, index));
+            value = real(sqlite3_column_double(statement, index));
+            return;
         case SQLITE_TEXT: {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
-            return std::string(text, sqlite3_column_bytes(statement, index));
+            const size_t size = sqlite3_column_bytes(statement, index);
+            if (auto* held = std::get_if<std::string>(&value)) {
+                held->assign(text, size);
+            } else {
+                value.emplace<std::string>(text, size);
+            }
+            return;
         }
         case SQLITE_BLOB: {
             const auto* data =
                 static_cast<const unsigned char*>(sqlite3_column_blob(statement, index));
-            return Bytes(data, data + sqlite3_column_bytes(statement, index));
+            const size_t size = sqlite3_column_bytes(statement, index);
+            if (auto* held = std::get_if<Bytes>(&value)) {
+                held->assign(data, data + size);
+            } else {
+                value.emplace<Bytes>(data, data + size);
+            }
+            return;
         }
         default:
-            return std::monostate{};
+            value = std::monostate{};
     }
 }
 
@@ -108,7 +124,7 @@ std::vector<std::string> SqliteStatement::columnNames() {
 bool SqliteStatement::fetch(std::vector<Value>& values) {
     if (!connection_.step(statement_.get())) return false;
     for (size_t i = 0; i < values.size(); ++i) {
-        values[i] = column(statement_.get(), static_cast<int>(i));
+        readColumn(statement_.get(), static_cast<int>(i), values[i]);
     }
     return true;
 }

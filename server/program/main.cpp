@@ -1,4 +1,5 @@
 // The salary ledger server: one long-lived process serving the browser client and its API.
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <csignal>
@@ -39,6 +40,14 @@ void raiseDescriptorLimit() {
     }
 }
 
+// A long list's answer takes a few megabytes for a moment. By default glibc maps blocks that big
+// afresh and hands freed memory back at once, so every such call faults all its pages in again,
+// which costs more than writing the answer. The workers keep their memory for the next call.
+void keepMemoryForNextCall() {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+}
+
 std::thread stopOnSignal(sigset_t signals, web::WebServer& web) {
     return std::thread([signals, &web] {
         int received = 0;
@@ -52,6 +61,7 @@ std::thread stopOnSignal(sigset_t signals, web::WebServer& web) {
 int main() {
     const sigset_t stopSignals = blockStopSignals();
     raiseDescriptorLimit();
+    keepMemoryForNextCall();
     const auto program = programFile();
     app::ServerModule server(program.parent_path(), program.filename().string(),
                              app::ServerSettings::withTestOverrides());

@@ -5,11 +5,16 @@
 namespace web {
 
 StringAnswer jsonAnswer(http::status status, const nlohmann::json& body) {
+    // A body that is not valid UTF-8 (a database column in another encoding) still goes out.
+    return jsonTextAnswer(status,
+                          body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+StringAnswer jsonTextAnswer(http::status status, std::string body) {
     StringAnswer answer{status, 11};
     answer.set(http::field::content_type, "application/json; charset=utf-8");
     answer.set(http::field::cache_control, "no-store");
-    // A body that is not valid UTF-8 (a database column in another encoding) still goes out.
-    answer.body() = body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    answer.body() = std::move(body);
     answer.prepare_payload();
     return answer;
 }
@@ -18,7 +23,7 @@ StringAnswer errorBoxAnswer(http::status status, const std::string& text) {
     Reply reply;
     reply.box(BoxKind::Error, text);
     reply.failed = true;
-    return jsonAnswer(status, reply.toJson());
+    return jsonTextAnswer(status, reply.takeText());
 }
 
 StringAnswer textAnswer(http::status status, const std::string& text) {

@@ -15,6 +15,8 @@ using FileAnswer = http::response<FileRangeBody>;
 using Answer = std::variant<StringAnswer, FileAnswer>;
 
 StringAnswer jsonAnswer(http::status status, const nlohmann::json& body);
+// The same with the body's JSON text written already (Reply::takeText).
+StringAnswer jsonTextAnswer(http::status status, std::string body);
 // An API refusal: the status with one error box and "failed", as every API answer is shaped.
 StringAnswer errorBoxAnswer(http::status status, const std::string& text);
 StringAnswer textAnswer(http::status status, const std::string& text);

@@ -172,7 +172,7 @@ Answer ApiCalls::runHandler(const std::shared_ptr<session::Session>& owner,
 
     Answer answer = route.kind == RouteKind::Download && call.download && !reply.failed
                         ? downloadAnswer(request, *call.download)
-                        : Answer(jsonAnswer(http::status::ok, reply.toJson()));
+                        : Answer(jsonTextAnswer(http::status::ok, reply.takeText()));
     if (reply.renewSession) {
         std::string oldId = session.id();
         setCookie(answer, pending.visit, sessions_.renew(oldId));
@@ -214,7 +214,7 @@ Answer ApiCalls::progress(session::Session& session, const Request& request) {
         reply.box(BoxKind::Error, error.what());
         reply.failed = true;
     }
-    return jsonAnswer(http::status::ok, reply.toJson());
+    return jsonTextAnswer(http::status::ok, reply.takeText());
 }
 
 // A page load is a new visit: the session of the visit before it (same tab) ends with it.

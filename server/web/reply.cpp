@@ -1,5 +1,7 @@
 #include "web/reply.h"
 
+#include <stdexcept>
+
 namespace web {
 
 const char* kindName(BoxKind kind) {
@@ -27,8 +29,20 @@ void Reply::refuse(BoxKind kind, std::string text) {
     throw Refused{};
 }
 
-nlohmann::json Reply::toJson() const {
-    nlohmann::json out = data;
+void Reply::rawField(std::string name, std::string json) {
+    for (auto& [given, text] : rawFields_) {
+        if (given == name) {
+            text = std::move(json);
+            return;
+        }
+    }
+    rawFields_.emplace_back(std::move(name), std::move(json));
+}
+
+std::string Reply::takeText() {
+    nlohmann::json out = std::move(data);
+    data = nlohmann::json::object();
+    if (out.is_null()) out = nlohmann::json::object();
     if (!boxes.empty()) {
         auto& messages = out["messages"] = nlohmann::json::array();
         for (const auto& b : boxes)
@@ -36,7 +50,28 @@ nlohmann::json Reply::toJson() const {
                 {{"kind", kindName(b.kind)}, {"text", b.text}, {"buttons", b.buttons}});
     }
     if (failed) out["failed"] = true;
-    return out;
+    for (const auto& field : rawFields_) out.erase(field.first);
+    // A body that is not valid UTF-8 (a database column in another encoding) still goes out.
+    std::string text = out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (rawFields_.empty()) return text;
+    if (!out.is_object()) throw std::logic_error("Raw fields need an answer that is an object");
+
+    // Spliced in before the object's closing brace. The last field's text, a long list as a
+    // rule, becomes the answer itself: the rest goes in front of it within its own buffer, where
+    // a new one would cost as much again in copying and fresh memory.
+    text.pop_back();
+    for (size_t i = 0; i < rawFields_.size(); ++i) {
+        auto& [name, json] = rawFields_[i];
+        if (i > 0 || !out.empty()) text += ',';
+        text += nlohmann::json(name).dump();
+        text += ':';
+        if (i + 1 < rawFields_.size()) text += json;
+    }
+    std::string answer = std::move(rawFields_.back().second);
+    rawFields_.clear();
+    answer.insert(0, text);
+    answer += '}';
+    return answer;
 }
 
 }  // namespace web

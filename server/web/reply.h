@@ -3,6 +3,7 @@
 // the action failed. Rules refuse by queuing their box and throwing Refused.
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace web {
@@ -26,13 +27,21 @@ class Reply {
     void box(BoxKind kind, std::string text, std::vector<std::string> buttons = {"OK"});
     [[noreturn]] void refuse(BoxKind kind, std::string text);
 
+    // A field whose value is JSON text written already (a long list, see web::JsonList): it
+    // goes into the answer as it stands, in place of any field of `data` by that name.
+    void rawField(std::string name, std::string json);
+
     nlohmann::json data = nlohmann::json::object();
     std::vector<MessageBox> boxes;
     bool failed = false;
     bool endSession = false;    // the session ends once the answer is sent
     bool renewSession = false;  // the session gets a new id (and cookie) with this answer
 
-    nlohmann::json toJson() const;
+    // The answer's JSON text. Moves `data` and the raw fields out: call it once, at the end.
+    std::string takeText();
+
+  private:
+    std::vector<std::pair<std::string, std::string>> rawFields_;
 };
 
 const char* kindName(BoxKind kind);

@@ -1,8 +1,122 @@
 #include "web/row_json.h"
 
+#include <algorithm>
+#include <charconv>
 #include <stdexcept>
+#include <utility>
 
 namespace web {
+namespace {
+
+[[noreturn]] void binaryInList() {
+    throw std::logic_error("Binary fields are served on their own URL, not in lists");
+}
+
+// The length of the well-formed UTF-8 sequence at `at` (Unicode's table of well-formed byte
+// sequences: no overlong forms, no surrogates, nothing past U+10FFFF), or 0.
+size_t sequenceLength(std::string_view text, size_t at) {
+    auto byte = [&](size_t i) -> unsigned {
+        return at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0;
+    };
+    auto follows = [&](size_t i, unsigned low = 0x80, unsigned high = 0xBF) {
+        return byte(i) >= low && byte(i) <= high;
+    };
+    const unsigned lead = byte(0);
+    if (lead >= 0xC2 && lead <= 0xDF) return follows(1) ? 2 : 0;
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        const bool second = lead == 0xE0   ? follows(1, 0xA0)
+                            : lead == 0xED ? follows(1, 0x80, 0x9F)
+                                           : follows(1);
+        return second && follows(2) ? 3 : 0;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        const bool second = lead == 0xF0   ? follows(1, 0x90)
+                            : lead == 0xF4 ? follows(1, 0x80, 0x8F)
+                                           : follows(1);
+        return second && follows(2) && follows(3) ? 4 : 0;
+    }
+    return 0;
+}
+
+void appendEscaped(std::string& out, unsigned char c) {
+    switch (c) {
+        case '"':
+            out += "\\\"";
+            return;
+        case '\\':
+            out += "\\\\";
+            return;
+        case '\b':
+            out += "\\b";
+            return;
+        case '\f':
+            out += "\\f";
+            return;
+        case '\n':
+            out += "\\n";
+            return;
+        case '\r':
+            out += "\\r";
+            return;
+        case '\t':
+            out += "\\t";
+            return;
+        default:
+            static const char* hex = "0123456789abcdef";
+            out += "\\u00";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+    }
+}
+
+}  // namespace
+
+// The same text nlohmann's dump writes for a string with error_handler_t::replace, as answers
+// are dumped; broken UTF-8 (rare: a column in another encoding) is left to nlohmann itself, so
+// the replacement characters fall exactly where they would.
+void appendJsonString(std::string& out, std::string_view text) {
+    const size_t start = out.size();
+    out += '"';
+    size_t copied = 0;  // the bytes before this one are in `out` already
+    for (size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) {
+            const size_t length = sequenceLength(text, i);
+            if (length == 0) {
+                out.resize(start);
+                out += nlohmann::json(text).dump(-1, ' ', false,
+                                                 nlohmann::json::error_handler_t::replace);
+                return;
+            }
+            i += length;
+        } else if (c < 0x20 || c == '"' || c == '\\') {
+            out.append(text, copied, i - copied);
+            appendEscaped(out, c);
+            copied = ++i;
+        } else {
+            ++i;
+        }
+    }
+    out.append(text, copied);
+    out += '"';
+}
+
+void appendJson(std::string& out, const db::Value& value) {
+    struct Write {
+        std::string& out;
+        void operator()(std::monostate) const { out += "null"; }
+        void operator()(bool b) const { out += b ? "true" : "false"; }
+        void operator()(int64_t i) const {
+            char digits[24];
+            out.append(digits, std::to_chars(digits, digits + sizeof digits, i).ptr);
+        }
+        void operator()(db::Money m) const { appendJsonString(out, m.toString()); }
+        void operator()(const std::string& s) const { appendJsonString(out, s); }
+        void operator()(const db::DateTime& d) const { appendJsonString(out, d.toIso()); }
+        void operator()(const db::Bytes&) const { binaryInList(); }
+    };
+    std::visit(Write{out}, value);
+}
 
 nlohmann::json valueToJson(const db::Value& value) {
     struct Convert {
@@ -12,19 +126,48 @@ nlohmann::json valueToJson(const db::Value& value) {
         nlohmann::json operator()(db::Money m) const { return m.toString(); }
         nlohmann::json operator()(const std::string& s) const { return s; }
         nlohmann::json operator()(const db::DateTime& d) const { return d.toIso(); }
-        nlohmann::json operator()(const db::Bytes&) const {
-            throw std::logic_error("Binary fields are served on their own URL, not in lists");
-        }
+        nlohmann::json operator()(const db::Bytes&) const { binaryInList(); }
     };
     return std::visit(Convert{}, value);
 }
 
-nlohmann::json RowJson::operator()(const db::Row& row) {
+std::string& JsonList::next() {
+    text_ += size_++ == 0 ? '[' : ',';
+    return text_;
+}
+
+std::string JsonList::take() {
+    if (size_ == 0) text_ = "[";
+    text_ += ']';
+    size_ = 0;
+    return std::exchange(text_, {});
+}
+
+RowJson::RowJson(std::vector<std::string> fields, std::vector<std::string> flags)
+    : fields_(std::move(fields)) {
+    for (const auto& field : fields_) {
+        isFlag_.push_back(std::find(flags.begin(), flags.end(), field) != flags.end());
+        appendJsonString(keys_.emplace_back(), field);
+        keys_.back() += ':';
+    }
+}
+
+void RowJson::findPositions(const db::Row& row) {
     if (positions_.empty())
         for (const auto& field : fields_) positions_.push_back(row.columnIndex(field));
+}
+
+db::Value RowJson::valueOf(const db::Row& row, size_t field) const {
+    const db::Value& value = row.value(positions_[field]);
+    if (!isFlag_[field]) return value;
+    if (const auto* number = std::get_if<int64_t>(&value)) return *number != 0;
+    return value;
+}
+
+nlohmann::json RowJson::operator()(const db::Row& row) {
+    findPositions(row);
     nlohmann::json out = nlohmann::json::object();
-    for (size_t i = 0; i < fields_.size(); ++i)
-        out[fields_[i]] = valueToJson(row.value(positions_[i]));
+    for (size_t i = 0; i < fields_.size(); ++i) out[fields_[i]] = valueToJson(valueOf(row, i));
     return out;
 }
 
@@ -32,6 +175,24 @@ nlohmann::json RowJson::all(const db::ResultSet& result) {
     nlohmann::json rows = nlohmann::json::array();
     for (const auto& row : result.rows) rows.push_back((*this)(row));
     return rows;
+}
+
+void RowJson::write(const db::Row& row, std::string& out) {
+    findPositions(row);
+    out += '{';
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        if (i > 0) out += ',';
+        out += keys_[i];
+        if (isFlag_[i])
+            appendJson(out, valueOf(row, i));
+        else
+            appendJson(out, row.value(positions_[i]));
+    }
+    out += '}';
+}
+
+void RowJson::write(const db::Row& row, JsonList& list) {
+    write(row, list.next());
 }
 
 }  // namespace web

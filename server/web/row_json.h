@@ -4,27 +4,59 @@
 // are named here and found in the result without regard to case.
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "db/result_set.h"
 
 namespace web {
 
+// A JSON array written as text, one element after another: a long list's answer without a tree
+// (see Reply::rawField).
+class JsonList {
+  public:
+    // Opens the next element; its JSON text is appended to the buffer returned.
+    std::string& next();
+    size_t size() const { return size_; }
+    // The array's text, "[...]"; the list starts empty again.
+    std::string take();
+
+  private:
+    std::string text_;
+    size_t size_ = 0;
+};
+
 // Texts as strings, whole numbers as numbers, amounts as exact decimal strings ("1234.5"),
 // date-times as "YYYY-MM-DD HH:MM:SS", NULL as null. Binary fields never travel in a list:
-// asking for one is a programming error.
+// asking for one is a programming error. Fields named as flags are Booleans whatever the engine
+// stores (a whole number: not 0 is true).
 class RowJson {
   public:
-    explicit RowJson(std::vector<std::string> fields) : fields_(std::move(fields)) {}
+    explicit RowJson(std::vector<std::string> fields, std::vector<std::string> flags = {});
 
+    // The tree form, for short lists and single rows.
     nlohmann::json operator()(const db::Row& row);
     nlohmann::json all(const db::ResultSet& result);
 
+    // The text form, for long lists: the same JSON as the tree's answer would carry, written
+    // straight into the list.
+    void write(const db::Row& row, JsonList& list);
+    void write(const db::Row& row, std::string& out);
+
   private:
+    void findPositions(const db::Row& row);
+
+    db::Value valueOf(const db::Row& row, size_t field) const;
+
     std::vector<std::string> fields_;
+    std::vector<bool> isFlag_;
+    std::vector<std::string> keys_;  // each field's "name": as JSON text
     std::vector<size_t> positions_;  // found on the first row, used for every other
 };
 
 nlohmann::json valueToJson(const db::Value& value);
+// Appends the value's JSON text as an answer carries it (invalid UTF-8 replaced by U+FFFD).
+void appendJson(std::string& out, const db::Value& value);
+void appendJsonString(std::string& out, std::string_view text);
 
 }  // namespace web

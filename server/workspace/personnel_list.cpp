@@ -18,35 +18,45 @@ const char* kSelect =
     "LEFT JOIN SRposition P ON E.positionid = P.pcode "
     "WHERE E.groupdata = :groupdata";
 
+// The flags come as whole numbers from every engine; the browser gets Booleans.
 web::RowJson rowJson() {
     return web::RowJson(
         {"code",    "employid",  "name",     "salary",     "positionid",  "banknumber", "idcard",
          "dept",    "groupdata", "status",   "types",      "icare",       "sortby",     "inserted",
          "updated", "insertBy",  "updateBy", "sent",       "LastConnect", "LastIp",     "tname",
-         "DEPNAME", "stname",    "pname",    "hasPicture", "hasPassword"});
+         "DEPNAME", "stname",    "pname",    "hasPicture", "hasPassword"},
+        {"hasPicture", "hasPassword"});
 }
 
-// The flags come as whole numbers from every engine; the browser gets Booleans.
-nlohmann::json withFlags(nlohmann::json row) {
-    for (const char* flag : {"hasPicture", "hasPassword"}) row[flag] = row[flag] == 1;
-    return row;
-}
-
-}  // namespace
-
-nlohmann::json listEmployees(db::Connection& connection, const std::string& group,
-                             const PersonnelFilter& filter) {
+template <class Each>
+void forEachEmployee(db::Connection& connection, const std::string& group,
+                     const PersonnelFilter& filter, Each each) {
     std::string sql = kSelect;
     db::Params params = filter.params;
     params.emplace_back("groupdata", group);
     if (!filter.condition.empty()) sql += " AND " + filter.condition;
     // The employee without a code comes first on every engine (PostgreSQL sorts NULL last).
     sql += " ORDER BY CASE WHEN E.code IS NULL THEN 0 ELSE 1 END, E.code";
+    connection.forEach(sql, params, each);
+}
+
+}  // namespace
+
+nlohmann::json listEmployees(db::Connection& connection, const std::string& group,
+                             const PersonnelFilter& filter) {
     auto json = rowJson();
     nlohmann::json rows = nlohmann::json::array();
-    connection.forEach(sql, params,
-                       [&](const db::Row& row) { rows.push_back(withFlags(json(row))); });
+    forEachEmployee(connection, group, filter,
+                    [&](const db::Row& row) { rows.push_back(json(row)); });
     return {{"rows", std::move(rows)}};
+}
+
+std::string employeeListText(db::Connection& connection, const std::string& group,
+                             const PersonnelFilter& filter) {
+    auto json = rowJson();
+    web::JsonList list;
+    forEachEmployee(connection, group, filter, [&](const db::Row& row) { json.write(row, list); });
+    return list.take();
 }
 
 nlohmann::json readEmployee(db::Connection& connection, const std::string& group,
@@ -56,7 +66,7 @@ nlohmann::json readEmployee(db::Connection& connection, const std::string& group
     auto result = connection.query(
         std::string(kSelect) + " AND " + keyCondition(key) + " ORDER BY E.code", params);
     if (result.rows.empty()) return nullptr;
-    return withFlags(rowJson()(result.rows.front()));
+    return rowJson()(result.rows.front());
 }
 
 }  // namespace workspace

@@ -15,6 +15,10 @@ namespace workspace {
 nlohmann::json listEmployees(db::Connection& connection, const std::string& group,
                              const PersonnelFilter& filter);
 
+// The same rows as the JSON text of a list, written without a tree: the list's answer.
+std::string employeeListText(db::Connection& connection, const std::string& group,
+                             const PersonnelFilter& filter);
+
 // One employee of the group as the list shows it, or null when there is none.
 nlohmann::json readEmployee(db::Connection& connection, const std::string& group,
                             const EmployeeKey& key);

@@ -11,8 +11,9 @@ namespace {
 const char* kConfirmDelete = "ยืนยันการลบข้อมูล\r\nกดปุ่ม ok";
 
 void list(web::Call& call) {
-    call.reply.data = listEmployees(call.session.database(), call.session.fields.GroupData,
-                                    personnelFilter(call));
+    call.reply.rawField("rows",
+                        employeeListText(call.session.database(), call.session.fields.GroupData,
+                                         personnelFilter(call)));
 }
 
 // Another group's code is refused (403) rather than answered as gone.

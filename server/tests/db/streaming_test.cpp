@@ -35,6 +35,30 @@ TEST_P(Streaming, HandsOutEveryRowInOrder) {
     EXPECT_EQ(total, Money::parse("4994.55"));  // 0.01 * (10 + ... + 999)
 }
 
+// The streamed row is refilled in place: a field's value never leaks into the next row's.
+TEST_P(Streaming, EachRowHoldsItsOwnValuesWhateverTheRowBefore) {
+    createTable("id {id}, t {text}, b {blob}");
+    const std::string longText = "สมศรี ใจดี, a name longer than any short buffer";
+    const Value texts[] = {longText,
+                           std::string("x"),
+                           std::monostate{},
+                           std::string(),
+                           std::string(longText + longText),
+                           std::string("y")};
+    const Value blobs[] = {Bytes(100, 7),    Bytes{1},    Bytes{},
+                           std::monostate{}, Bytes{2, 3}, std::monostate{}};
+    for (size_t i = 0; i < std::size(texts); ++i)
+        execute("INSERT INTO T (t, b) VALUES (:t, :b)", {{"t", texts[i]}, {"b", blobs[i]}});
+    std::vector<std::vector<Value>> seen;
+    db->forEach("SELECT t, b FROM " + table + " ORDER BY id",
+                [&](const Row& row) { seen.push_back(row.values()); });
+    ASSERT_EQ(seen.size(), std::size(texts));
+    for (size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i][0], texts[i]) << i;
+        EXPECT_EQ(seen[i][1], blobs[i]) << i;
+    }
+}
+
 TEST_P(Streaming, PreparedStatementStreamsAgainAndAgain) {
     fill(20);
     Statement select = db->prepare("SELECT n FROM " + table + " WHERE n < :below ORDER BY n");

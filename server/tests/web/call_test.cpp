@@ -45,6 +45,11 @@ class Calls : public testing::Test {
             });
             web.post("/api/test/refuse", web::Access::Visitor,
                      [](web::Call& call) { call.reply.refuse(web::BoxKind::Warning, "not now"); });
+            web.get("/api/test/raw", web::Access::Visitor, [](web::Call& call) {
+                call.reply.data["count"] = 1;
+                call.reply.rawField("rows", R"([{"name":"สมศรี"}])");
+                call.reply.box(web::BoxKind::Information, "listed");
+            });
         };
         return options;
     }
@@ -189,6 +194,19 @@ TEST_F(Calls, ErrorsAreLoggedWithUserAndRouteButNeverTheBody) {
     EXPECT_EQ(refused["failed"], true);
     EXPECT_EQ(refused["messages"][0]["text"], "not now");
     EXPECT_EQ(logText().find("not now"), std::string::npos);
+}
+
+TEST_F(Calls, AFieldWrittenAsTextIsPartOfTheAnswer) {
+    test::Visit visit(server);
+    visit.start();
+    auto answer = visit.get("/api/test/raw");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 200);
+    EXPECT_EQ(
+        json::parse(answer->body),
+        (json{{"count", 1},
+              {"rows", {{{"name", "สมศรี"}}}},
+              {"messages", {{{"kind", "information"}, {"text", "listed"}, {"buttons", {"OK"}}}}}}));
 }
 
 TEST_F(Calls, MalformedBodiesAndTargetsAre400WithAnErrorBox) {

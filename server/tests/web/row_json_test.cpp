@@ -2,9 +2,75 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "support/test_databases.h"
 
 namespace {
+
+using namespace std::string_literals;
+
+std::string treeText(const nlohmann::json& json) {
+    return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// The text writer gives, byte for byte, what the tree form becomes in an answer.
+TEST(RowJsonText, EveryKindOfValueIsWrittenAsTheTreeDumpsIt) {
+    const struct {
+        const char* what;
+        db::Value value;
+    } cases[] = {
+        {"null", std::monostate{}},
+        {"true", true},
+        {"false", false},
+        {"zero", int64_t{0}},
+        {"negative", int64_t{-42}},
+        {"smallest integer", std::numeric_limits<int64_t>::min()},
+        {"largest integer", std::numeric_limits<int64_t>::max()},
+        {"amount", db::Money::parse("1234.5")},
+        {"negative amount", db::Money::parse("-0.0001")},
+        {"whole amount", db::Money::parse("100")},
+        {"date-time", db::DateTime{2026, 1, 2, 3, 4, 5}},
+        {"empty text", ""s},
+        {"plain text", "E001 / x"s},
+        {"quotes and backslashes", R"(say "hi" \ C:\temp\)"s},
+        {"control characters", "a\tb\nc\rd\be\ff\x01g\x1fh\x7fi"s},
+        {"NUL", "a\0b"s},
+        {"Thai", "สมศรี ใจดี"s},
+        {"four-byte character", "\xF0\x9F\x98\x80"s},
+        {"invalid byte",
+         "a\xFF"s
+         "b"},
+        {"lone continuation byte", "\x80"s},
+        {"sequence cut short at the end", "ก\xE0\xB8"s},
+        {"sequence cut short before ASCII",
+         "\xE0\xB8"s
+         "A"},
+        {"sequence cut short before another", "\xE0\xB8\xE0\xB8\x81"s},
+        {"overlong form", "\xC0\xAF"s},
+        {"overlong three-byte form", "\xE0\x80\xAF"s},
+        {"surrogate", "\xED\xA0\x80"s},
+        {"past U+10FFFF", "\xF4\x90\x80\x80"s},
+        {"broken text with quotes after", "\xFF\"\n"s},
+    };
+    for (const auto& c : cases) {
+        std::string text = "prefix";
+        web::appendJson(text, c.value);
+        EXPECT_EQ(text, "prefix" + treeText(web::valueToJson(c.value))) << c.what;
+    }
+    std::string text;
+    EXPECT_THROW(web::appendJson(text, db::Bytes{1, 2}), std::logic_error);
+}
+
+TEST(RowJsonText, AListIsAnArrayOfItsElements) {
+    web::JsonList list;
+    EXPECT_EQ(list.take(), "[]");
+    list.next() += "1";
+    list.next() += "{}";
+    EXPECT_EQ(list.size(), 2u);
+    EXPECT_EQ(list.take(), "[1,{}]");
+    EXPECT_EQ(list.take(), "[]");
+}
 
 using RowJsonTest = db::test::EngineTest;
 
@@ -30,11 +96,49 @@ TEST_P(RowJsonTest, FieldsKeepTheirNamesAndAmountsStayExact) {
     EXPECT_EQ(rows[2]["amount"], "-99999999.9999");
 }
 
+// Rows streamed into text read back as the tree form of the same rows, fields in the order named.
+TEST_P(RowJsonTest, TheTextFormIsTheTreeFormWritten) {
+    createTable("id {id}, code {text}, amount {money}, n {int}, at {time}");
+    execute("INSERT INTO T (code, amount, n, at) VALUES (:c, :a, :n, :t)",
+            {{"c", std::string("\"ก\\01\"\n")},
+             {"a", db::Money::parse("1234.5")},
+             {"n", int64_t{-7}},
+             {"t", db::DateTime{2026, 12, 13, 8, 5, 0}}});
+    execute("INSERT INTO T (code, amount, n, at) VALUES (NULL, NULL, NULL, NULL)");
+    const std::string sql =
+        "SELECT code AS Code, amount, n, at, 1 AS yes FROM " + table + " ORDER BY id";
+
+    web::RowJson json({"n", "Code", "at", "amount", "yes"});
+    web::JsonList list;
+    db->forEach(sql, {}, [&](const db::Row& row) { json.write(row, list); });
+    const std::string text = list.take();
+    EXPECT_EQ(nlohmann::json::parse(text), json.all(db->query(sql)));
+    EXPECT_EQ(text.substr(0, 12), R"([{"n":-7,"Co)");
+}
+
+// A yes/no worked out in SQL is a whole number on one engine and a Boolean on another; the browser
+// gets a Boolean either way, in both forms.
+TEST_P(RowJsonTest, FlagFieldsAreBooleans) {
+    createTable("id {id}, n {int}");
+    execute("INSERT INTO T (n) VALUES (NULL)");
+    execute("INSERT INTO T (n) VALUES (5)");
+    const std::string sql =
+        "SELECT CASE WHEN n IS NULL THEN 0 ELSE 1 END AS has, n FROM " + table + " ORDER BY id";
+    web::RowJson json({"has", "n"}, {"has"});
+    auto tree = json.all(db->query(sql));
+    EXPECT_EQ(tree, nlohmann::json::parse(R"([{"has":false,"n":null},{"has":true,"n":5}])"));
+    web::JsonList list;
+    db->forEach(sql, {}, [&](const db::Row& row) { json.write(row, list); });
+    EXPECT_EQ(nlohmann::json::parse(list.take()), tree);
+}
+
 TEST_P(RowJsonTest, AnUnknownFieldIsAnError) {
     createTable("id {id}, code {text}");
     execute("INSERT INTO T (code) VALUES ('a')");
     web::RowJson json({"missing"});
     EXPECT_THROW(json.all(query("SELECT code FROM T")), std::exception);
+    web::JsonList list;
+    EXPECT_THROW(json.write(query("SELECT code FROM T").rows.at(0), list), std::exception);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RowJsonTest,
