@@ -1,6 +1,8 @@
 import { expect, test, type Locator, type Page } from '@playwright/test';
 import { compareCells, type SortKey } from '../src/ui/grid/logic';
+import { readFile } from 'node:fs/promises';
 import { drawnRows, mainForm, shareLoggedInWindow } from './support';
+import { readSheet } from './xlsx';
 
 // The personnel list as the main window shows it, on the demo data of group 01.
 
@@ -108,4 +110,26 @@ test('Enter reports a box at once; another box then replaces its condition', asy
   // The name box keeps its text although it no longer filters.
   await expect(grid.getByTestId('filter-name')).toHaveValue('zz-nobody');
   await expect.poll(async () => (await shownRows(grid)).map((row) => row.code)).toContain(code);
+});
+
+test('the export holds the heading, the titles and the rows as the list shows them', async () => {
+  const grid = list(page);
+  await grid.getByTestId('filter-code').fill('10000');
+  await grid.getByTestId('filter-code').press('Enter');
+  await grid.getByTestId('title-code').click();
+  await grid.getByTestId('title-code').click();
+  await expect.poll(async () => (await shownRows(grid)).map((row) => row.code).slice(0, 2)).toEqual(['100009', '100008']);
+  const shown = await shownRows(grid);
+
+  const downloaded = page.waitForEvent('download');
+  await page.getByTestId('exportPersonnel').click();
+  const file = await downloaded;
+  expect(file.suggestedFilename()).toBe('Export.xlsx');
+  const sheet = readSheet(await readFile(await file.path()));
+
+  expect(sheet[0][0].text).toBe('Exported Grid');
+  expect(sheet[1].map((cell) => cell.text)).toEqual(['ลำดับ', 'รหัส', 'ชื่อ-สกุล', 'สถานะ', 'ประเภท', ' หน่วยงาน', 'บัตรประชาชน']);
+  const exported = sheet.slice(2).map((row) => Object.fromEntries(fields.map((field, i) => [field, row[i]?.text ?? ''])));
+  expect(exported).toEqual(shown);
+  await grid.getByTestId('filter-code-clear').click();
 });
