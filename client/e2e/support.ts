@@ -19,6 +19,9 @@ export async function logIn(page: Page, userName = 'admin', password = 'admin') 
   await typeCredentials(page, userName, password);
   await loginForm(page).getByTestId('UniButton1').click();
   await expect(mainForm(page)).toBeVisible();
+  // The window's start ends with a masked Search: wait until the lists are in.
+  await expect(page.getByTestId('UniDBGrid1').locator('.ag-row').first()).toBeVisible();
+  await expect(page.getByTestId('busyMask')).toBeHidden();
 }
 
 /** Expects the open box to say exactly this, then answers it with OK. */
