@@ -34,11 +34,11 @@ async function expectBold(grid: Locator, bold: string | null) {
 
 const listRead = (page: Page) => page.waitForResponse((response) => new URL(response.url()).pathname === '/api/personnel');
 
-const window = shareLoggedInWindow('user1');
+const sharedWindow = shareLoggedInWindow('user1');
 let page: Page;
 
 test.beforeAll(async () => {
-  page = window();
+  page = sharedWindow();
   await expect(list(page).locator('.ag-grid-scrolling-container .ag-row').first()).toBeVisible();
 });
 

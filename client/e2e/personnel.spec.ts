@@ -12,7 +12,7 @@ import {
 } from './support';
 
 // One logged-in window for the whole file; each test leaves the register as it found it.
-const window = shareLoggedInWindow('user1');
+const sharedWindow = shareLoggedInWindow('user1');
 let page: Page;
 const code = `9${String(Date.now() % 100000).padStart(5, '0')}`;
 const detail = () => page.getByTestId('personnelDetail');
@@ -33,7 +33,7 @@ async function showOnly(value: string, column = 'code') {
 }
 
 test.beforeAll(async () => {
-  page = window();
+  page = sharedWindow();
   await expect(grid(page, 'UniDBGrid1').locator('.ag-grid-scrolling-container .ag-row').first()).toBeVisible();
   await openTab(page, 'MainForm', 'UniTabSheet1');
 });

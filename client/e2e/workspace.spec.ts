@@ -1,11 +1,22 @@
 import { expect, test, type Page } from '@playwright/test';
 import type { WorkspaceInfo } from '../src/api';
 import { sheets, type TabKey } from '../src/workspace/tabs';
-import { logIn, mainForm, tabHeader } from './support';
+import { logIn, mainForm, shareLoggedInWindow, tabHeader } from './support';
 
 const sheet = (name: TabKey) => sheets[name].testId;
 
 const click = (page: Page, name: TabKey) => mainForm(page).getByTestId(sheet(name)).click();
+
+// The window's start is the login's; every other test works in one shared window, turned back
+// to the start's tabs first.
+const sharedWindow = shareLoggedInWindow('admin', 'admin');
+
+async function startTabs(): Promise<Page> {
+  const page = sharedWindow();
+  for (const name of ['documents', 'payslip', 'catalogue', 'personnel'] as TabKey[]) await click(page, name);
+  await expectInFront(page, ['personnel', 'ledger', 'perPerson']);
+  return page;
+}
 
 async function expectInFront(page: Page, names: TabKey[]) {
   for (const name of names) {
@@ -42,8 +53,8 @@ test('the main window shows its captions and starts on personnel, ledger, per pe
   await expect(mainForm(page).getByText('กำหนดเดือนปี')).toBeVisible();
 });
 
-test('the documents tab holds its four sheets', async ({ page }) => {
-  await logIn(page);
+test('the documents tab holds its four sheets', async () => {
+  const page = await startTabs();
   await click(page, 'documents');
   const captions: [TabKey, string][] = [
     ['payslip', 'รายบุคคล'],
@@ -74,8 +85,8 @@ const coupling: { case: string; clicks: TabKey[]; front: TabKey[] }[] = [
 ];
 
 for (const { case: name, clicks, front } of coupling) {
-  test(`tab coupling: ${name}`, async ({ page }) => {
-    await logIn(page);
+  test(`tab coupling: ${name}`, async () => {
+    const page = await startTabs();
     for (const clicked of clicks) await click(page, clicked);
     await expectInFront(page, front);
   });
@@ -99,8 +110,8 @@ const yearClearing: { case: string; clicks: TabKey[] }[] = [
 ];
 
 for (const { case: name, clicks } of yearClearing) {
-  test(`the year picker is cleared by ${name}`, async ({ page }) => {
-    await logIn(page);
+  test(`the year picker is cleared by ${name}`, async () => {
+    const page = await startTabs();
     await click(page, 'documents');
     await click(page, 'yearlyExport');
     await expect(yearPicker(page)).toHaveValue('');
@@ -111,8 +122,8 @@ for (const { case: name, clicks } of yearClearing) {
   });
 }
 
-test('a year picked is kept while tabs that do not clear it are visited', async ({ page }) => {
-  await logIn(page);
+test('a year picked is kept while tabs that do not clear it are visited', async () => {
+  const page = await startTabs();
   await click(page, 'documents');
   await click(page, 'yearlyExport');
   await pickFirstYear(page);
@@ -122,8 +133,8 @@ test('a year picked is kept while tabs that do not clear it are visited', async 
   await expect(yearPicker(page)).toHaveValue(picked);
 });
 
-test('a month picked shows as MM/yyyy in the Buddhist era; Search keeps it', async ({ page }) => {
-  await logIn(page);
+test('a month picked shows as MM/yyyy in the Buddhist era; Search keeps it', async () => {
+  const page = await startTabs();
   const picker = mainForm(page).getByTestId('UniDateTimePicker1');
   const before = await picker.inputValue();
   const buddhistYear = before.split('/')[1];
@@ -137,8 +148,8 @@ test('a month picked shows as MM/yyyy in the Buddhist era; Search keeps it', asy
   await expect(picker).toHaveValue(`01/${buddhistYear}`);
 });
 
-test('the splitter shares the width between left and right', async ({ page }) => {
-  await logIn(page);
+test('the splitter shares the width between left and right', async () => {
+  const page = await startTabs();
   const left = mainForm(page).getByTestId('UniPageControl2');
   const widthBefore = (await left.boundingBox())!.width;
   const bar = mainForm(page).locator('.ant-splitter-bar-dragger');
