@@ -34,6 +34,8 @@ class ServerModule {
     }
 
     ServerLog& log() const { return log_; }
+    // Now, by the settings' clock.
+    db::DateTime now() const { return settings_.clock(); }
 
   private:
     std::filesystem::path programFolder_;

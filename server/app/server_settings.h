@@ -3,7 +3,10 @@
 // timeouts and move the port, so that tests need not wait 200 minutes or take port 8088.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
+
+#include "db/value.h"
 
 namespace app {
 
@@ -23,6 +26,9 @@ struct ServerSettings {
     std::string version = SALARY_VERSION;
     size_t maxBodyBytes = 16 * 1024 * 1024;  // pictures are the largest thing ever sent
     size_t workerThreads = 16;
+    // The server's local date and time, where rules depend on today (the current payroll
+    // month); tests fix it.
+    std::function<db::DateTime()> clock = db::DateTime::now;
 
     // Applies SALARY_TEST_PORT, SALARY_TEST_SESSION_TIMEOUT_MS and
     // SALARY_TEST_VISITOR_TIMEOUT_MS when they are set.

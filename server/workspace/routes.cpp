@@ -11,8 +11,8 @@ namespace {
 const char* kCreditLine =
     "ระบบเงินเดือน องค์การบริหารส่วนจังหวัดมาริสโก · พัฒนาและดูแลโดยฝ่ายเทคโนโลยีสารสนเทศ";
 
-std::string today() {
-    auto now = db::DateTime::now();
+std::string today(const app::ServerModule& server) {
+    auto now = server.now();
     char text[16];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", now.year, now.month, now.day);
     return text;
@@ -25,7 +25,7 @@ void addWorkspaceRoutes(web::WebServer& web) {
         const auto& fields = call.session.fields;
         call.reply.data = {{"caption", windowCaption(call.server.settings(), fields)},
                            {"credit", kCreditLine},
-                           {"today", today()},
+                           {"today", today(call.server)},
                            {"group", fields.GroupData},
                            {"canEditCatalogue", fields.isCatalogueAdministrator()}};
     });

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 #include "app/server_module.h"
@@ -27,7 +29,8 @@ class TestServer {
     explicit TestServer(std::chrono::milliseconds sessionTimeout = std::chrono::minutes(200))
         : TestServer(optionsWith(sessionTimeout)) {}
     explicit TestServer(ServerOptions options)
-        : module_(preparedFolder(folder_.path()), "salary", settingsWith(options.sessionTimeout)),
+        : module_(preparedFolder(folder_.path()), "salary",
+                  settingsWith(options.sessionTimeout, this)),
           sessions_(options.sessionTimeout, folder_.path() / "temp" / "sessions"),
           web_(module_, sessions_, options.limits) {
         program::addAllRoutes(web_);
@@ -55,6 +58,11 @@ class TestServer {
         std::filesystem::create_directories(path.parent_path());
         std::ofstream(path) << text;
     }
+    // The server's date from now on; nullopt: the real one.
+    void setToday(std::optional<db::DateTime> today) {
+        std::lock_guard lock(clockMutex_);
+        today_ = today;
+    }
     void writeWebFile(const std::string& relative, const std::string& bytes) const {
         std::ofstream(module_.webFolder() / relative, std::ios::binary) << bytes;
     }
@@ -74,13 +82,19 @@ class TestServer {
         return folder;
     }
 
-    static app::ServerSettings settingsWith(std::chrono::milliseconds timeout) {
+    static app::ServerSettings settingsWith(std::chrono::milliseconds timeout, TestServer* self) {
         app::ServerSettings settings;
+        settings.clock = [self] {
+            std::lock_guard lock(self->clockMutex_);
+            return self->today_ ? *self->today_ : db::DateTime::now();
+        };
         settings.sessionTimeout = timeout;
         settings.workerThreads = 4;
         return settings;
     }
 
+    std::mutex clockMutex_;
+    std::optional<db::DateTime> today_;
     TempFolder folder_;
     app::ServerModule module_;
     session::SessionStore sessions_;
