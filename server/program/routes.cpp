@@ -13,6 +13,7 @@ void addAllRoutes(web::WebServer& web) {
     workspace::addPersonnelRoutes(web);
     workspace::addLookupRoutes(web);
     ledger::addCatalogueRoutes(web);
+    ledger::addPaymentRoutes(web);
 }
 
 }  // namespace program

@@ -1,0 +1,109 @@
+#include "ledger/item_rows.h"
+
+#include "db/transaction.h"
+#include "ledger/catalogue_save.h"
+#include "ledger/payment_rules.h"
+#include "web/row_json.h"
+
+namespace ledger {
+namespace {
+
+// Only rows of the group's employees: the WHERE on E makes the employees' join an inner one.
+const char* kSelect =
+    "SELECT P.id, P.montid, D.DEPNAME, E.sortby, P.code, P.money, P.lcode, T.tname, E.groupdata, "
+    "E.name AS LookupName "
+    "FROM payment P "
+    "LEFT JOIN employees E ON P.code = E.code "
+    "LEFT JOIN SRtype T ON E.types = T.tcode "
+    "LEFT JOIN mdep D ON E.dept = D.DEPCODE "
+    "WHERE E.groupdata = :groupdata";
+const char* kOfItemAndMonth =
+    " AND P.montid = :montid AND P.lcode = :lcode ORDER BY P.montid, P.lcode, P.id";
+
+std::vector<std::string> listFields() {
+    return {"id", "montid", "DEPNAME", "sortby", "code", "money", "lcode", "tname", "groupdata"};
+}
+
+nlohmann::json itemRow(web::Call& call, int64_t id) {
+    auto result =
+        call.session.database().query(std::string(kSelect) + " AND P.id = :id",
+                                      {{"groupdata", call.session.fields.GroupData}, {"id", id}});
+    if (result.rows.empty()) return nullptr;
+    return web::RowJson(listFields())(result.rows.front());
+}
+
+}  // namespace
+
+std::vector<nlohmann::json> itemRows(db::Connection& connection, const std::string& group,
+                                     const std::string& lcode, const app::MonthKey& montid) {
+    auto fields = listFields();
+    fields.push_back("LookupName");
+    web::RowJson json(std::move(fields));
+    std::vector<nlohmann::json> rows;
+    connection.forEach(std::string(kSelect) + kOfItemAndMonth,
+                       {{"groupdata", group}, {"montid", montid.text()}, {"lcode", lcode}},
+                       [&](const db::Row& row) { rows.push_back(json(row)); });
+    return rows;
+}
+
+void listItemRows(web::Call& call) {
+    const std::string lcode = call.text("lcode");
+    const auto month = call.monthKey("montid");
+    if (lcode.empty() || !month) return call.reply.rawField("rows", "[]");
+    web::RowJson json(listFields());
+    web::JsonList list;
+    call.session.database().forEach(
+        std::string(kSelect) + kOfItemAndMonth,
+        {{"groupdata", call.session.fields.GroupData}, {"montid", month->text()}, {"lcode", lcode}},
+        [&](const db::Row& row) { json.write(row, list); });
+    call.reply.rawField("rows", list.take());
+}
+
+void readItemRow(web::Call& call) {
+    const auto id = call.integer("id");
+    call.reply.data["row"] =
+        id && storedPayment(call, *id) ? itemRow(call, *id) : nlohmann::json(nullptr);
+}
+
+// The rules in the screen's order; the first that fails refuses and nothing is written.
+void saveItemRow(web::Call& call) {
+    const auto id = call.integer("id");
+    const PaymentValues values = paymentValues(call);
+    auto& database = call.session.database();
+    int64_t saved = 0;
+    try {
+        db::Transaction transaction(database);
+        std::optional<StoredPayment> stored;
+        if (id && !(stored = storedPayment(call, *id)))
+            call.reply.refuse(web::BoxKind::Warning, texts::kItemGone);
+        refuseEmptyDate(call, values);
+        if (!isGroupEmployee(call, values.code))
+            call.reply.refuse(web::BoxKind::Information, texts::kEnterEmployee);
+        refuseEmptyMoney(call, values);
+        refuseClosedMonth(call, values, stored);
+        saved = writePayment(database, values, stored);
+        transaction.commit();
+    } catch (const db::Error& error) {
+        call.reply.refuse(web::BoxKind::Error, error.what());
+    }
+    call.reply.data["row"] = itemRow(call, saved);
+}
+
+void deleteItemRow(web::Call& call) {
+    const auto id = call.integer("id");
+    if (!id) return;
+    auto& database = call.session.database();
+    try {
+        db::Transaction transaction(database);
+        const auto stored = storedPayment(call, *id);
+        if (!stored) return;  // already gone
+        if (isPastMonth(stored->montid, currentMonthKey(call)))
+            call.reply.refuse(web::BoxKind::Warning, texts::kItemDeleteClosed);
+        database.execute("DELETE FROM payment WHERE id = :id", {{"id", *id}});
+        transaction.commit();
+    } catch (const db::Error& error) {
+        call.reply.refuse(web::BoxKind::Error, error.what());
+    }
+}
+
+}  // namespace ledger

@@ -1,0 +1,159 @@
+#include "ledger/payment_rules.h"
+
+#include <limits>
+
+#include "web/trimmed.h"
+
+namespace ledger {
+namespace {
+
+// The month of the date pickers' empty date (30 December 1899): "244212" in the Buddhist era.
+const char* kEmptyDateMonth = "189912";
+
+const nlohmann::json& valuesOf(const web::Call& call) {
+    static const nlohmann::json none = nlohmann::json::object();
+    auto it = call.body.find("values");
+    if (it == call.body.end() || it->is_null()) return none;
+    if (!it->is_object()) throw web::InvalidField("values");
+    return *it;
+}
+
+// Text or null; the editable values are all texts but the amount.
+std::string textOf(const nlohmann::json& values, const char* name) {
+    auto it = values.find(name);
+    if (it == values.end() || it->is_null()) return {};
+    if (!it->is_string()) throw web::InvalidField(name);
+    return it->get<std::string>();
+}
+
+void readMoney(const nlohmann::json& values, PaymentValues& out) {
+    auto it = values.find("money");
+    if (it == values.end() || it->is_null()) return;
+    if (it->is_number_integer()) {
+        // A whole number within the range of amounts; beyond it, it is not one.
+        if (it->is_number_unsigned() &&
+            it->get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+            throw web::InvalidField("money");
+        const int64_t whole = it->get<int64_t>();
+        if (whole > std::numeric_limits<int64_t>::max() / db::Money::kScale ||
+            whole < std::numeric_limits<int64_t>::min() / db::Money::kScale)
+            throw web::InvalidField("money");
+        out.money = db::Money::fromUnits(whole * db::Money::kScale);
+        return;
+    }
+    // A JSON fraction has passed through binary floating point: never an amount.
+    if (!it->is_string()) throw web::InvalidField("money");
+    const std::string text = it->get<std::string>();
+    const std::string_view content = web::trimmed(text);
+    if (content.empty()) return;
+    try {
+        out.money = db::Money::parse(content);
+    } catch (const std::invalid_argument&) {
+        out.moneyInvalid = true;
+    }
+}
+
+}  // namespace
+
+PaymentKind kindField(const web::Call& call) {
+    const std::string kind = call.text("kind");
+    if (kind == "income") return PaymentKind::Income;
+    if (kind == "deduction") return PaymentKind::Deduction;
+    throw web::InvalidField("kind");
+}
+
+std::string kindCondition(PaymentKind kind, const std::string& column) {
+    return "CAST(" + column + " AS INTEGER) - 100 " + (kind == PaymentKind::Income ? "<" : ">") +
+           " 100";
+}
+
+app::MonthKey currentMonthKey(const web::Call& call) {
+    return app::MonthKey::fromDate(call.server.now());
+}
+
+bool isPastMonth(const std::optional<std::string>& montid, const app::MonthKey& current) {
+    return !montid || *montid < current.text();
+}
+
+PaymentValues paymentValues(const web::Call& call) {
+    const nlohmann::json& values = valuesOf(call);
+    PaymentValues out;
+    const std::string month = textOf(values, "montid");
+    if (!web::trimmed(month).empty()) {
+        try {
+            out.montid = app::MonthKey::parse(web::trimmed(month));
+        } catch (const std::invalid_argument&) {
+            throw web::InvalidField("montid");
+        }
+    }
+    out.code = textOf(values, "code");
+    out.lcode = textOf(values, "lcode");
+    readMoney(values, out);
+    return out;
+}
+
+std::optional<StoredPayment> storedPayment(web::Call& call, int64_t id) {
+    // Employee codes are unique: at most one employee joins.
+    auto result = call.session.database().query(
+        "SELECT P.montid, E.groupdata FROM payment P LEFT JOIN employees E ON P.code = E.code "
+        "WHERE P.id = :id",
+        {{"id", id}});
+    if (result.rows.empty()) return std::nullopt;
+    const db::Row& row = result.rows.front();
+    if (row.textOrNull("groupdata") != call.session.fields.GroupData) throw web::Forbidden{};
+    return StoredPayment{id, row.textOrNull("montid")};
+}
+
+bool isGroupEmployee(web::Call& call, const std::string& code) {
+    if (code.empty()) return false;
+    auto result = call.session.database().query(
+        "SELECT COUNT(*) AS n FROM employees E WHERE E.code = :code AND E.groupdata = :groupdata",
+        {{"code", code}, {"groupdata", call.session.fields.GroupData}});
+    return result.rows.at(0).integer("n") > 0;
+}
+
+void refuseEmptyDate(web::Call& call, const PaymentValues& values) {
+    if (values.montid && values.montid->text() == kEmptyDateMonth)
+        call.reply.refuse(web::BoxKind::Information, texts::kCheckMonth);
+}
+
+void refuseEmptyMoney(web::Call& call, const PaymentValues& values) {
+    if (values.moneyInvalid) call.reply.refuse(web::BoxKind::Information, texts::kInvalidAmount);
+    if (!values.money) call.reply.refuse(web::BoxKind::Information, texts::kEnterAmount);
+}
+
+void refuseClosedMonth(web::Call& call, const PaymentValues& values,
+                       const std::optional<StoredPayment>& stored) {
+    const app::MonthKey current = currentMonthKey(call);
+    const std::optional<std::string> saved =
+        values.montid ? std::optional(values.montid->text()) : std::nullopt;
+    if (isPastMonth(saved, current) || (stored && isPastMonth(stored->montid, current)))
+        call.reply.refuse(web::BoxKind::Warning, texts::kMonthClosed);
+}
+
+int64_t writePayment(db::Connection& connection, const PaymentValues& values,
+                     const std::optional<StoredPayment>& stored) {
+    // Every rule passed: the month and the amount are given. An empty code goes in as the
+    // literal NULL, so that no engine has to guess the type of an untyped NULL parameter.
+    db::Params params{{"montid", values.montid->text()}, {"money", *values.money}};
+    auto placeholder = [&](const char* name, const std::string& text) {
+        if (text.empty()) return std::string("NULL");
+        params.emplace_back(name, text);
+        return std::string(":") + name;
+    };
+    const std::string code = placeholder("code", values.code);
+    const std::string lcode = placeholder("lcode", values.lcode);
+    if (stored) {
+        params.emplace_back("id", stored->id);
+        connection.execute("UPDATE payment SET montid = :montid, code = " + code +
+                               ", lcode = " + lcode + ", money = :money WHERE id = :id",
+                           params);
+        return stored->id;
+    }
+    connection.execute("INSERT INTO payment (montid, code, lcode, money) VALUES (:montid, " + code +
+                           ", " + lcode + ", :money)",
+                       params);
+    return connection.lastInsertId();
+}
+
+}  // namespace ledger

@@ -1,0 +1,76 @@
+#pragma once
+// What every change to a payment row goes through: the values as the browser sends them, the
+// rules that refuse them with the screen's own boxes, and the stored row a change starts from.
+// Only the current month and later months can be changed; the month is the server's.
+#include <optional>
+#include <string>
+
+#include "app/month_key.h"
+#include "db/money.h"
+#include "web/call.h"
+
+namespace ledger {
+
+// The two halves of the item catalogue: income items (CAST(lcode AS INTEGER) - 100 < 100) and
+// deductions (> 100). Code 200 is in neither.
+enum class PaymentKind { Income, Deduction };
+
+// The call's "kind": "income" or "deduction"; anything else is refused as an invalid field.
+PaymentKind kindField(const web::Call& call);
+// The condition that keeps item codes of the kind, on the given column.
+std::string kindCondition(PaymentKind kind, const std::string& column);
+
+// The month key of the server's date: rows of earlier months are closed.
+app::MonthKey currentMonthKey(const web::Call& call);
+// A stored month before the current one; an empty month counts as earlier.
+bool isPastMonth(const std::optional<std::string>& montid, const app::MonthKey& current);
+
+// The editable columns of a payment row, from the call's "values".
+struct PaymentValues {
+    std::optional<app::MonthKey> montid;  // nullopt: empty
+    std::string code;
+    std::string lcode;
+    std::optional<db::Money> money;  // nullopt: empty, or not an amount (moneyInvalid)
+    bool moneyInvalid = false;
+};
+
+// Throws web::InvalidField for a field of the wrong kind (a month that is not "yyyymm", a JSON
+// fraction for the amount); an amount text that does not read as one is left to the rules.
+PaymentValues paymentValues(const web::Call& call);
+
+// The row a change or a delete names, as stored. Every lookup is bounded by the session's group:
+// a row whose employee is of another group, or of none, is refused with 403.
+struct StoredPayment {
+    int64_t id = 0;
+    std::optional<std::string> montid;
+};
+std::optional<StoredPayment> storedPayment(web::Call& call, int64_t id);
+
+// Whether the code names an employee of the session's group.
+bool isGroupEmployee(web::Call& call, const std::string& code);
+
+// The rules, each refusing with its box (web::Refused).
+void refuseEmptyDate(web::Call& call, const PaymentValues& values);
+void refuseEmptyMoney(web::Call& call, const PaymentValues& values);
+// The month saved, and the month of the stored row when one is changed.
+void refuseClosedMonth(web::Call& call, const PaymentValues& values,
+                       const std::optional<StoredPayment>& stored);
+
+// Writes the row (montid, code, lcode, money only; every other column is another program's);
+// gives its id.
+int64_t writePayment(db::Connection& connection, const PaymentValues& values,
+                     const std::optional<StoredPayment>& stored);
+
+namespace texts {
+inline constexpr const char* kCheckMonth = "กรุณาตรวจสอบปีเดือน";
+inline constexpr const char* kEnterAmount = "กรุณาระบุจำนวนเงิน";
+inline constexpr const char* kInvalidAmount = "จำนวนเงินไม่ถูกต้อง";
+inline constexpr const char* kEnterItem = "กรุณาระบุรายการ";
+inline constexpr const char* kEnterEmployee = "กรุณาระบุชื่อบุคลากร";
+inline constexpr const char* kMonthClosed = "ไม่อนุญาตให้ปรับข้อมูล";
+inline constexpr const char* kIncomeDeleteClosed = "ไม่อนุญาตให้ลบข้อมูลข้อมูล";
+inline constexpr const char* kDeductionDeleteClosed = "ไม่อนุญาตให้แก้ไขข้อมูล";
+inline constexpr const char* kItemDeleteClosed = "ไม่อนุญาตให้ลบข้อมูล";
+}  // namespace texts
+
+}  // namespace ledger

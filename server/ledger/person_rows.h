@@ -1,0 +1,17 @@
+#pragma once
+// One employee's income or deduction rows of one month: the per-person entry screen's calls.
+#include "web/call.h"
+
+namespace ledger {
+
+// GET /api/ledger/person?kind=&code=&montid= -> {"rows"}: the employee's rows of the month whose
+// item is of the kind, with the item's names (null when the catalogue lacks it).
+void listPersonRows(web::Call& call);
+// GET /api/ledger/person/row?id= -> {"row"}, null when it is gone.
+void readPersonRow(web::Call& call);
+// POST /api/ledger/person/save {"kind", "id", "values"} -> {"row"}.
+void savePersonRow(web::Call& call);
+// POST /api/ledger/person/delete {"kind", "id"}.
+void deletePersonRow(web::Call& call);
+
+}  // namespace ledger
