@@ -6,6 +6,9 @@ namespace bench {
 
 ApiClient::ApiClient(const std::string& host, int port) : client_(host, port) {
     client_.set_keep_alive(true);
+    // As browsers do: a POST's body, written after its head, must not wait for the server's
+    // delayed acknowledgement of the head (some 40 ms).
+    client_.set_tcp_nodelay(true);
     client_.set_read_timeout(std::chrono::seconds(120));
 }
 

@@ -26,9 +26,31 @@ std::string personnelStatement(bool nameFilter) {
     return sql + " ORDER BY CASE WHEN E.code IS NULL THEN 0 ELSE 1 END, E.code";
 }
 
-BareDatabase::BareDatabase(const std::filesystem::path& file) {
-    if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+std::string personPaymentStatement(bool income) {
+    return std::string(
+               "SELECT P.id, P.montid, P.code, P.lcode, P.money, L.lname AS Dlname, "
+               "L.lsname AS Dlsname FROM payment P LEFT JOIN datalist L ON P.lcode = L.lcode "
+               "WHERE P.code = :code AND P.montid = :montid AND CAST(P.lcode AS INTEGER) - 100 ") +
+           (income ? "<" : ">") + " 100 ORDER BY P.montid, P.lcode, P.id";
+}
+
+std::string itemPaymentStatement() {
+    return "SELECT P.id, P.montid, D.DEPNAME, E.sortby, P.code, P.money, P.lcode, T.tname, "
+           "E.groupdata, E.name AS LookupName "
+           "FROM payment P "
+           "LEFT JOIN employees E ON P.code = E.code "
+           "LEFT JOIN SRtype T ON E.types = T.tcode "
+           "LEFT JOIN mdep D ON E.dept = D.DEPCODE "
+           "WHERE E.groupdata = :groupdata AND P.montid = :montid AND P.lcode = :lcode "
+           "ORDER BY P.montid, P.lcode, P.id";
+}
+
+BareDatabase::BareDatabase(const std::filesystem::path& file, bool writable) {
+    const int flags = writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
+    if (sqlite3_open_v2(file.c_str(), &db_, flags, nullptr) != SQLITE_OK)
         throw std::runtime_error("cannot open " + file.string() + ": " + sqlite3_errmsg(db_));
+    // The server writes to the same file meanwhile.
+    sqlite3_busy_timeout(db_, 10000);
 }
 
 BareDatabase::~BareDatabase() {
@@ -37,14 +59,18 @@ BareDatabase::~BareDatabase() {
 
 size_t BareDatabase::stepAll(const std::string& sql, const std::string& group,
                              const std::optional<std::string>& pattern) {
+    Bindings params{{":groupdata", group}};
+    if (pattern) params.emplace_back(":pattern", *pattern);
+    return stepAll(sql, params);
+}
+
+size_t BareDatabase::stepAll(const std::string& sql, const Bindings& params) {
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
         throw std::runtime_error(sqlite3_errmsg(db_));
-    sqlite3_bind_text(statement, sqlite3_bind_parameter_index(statement, ":groupdata"),
-                      group.c_str(), -1, SQLITE_TRANSIENT);
-    if (pattern)
-        sqlite3_bind_text(statement, sqlite3_bind_parameter_index(statement, ":pattern"),
-                          pattern->c_str(), -1, SQLITE_TRANSIENT);
+    for (const auto& [name, value] : params)
+        sqlite3_bind_text(statement, sqlite3_bind_parameter_index(statement, name.c_str()),
+                          value.c_str(), -1, SQLITE_TRANSIENT);
     size_t rows = 0;
     size_t bytes = 0;  // kept, so that the reads are not optimised away
     int columns = sqlite3_column_count(statement);
@@ -72,6 +98,52 @@ size_t BareDatabase::stepAll(const std::string& sql, const std::string& group,
     static volatile size_t sink;
     sink = bytes;
     return rows;
+}
+
+std::optional<std::vector<std::string>> BareDatabase::firstRow(const std::string& sql,
+                                                               const Bindings& params) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(db_));
+    for (const auto& [name, value] : params)
+        sqlite3_bind_text(statement, sqlite3_bind_parameter_index(statement, name.c_str()),
+                          value.c_str(), -1, SQLITE_TRANSIENT);
+    std::optional<std::vector<std::string>> row;
+    if (sqlite3_step(statement) == SQLITE_ROW) {
+        row.emplace();
+        for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+            const unsigned char* text = sqlite3_column_text(statement, c);
+            row->push_back(text ? reinterpret_cast<const char*>(text) : "");
+        }
+    }
+    sqlite3_finalize(statement);
+    return row;
+}
+
+int64_t BareDatabase::insertPayment(const std::string& montid, const std::string& code,
+                                    const std::string& lcode, double money) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db_,
+                           "INSERT INTO payment (montid, code, lcode, money) VALUES (?, ?, ?, ?)",
+                           -1, &statement, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(db_));
+    sqlite3_bind_text(statement, 1, montid.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(statement, 2, code.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(statement, 3, lcode.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_double(statement, 4, money);
+    const int rc = sqlite3_step(statement);
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db_));
+    return sqlite3_last_insert_rowid(db_);
+}
+
+void BareDatabase::execute(const std::string& sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+        std::string text = error ? error : "error";
+        sqlite3_free(error);
+        throw std::runtime_error(text);
+    }
 }
 
 size_t writeWorkbook(const Grid& grid, const std::filesystem::path& folder) {

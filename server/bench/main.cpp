@@ -2,9 +2,12 @@
 // cannot avoid, timed in the same run. scripts/bench.sh starts the server and runs this.
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <iostream>
 #include <map>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "bench/api_client.h"
 #include "bench/bare_work.h"
@@ -105,6 +108,97 @@ bench::Grid personnelGrid(const nlohmann::json& rows) {
     return grid;
 }
 
+// The month key of today, as the server takes it: rows of this month may be saved.
+std::string currentMonthKey() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char key[16];
+    std::snprintf(key, sizeof key, "%04d%02d", local.tm_year + 1900, local.tm_mon + 1);
+    return key;
+}
+
+std::string idList(const std::vector<int64_t>& ids) {
+    std::string text;
+    for (int64_t id : ids) text += (text.empty() ? "" : ", ") + std::to_string(id);
+    return text;
+}
+
+// The payment screens of the group's latest month: the employee with the most rows in it and
+// the item with the most rows of the group in it.
+void paymentFigures(const Options& options, bench::ApiClient& api, bench::BareDatabase& bare) {
+    const bench::Bindings group{{":groupdata", options.group}};
+    auto latest = bare.firstRow(
+        "SELECT MAX(P.montid) FROM payment P JOIN employees E ON P.code = E.code "
+        "WHERE E.groupdata = :groupdata",
+        group);
+    if (!latest || (*latest)[0].empty()) throw std::runtime_error("no payment rows to time");
+    const std::string month = (*latest)[0];
+    bench::Bindings inMonth = group;
+    inMonth.emplace_back(":montid", month);
+    const auto person = bare.firstRow(
+        "SELECT P.code FROM payment P JOIN employees E ON P.code = E.code "
+        "WHERE E.groupdata = :groupdata AND P.montid = :montid "
+        "GROUP BY P.code ORDER BY COUNT(*) DESC, P.code LIMIT 1",
+        inMonth);
+    const auto item = bare.firstRow(
+        "SELECT P.lcode FROM payment P JOIN employees E ON P.code = E.code "
+        "WHERE E.groupdata = :groupdata AND P.montid = :montid "
+        "GROUP BY P.lcode ORDER BY COUNT(*) DESC, P.lcode LIMIT 1",
+        inMonth);
+    const std::string code = person->at(0);
+    const std::string lcode = item->at(0);
+
+    for (bool income : {true, false}) {
+        const std::string path = std::string("/api/ledger/person?kind=") +
+                                 (income ? "income" : "deduction") + "&code=" + code +
+                                 "&montid=" + month;
+        const size_t count = nlohmann::json::parse(api.get(path))["rows"].size();
+        const std::string sql = bench::personPaymentStatement(income);
+        const bench::Bindings params{{":code", code}, {":montid", month}};
+        double listApi = bench::medianMs(options.runs, [&] { api.get(path); });
+        double listBare = bench::medianMs(options.runs, [&] { bare.stepAll(sql, params); });
+        report(std::string(income ? "income" : "deductions") + " of " + code + ", " + month + " (" +
+                   std::to_string(count) + " rows)",
+               listApi, listBare);
+    }
+
+    const std::string path = "/api/ledger/item?lcode=" + lcode + "&montid=" + month;
+    const size_t count = nlohmann::json::parse(api.get(path))["rows"].size();
+    bench::Bindings params = inMonth;
+    params.emplace_back(":lcode", lcode);
+    double itemApi = bench::medianMs(options.runs, [&] { api.get(path); });
+    double itemBare =
+        bench::medianMs(options.runs, [&] { bare.stepAll(bench::itemPaymentStatement(), params); });
+    report("item " + lcode + " of group " + options.group + ", " + month + " (" +
+               std::to_string(count) + " rows)",
+           itemApi, itemBare);
+
+    // One new income row of this month, saved with the rules checked, against the bare insert
+    // in a commit of its own (both wait for the one flush of the log); every row written here
+    // is taken out again.
+    const std::string open = currentMonthKey();
+    const auto incomeItem = bare.firstRow(
+        "SELECT lcode FROM datalist WHERE CAST(lcode AS INTEGER) - 100 < 100 ORDER BY lcode");
+    const nlohmann::json body{
+        {"kind", "income"},
+        {"id", nullptr},
+        {"values",
+         {{"montid", open}, {"code", code}, {"lcode", incomeItem->at(0)}, {"money", "1,234.50"}}}};
+    bench::BareDatabase writer(options.database, true);
+    std::vector<int64_t> written;
+    double saveApi = bench::medianMs(options.runs, [&] {
+        auto answer = nlohmann::json::parse(api.post("/api/ledger/person/save", body));
+        if (answer.contains("failed")) throw std::runtime_error("save refused: " + answer.dump());
+        written.push_back(answer["row"]["id"].get<int64_t>());
+    });
+    double saveBare = bench::medianMs(options.runs, [&] {
+        written.push_back(writer.insertPayment(open, code, incomeItem->at(0), 1234.5));
+    });
+    writer.execute("DELETE FROM payment WHERE id IN (" + idList(written) + ")");
+    report("save one income row (rules) vs INSERT", saveApi, saveBare);
+}
+
 int run(const Options& options) {
     bench::ApiClient api(options.host, options.port);
     api.logIn(options.user, options.password);
@@ -141,6 +235,9 @@ int run(const Options& options) {
     double exportBare =
         bench::medianMs(options.runs, [&] { bench::writeWorkbook(grid, options.tempFolder); });
     report("personnel export (" + std::to_string(rows.size()) + " rows)", exportApi, exportBare);
+
+    // 4.-7. The payment screens.
+    paymentFigures(options, api, bare);
     return 0;
 }
 
