@@ -113,7 +113,7 @@ std::string currentMonthKey() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    char key[16];
+    char key[32];  // room for any int, as the compiler counts
     std::snprintf(key, sizeof key, "%04d%02d", local.tm_year + 1900, local.tm_mon + 1);
     return key;
 }
