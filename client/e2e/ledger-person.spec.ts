@@ -59,6 +59,17 @@ test('the selected employee and the searched month: titles, item names and exact
   }
 });
 
+test('the splitter between income and deductions moves', async () => {
+  const incomeGrid = grid(page, income.grid);
+  const widthBefore = (await incomeGrid.boundingBox())!.width;
+  const box = (await mainForm(page).locator('.ledger-split > .ant-splitter-bar .ant-splitter-bar-dragger').boundingBox())!;
+  await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+  await page.mouse.down();
+  await page.mouse.move(box.x + 100, box.y + box.height / 2, { steps: 5 });
+  await page.mouse.up();
+  await expect.poll(async () => (await incomeGrid.boundingBox())!.width).toBeGreaterThan(widthBefore + 50);
+});
+
 test('insert takes the picked month and the employee; Update saves and the totals follow', async () => {
   const before = await columnTexts(page, income.grid, 'money');
   await button(income, 'insert').click();
