@@ -362,7 +362,9 @@ export function DataGrid<Row>(props: DataGridProps<Row>) {
     });
   };
 
-  const pinnedTop = useMemo(() => (editing && editing.key === null ? [editing.values as Row] : undefined), [editing]);
+  // A new row stays the same row while its values do, however often the screen builds `editing`.
+  const newRowValues = editing && editing.key === null ? editing.values : undefined;
+  const pinnedTop = useMemo(() => (newRowValues ? [newRowValues as Row] : undefined), [newRowValues]);
   const pinnedBottom = useMemo(
     () => (totals ? [(shown.length > 0 ? totals(shown) : {}) as Row] : undefined),
     [totals, shown],
