@@ -37,11 +37,16 @@ export function usePaymentEditing<Row extends PaymentRow, Shown extends Row = Ro
   grid: RefObject<DataGridHandle<Shown> | null>,
 ) {
   const { list, readAgain, save, remove, newValues, fields } = options;
-  const [chosen, setChosen] = useState<string | null>(null);
+  const { owner } = list.state.use();
+  // The row chosen for this owner: null when the grid's filter left none to choose.
+  const [choice, setChoice] = useState<{ owner: string | null; key: string | null } | null>(null);
   const [edit, setEdit] = useState<{ key: string | null; values: PaymentValues } | null>(null);
+  const setChosen = (key: string | null) => setChoice({ owner, key });
 
-  // The chosen row while it is listed, else the first.
-  const selectedKey = rows.some((row) => paymentKey(row) === chosen) ? chosen : rows[0] ? paymentKey(rows[0]) : null;
+  // The chosen row while it is listed, else the first; none while the filter hides them all.
+  const chosen = choice?.owner === owner ? choice.key : undefined;
+  const listed = rows.some((row) => paymentKey(row) === chosen);
+  const selectedKey = listed ? (chosen ?? null) : chosen === null ? null : rows[0] ? paymentKey(rows[0]) : null;
   const selected = rows.find((row) => paymentKey(row) === selectedKey);
 
   const startEdit = async (row: Row) => {
