@@ -76,6 +76,9 @@ test('a box filters its column anywhere, and the totals count the rows left', as
   await showCodes('no such code');
   await expect(grid(page, id).locator('.ag-grid-scrolling-container .ag-row')).toHaveCount(0);
   await expect(totalCell('money')).toHaveText('');
+  // Nothing shown, nothing selected: no hidden row can be changed.
+  await expect(button('edit')).toBeDisabled();
+  await expect(button('delete')).toBeDisabled();
 });
 
 test('ปี เดือน neither sorts nor filters', async () => {
