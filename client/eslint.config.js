@@ -5,13 +5,14 @@ import reactHooks from 'eslint-plugin-react-hooks';
 import tseslint from 'typescript-eslint';
 
 // Dependencies point one way: screens use api/ and ui/, app/ wires them together, and api/
-// and ui/ know nothing outside themselves.
-const importsOnlyPackagesAndItself = (folder) => ({
-  files: [`src/${folder}/**`],
-  rules: {
-    'no-restricted-imports': ['error', { patterns: [{ group: ['../*'], message: `${folder}/ imports only packages and its own files.` }] }],
-  },
-});
+// and ui/ know nothing outside themselves (a subfolder such as ui/grid/ may use the rest of ui/).
+const importsOnlyPackagesAndItself = (folder) =>
+  ['../*', '../../*'].map((outside, depth) => ({
+    files: [`src/${folder}/${'*/'.repeat(depth)}*.{ts,tsx}`],
+    rules: {
+      'no-restricted-imports': ['error', { patterns: [{ group: [outside], message: `${folder}/ imports only packages and its own files.` }] }],
+    },
+  }));
 
 export default defineConfig([
   { ignores: ['dist/', 'test-results/', 'playwright-report/'] },
@@ -32,8 +33,8 @@ export default defineConfig([
     extends: [react.configs.flat.recommended, react.configs.flat['jsx-runtime'], reactHooks.configs.flat.recommended],
     settings: { react: { version: 'detect' } },
   },
-  importsOnlyPackagesAndItself('api'),
-  importsOnlyPackagesAndItself('ui'),
+  ...importsOnlyPackagesAndItself('api'),
+  ...importsOnlyPackagesAndItself('ui'),
   {
     files: ['src/*/**'],
     ignores: ['src/app/**', 'src/api/**', 'src/ui/**'],

@@ -1,4 +1,4 @@
-import { expect, test, type Page } from '@playwright/test';
+import { expect, test, type Locator, type Page } from '@playwright/test';
 
 export const loginForm = (page: Page) => page.getByTestId('UniLoginForm1');
 export const mainForm = (page: Page) => page.getByTestId('MainForm');
@@ -94,4 +94,52 @@ export function shareLoggedInWindow(userName = 'user1', password = userName) {
     if (!page) throw new Error('the shared window is not open');
     return page;
   };
+}
+
+// The month selector shows "MM/BBBB" (Buddhist year); calls and cells use "yyyymm" (Gregorian).
+const monthPicker = (page: Page) => mainForm(page).getByTestId('UniDateTimePicker1');
+
+/** The month key ("yyyymm", Gregorian) of the month the selector shows. */
+export async function pickedMonthKey(page: Page) {
+  const [month, year] = (await monthPicker(page).inputValue()).split('/');
+  return `${Number(year) - 543}${month}`;
+}
+
+/** The month key `back` months before the given one. */
+export function monthKeyBefore(key: string, back: number) {
+  const months = Number(key.slice(0, 4)) * 12 + Number(key.slice(4)) - 1 - back;
+  return `${Math.floor(months / 12)}${String((months % 12) + 1).padStart(2, '0')}`;
+}
+
+/** Picks the month `back` months before the one the selector shows (negative: later), without a Search. */
+export async function pickMonthBack(page: Page, back: number) {
+  const shown = await pickedMonthKey(page);
+  const wanted = monthKeyBefore(shown, back);
+  const years = Number(shown.slice(0, 4)) - Number(wanted.slice(0, 4));
+  await monthPicker(page).click();
+  const dropdown = page.locator('.ant-picker-dropdown:visible');
+  const yearButton = dropdown.locator(years > 0 ? '.ant-picker-header-super-prev-btn' : '.ant-picker-header-super-next-btn');
+  for (let i = 0; i < Math.abs(years); i++) await yearButton.click();
+  await dropdown.locator('.ant-picker-cell-in-view').nth(Number(wanted.slice(4)) - 1).click();
+  await expect.poll(() => pickedMonthKey(page)).toBe(wanted);
+}
+
+/** Presses Search and waits until the window's lists are in again. */
+export async function search(page: Page) {
+  await mainForm(page).getByTestId('UniButton4').click();
+  await expect(page.getByTestId('busyMask')).toBeHidden();
+}
+
+/** "฿ #,###.00 " of amounts shown as "#,##0.00", summed in whole satang. */
+export function expectedTotal(amounts: string[]) {
+  const satang = amounts.reduce((sum, text) => sum + BigInt(text.replace(/[,.]/g, '')), 0n);
+  const baht = satang / 100n;
+  return `฿ ${baht === 0n ? '' : baht.toLocaleString('en-US')}.${String(satang % 100n).padStart(2, '0')} `;
+}
+
+/** Picks the entry of an open row editor's picker whose shown text contains `typed`. */
+export async function pickChoice(page: Page, picker: Locator, typed: string) {
+  await picker.click();
+  await page.keyboard.type(typed);
+  await page.keyboard.press('Enter');
 }

@@ -152,7 +152,8 @@ test('the splitter shares the width between left and right', async () => {
   const page = await startTabs();
   const left = mainForm(page).getByTestId('UniPageControl2');
   const widthBefore = (await left.boundingBox())!.width;
-  const bar = mainForm(page).locator('.ant-splitter-bar-dragger');
+  // The window's own splitter; the ledger tab has one of its own inside.
+  const bar = mainForm(page).locator('.main-split > .ant-splitter-bar .ant-splitter-bar-dragger');
   const box = (await bar.boundingBox())!;
   await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
   await page.mouse.down();

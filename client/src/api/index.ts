@@ -1,18 +1,20 @@
 // The one API module that screens import. Calls are grouped as the server's folders are.
 import { catalogue } from './catalogue';
+import { ledger } from './ledger';
 import { login } from './login';
 import { lookups } from './lookups';
 import { personnel } from './personnel';
 import { session } from './session';
 import { workspace } from './workspace';
 
-export const api = { session, login, workspace, personnel, lookups, catalogue };
+export const api = { session, login, workspace, personnel, lookups, catalogue, ledger };
 
 export { act } from './act';
 export { CallFailed, CallStopped } from './answer';
 export type { Answer, Button, Message, MessageKind } from './answer';
 export type { Item, ItemValues } from './catalogue';
 export { connectApi, type ApiHooks } from './hooks';
+export type { ItemPayment, LedgerKind, PaymentId, PaymentValues, PersonPayment } from './ledger';
 export { needsSetupKey, type DatabaseSettings, type NewDatabaseSettings, type StoredSettings } from './login';
 export type { Choice, Position, SessionLookups, Status } from './lookups';
 export { monthKeyOf, type MonthKey } from './month';

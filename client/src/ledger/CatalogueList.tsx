@@ -1,41 +1,92 @@
-import { useRef } from 'react';
-import { act, type Item } from '../api';
-import { DataGrid, Navigator, type DataGridHandle, type GridColumn } from '../ui/grid';
+import { useRef, useState } from 'react';
+import { act, api, type Item, type ItemValues } from '../api';
+import { DataGrid, Navigator, type DataGridHandle, type GridColumn, type GridEditing } from '../ui/grid';
 import { catalogueList } from '../workspace/lists';
 import { useWorkspace } from '../workspace/WorkspaceContext';
-import { selectedItemKey } from './catalogueStore';
+import { itemKey as rowKey, selectListedItem, selectedItemKey } from './catalogueStore';
 
 const columns: GridColumn<Item>[] = [
-  { field: 'lcode', title: 'รหัส', width: 52, filter: 'box' },
-  { field: 'lcase', title: 'กลุ่ม', width: 48, kind: 'number', filter: 'box' },
-  { field: 'lname', title: 'รายการ', width: 177, filter: 'box' },
-  { field: 'lsname', title: 'คำย่อ', width: 97, filter: 'box' },
-  { field: 'cstat', title: 'สถานะ', width: 52, kind: 'flag', filter: 'flag' },
+  { field: 'lcode', title: 'รหัส', width: 52, filter: 'box', editor: 'text' },
+  { field: 'lcase', title: 'กลุ่ม', width: 48, kind: 'number', filter: 'box', editor: 'number' },
+  { field: 'lname', title: 'รายการ', width: 177, filter: 'box', editor: 'text' },
+  { field: 'lsname', title: 'คำย่อ', width: 97, filter: 'box', editor: 'text' },
+  { field: 'cstat', title: 'สถานะ', width: 52, kind: 'flag', filter: 'flag', editor: 'flag' },
 ];
 
-const rowKey = (row: Item) => row.lcode ?? '';
 const localFiltering = { mode: 'local' } as const;
+const editedFields = ['lcode', 'lcase', 'lname', 'lsname', 'cstat'] as const;
+
+// A new item starts empty, its status too: the database's own rule answers a missing one.
+const emptyItem: ItemValues = { lcode: null, lcase: null, lname: null, lsname: null, cstat: null };
+
+const valuesOf = (row: Partial<Item>): ItemValues => ({
+  lcode: row.lcode ?? null,
+  lcase: row.lcase ?? null,
+  lname: row.lname ?? null,
+  lsname: row.lsname ?? null,
+  cstat: row.cstat ?? null,
+});
+
+/** Reads the catalogue again; the selection goes to `select` when given and listed. */
+async function loadCatalogue(select?: string) {
+  await catalogueList.load();
+  selectListedItem(catalogueList.state.get().rows, select);
+}
 
 /**
  * The item catalogue (UniDBGrid2). Everyone browses, sorts and filters it; only the catalogue
- * administrator gets a working navigator, and the server refuses changes from anyone else.
+ * administrator gets a working navigator and the row editor, and the server refuses changes
+ * from anyone else.
  */
 export function CatalogueList() {
   const { info } = useWorkspace();
   const { rows, loading } = catalogueList.state.use();
   const selected = selectedItemKey.use();
   const grid = useRef<DataGridHandle<Item>>(null);
+  const [edit, setEdit] = useState<{ key: string | null; values: ItemValues } | null>(null);
   const editable = info.canEditCatalogue;
+
+  const current = rows.find((row) => rowKey(row) === selected);
+  // The server has no read-again for an item: editing starts from the row as loaded.
+  const startEdit = (row: Item) => {
+    if (editable && !edit) setEdit({ key: rowKey(row), values: valuesOf(row) });
+  };
+
+  const editing: GridEditing<Item> | null = edit && {
+    key: edit.key,
+    values: edit.values,
+    fields: editedFields,
+    onConfirm: async (values) => {
+      const { row } = await api.catalogue.save(edit.key, valuesOf(values));
+      setEdit(null);
+      await loadCatalogue(row ? rowKey(row) : undefined);
+    },
+    onCancel: () => setEdit(null),
+  };
+
+  const browsing = !edit;
   return (
     <div className="catalogue-list">
       <Navigator
         name="UniDBNavigator1"
         disabled={!editable}
+        editing={!browsing}
+        confirmDelete
         onFirst={() => grid.current?.move('first')}
         onPrior={() => grid.current?.move('prior')}
         onNext={() => grid.current?.move('next')}
         onLast={() => grid.current?.move('last')}
-        onRefresh={act(() => catalogueList.load())}
+        onInsert={() => setEdit({ key: null, values: emptyItem })}
+        onEdit={current && (() => startEdit(current))}
+        onDelete={
+          current &&
+          act(async () => {
+            if (await api.catalogue.delete(current.lcode)) await loadCatalogue();
+          })
+        }
+        onPost={() => grid.current?.confirmEdit()}
+        onCancel={() => grid.current?.cancelEdit()}
+        onRefresh={act(() => loadCatalogue())}
       />
       <DataGrid<Item>
         ref={grid}
@@ -48,6 +99,8 @@ export function CatalogueList() {
         onSelect={(row) => selectedItemKey.set(row ? rowKey(row) : null)}
         filtering={localFiltering}
         readOnly={!editable}
+        editing={editing}
+        onStartEdit={startEdit}
       />
     </div>
   );

@@ -5,6 +5,8 @@ import { act, api, monthKeyOf, type WorkspaceInfo } from '../api';
 import { withBusyMask } from '../ui/busyMask';
 import { WindowFrame } from '../ui/WindowFrame';
 import { CatalogueList } from '../ledger/CatalogueList';
+import { PerItemTab } from '../ledger/PerItemTab';
+import { PerPersonTab } from '../ledger/PerPersonTab';
 import { MonthSelector } from './MonthSelector';
 import { PersonnelDetail } from './personnel/PersonnelDetail';
 import { PersonnelListPane } from './personnel/PersonnelListPane';
@@ -45,14 +47,14 @@ function Workspace({ info }: { info: WorkspaceInfo }) {
     setSessionGroup(info.group);
     act(async () => {
       await readStartLists();
-      await withBusyMask(searchLists);
+      await withBusyMask(() => searchLists(monthKeyOf(dayjs(info.today))));
     })();
-  }, [info.group]);
+  }, [info.group, info.today]);
 
   // The month-bound lists follow searchedMonth; the others are read again here.
   const search = act(async () => {
     setSearchedMonth(pickedMonth);
-    await withBusyMask(searchLists);
+    await withBusyMask(() => searchLists(monthKeyOf(pickedMonth)));
   });
 
   const tabs = { front, onUserChoice: chooseTab };
@@ -73,7 +75,7 @@ function Workspace({ info }: { info: WorkspaceInfo }) {
               {...tabs}
               contents={{
                 personnelDetail: <PersonnelDetail />,
-                ledger: <WorkspaceTabs set="ledger" {...tabs} />,
+                ledger: <WorkspaceTabs set="ledger" {...tabs} contents={{ perPerson: <PerPersonTab />, perItem: <PerItemTab /> }} />,
                 documents: (
                   <WorkspaceTabs
                     set="documents"

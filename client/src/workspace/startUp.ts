@@ -1,19 +1,29 @@
+import type { MonthKey } from '../api';
+import { selectedItemKey, selectListedItem } from '../ledger/catalogueStore';
+import { searchLedgers } from '../ledger/ledgerLists';
 import { catalogueList, deductionItemList, employeeChoiceList, incomeItemList, loadSessionLookups, positionList, statusList } from './lists';
-import { loadPersonnel } from './personnel/personnelStore';
+import { loadPersonnel, personnelState, selectedEmployee } from './personnel/personnelStore';
+
+async function loadCatalogue() {
+  await catalogueList.load();
+  selectListedItem(catalogueList.state.get().rows);
+}
 
 /**
- * What Search reads again, in order. A failing step shows its box and stops the steps after
- * it; what was read before stays.
+ * What Search reads again, in order: the month-bound ledger lists read the given month, for the
+ * employee and the item selected once the lists before them are in. A failing step shows its
+ * box and stops the steps after it; what was read before stays.
  */
-export async function searchLists() {
+export async function searchLists(month: MonthKey) {
   await loadPersonnel();
-  await catalogueList.load();
+  await loadCatalogue();
+  await searchLedgers(month, selectedEmployee(personnelState.get())?.code ?? null, selectedItemKey.get());
 }
 
 /** The window's data at its start, in order; the lists read here alone are read once. */
 export async function readStartLists() {
   await loadPersonnel();
-  await catalogueList.load();
+  await loadCatalogue();
   await positionList.load();
   await statusList.load();
   await incomeItemList.load();

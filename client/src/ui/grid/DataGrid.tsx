@@ -29,9 +29,13 @@
  *   leaving the grid call `onCancel`; the screen then drops `editing`. Pass `editing` only
  *   for an edit made in the list itself: the editor takes the focus when it opens.
  * - `onStartEdit(row)`: a double click or Enter on a cell of an editable column, browsing.
+ * - A column's `editsField` names the row field its editor writes when that is not the column's
+ *   own (a lookup column shows a name, its picker writes the code); `values` and `onConfirm`
+ *   carry that field. `sortable: false` keeps a title click from sorting.
  *
  * Handle (ref): `displayedRows()` after filter and sort (for exports); `move(where)` selects
- * the first, prior, next or last row as shown and scrolls to it.
+ * the first, prior, next or last row as shown and scrolls to it; `confirmEdit()` and
+ * `cancelEdit()` do what the editor bar's Update and Cancel do (a navigator's post and cancel).
  */
 import {
   AllCommunityModule,
@@ -78,6 +82,9 @@ export interface GridEditing<Row> {
 export interface DataGridHandle<Row> {
   displayedRows: () => Row[];
   move: (where: Move) => void;
+  /** What the editor bar's Update and Cancel do, for a navigator's post and cancel. */
+  confirmEdit: () => void;
+  cancelEdit: () => void;
 }
 
 export interface DataGridProps<Row> {
@@ -138,9 +145,10 @@ const sameRows = <Row,>(a: readonly Row[], b: readonly Row[]) => a.length === b.
 function editedValues<Row>(columns: readonly GridColumn<Row>[], editing: GridEditing<Row>, draft: Record<string, unknown>): Partial<Row> {
   const values: Record<string, unknown> = { ...editing.values };
   for (const field of editing.fields) {
-    const value = draft[field];
-    const editor = columns.find((column) => column.field === field)?.editor;
-    values[field] = editor === 'number' && typeof value === 'string' ? (value.trim() === '' ? null : Number(value)) : value;
+    const column = columns.find((each) => each.field === field);
+    const written = column?.editsField ?? field;
+    const value = draft[written];
+    values[written] = column?.editor === 'number' && typeof value === 'string' ? (value.trim() === '' ? null : Number(value)) : value;
   }
   return values as Partial<Row>;
 }
@@ -217,7 +225,7 @@ export function DataGrid<Row>(props: DataGridProps<Row>) {
         return key === null ? node.rowPinned === 'top' : !node.rowPinned && node.id === key;
       },
       clickTitle(field) {
-        if (field === rowNumberColumn) return;
+        if (field === rowNumberColumn || columnOf(field)?.sortable === false) return;
         const sort = sortAfterClick(store.get().sort, field);
         store.update({ sort, bold: live.current.boldLastClickedTitle ? field : null });
         applySort(sort);
@@ -299,8 +307,10 @@ export function DataGrid<Row>(props: DataGridProps<Row>) {
         api.ensureNodeVisible(nodes[target]);
         selectShown(nodes[target]);
       },
+      confirmEdit: runtime.confirmEdit,
+      cancelEdit: runtime.cancelEdit,
     }),
-    [api, selectShown],
+    [api, selectShown, runtime],
   );
 
   const onModelUpdated = ({ api: grid }: ModelUpdatedEvent<Row>) => {
@@ -339,16 +349,22 @@ export function DataGrid<Row>(props: DataGridProps<Row>) {
     else runtime.cancelEdit();
   };
 
-  // The focus leaving the grid ends an edit that was not confirmed.
+  // The focus leaving the grid ends an edit that was not confirmed. A box taking the focus (a
+  // refused save tells why) is no leaving: the editor stays with what was typed.
   const onBlur = (event: FocusEvent) => {
     if (!host || store.get().editingKey === undefined || confirming.current) return;
     if (event.relatedTarget instanceof Node && host.contains(event.relatedTarget)) return;
     setTimeout(() => {
-      if (store.get().editingKey !== undefined && !confirming.current && !host.contains(document.activeElement)) runtime.cancelEdit();
+      const focused = document.activeElement;
+      if (store.get().editingKey === undefined || confirming.current || host.contains(focused)) return;
+      if (focused?.closest('[role="dialog"], .ant-modal-wrap')) return;
+      runtime.cancelEdit();
     });
   };
 
-  const pinnedTop = useMemo(() => (editing && editing.key === null ? [editing.values as Row] : undefined), [editing]);
+  // A new row stays the same row while its values do, however often the screen builds `editing`.
+  const newRowValues = editing && editing.key === null ? editing.values : undefined;
+  const pinnedTop = useMemo(() => (newRowValues ? [newRowValues as Row] : undefined), [newRowValues]);
   const pinnedBottom = useMemo(
     () => (totals ? [(shown.length > 0 ? totals(shown) : {}) as Row] : undefined),
     [totals, shown],

@@ -13,7 +13,9 @@ export function GridCell(props: CustomCellRendererProps) {
 
   if (node.rowPinned === 'bottom') return <>{(props.data as Record<string, ReactNode> | undefined)?.[field]}</>;
   const column = runtime.column(field);
-  if (editing && column?.editor && runtime.edits(field)) return <CellEditor runtime={runtime} field={field} editor={column.editor} />;
+  if (editing && column?.editor && runtime.edits(field)) {
+    return <CellEditor runtime={runtime} field={column.editsField ?? field} testId={`editor-${field}`} editor={column.editor} />;
+  }
   if (column?.kind === 'flag' && !column.format) return <Checkbox className="grid-flag" checked={props.value === true} tabIndex={-1} />;
   return <>{props.valueFormatted ?? props.value}</>;
 }

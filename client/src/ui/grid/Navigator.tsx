@@ -12,6 +12,7 @@ import {
 } from '@ant-design/icons';
 import { Button } from 'antd';
 import type { MouseEvent, ReactNode } from 'react';
+import { confirm } from '../boxes';
 import './grid.css';
 
 export type NavigatorButton = 'first' | 'prior' | 'next' | 'last' | 'insert' | 'delete' | 'edit' | 'post' | 'cancel' | 'refresh';
@@ -36,6 +37,8 @@ export type NavigatorProps = {
   disabled?: boolean;
   /** While editing only post and cancel work; while browsing all but those two. */
   editing?: boolean;
+  /** Delete asks "Delete record?" (Yes/No) first and calls onDelete only on Yes. */
+  confirmDelete?: boolean;
 } & Partial<Record<`on${Capitalize<NavigatorButton>}`, () => void>>;
 
 const handlerName = (button: NavigatorButton) => `on${button[0].toUpperCase()}${button.slice(1)}` as `on${Capitalize<NavigatorButton>}`;
@@ -45,11 +48,18 @@ const keepFocus = (event: MouseEvent) => event.preventDefault();
 
 /** A record navigator bar: first, prior, next, last, insert, delete, edit, post, cancel, refresh. A button without its callback stays disabled. */
 export function Navigator(props: NavigatorProps) {
-  const { name, disabled = false, editing = false } = props;
+  const { name, disabled = false, editing = false, confirmDelete = false, onDelete } = props;
+  const actionOf = (button: NavigatorButton) => {
+    if (button !== 'delete' || !confirmDelete || !onDelete) return props[handlerName(button)];
+    return () =>
+      void confirm({ kind: 'confirmation', text: 'Delete record?', buttons: ['Yes', 'No'] }).then((reply) => {
+        if (reply === 'Yes') onDelete();
+      });
+  };
   return (
     <div data-testid={name} className="grid-navigator" role="toolbar">
       {buttons.map(({ name: button, hint, icon, whileEditing }) => {
-        const action = props[handlerName(button)];
+        const action = actionOf(button);
         return (
           <Button
             key={button}

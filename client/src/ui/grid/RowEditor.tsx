@@ -11,42 +11,44 @@ const keepFocus = (event: MouseEvent) => event.preventDefault();
 
 const contains = (text: string, part: string) => text.toLocaleLowerCase().includes(part.toLocaleLowerCase());
 
-function ChoiceBox({ runtime, field, editor, value }: { runtime: GridRuntime; field: string; editor: ChoiceEditor; value: unknown }) {
-  const options = editor.choices.map((choice) => ({
-    value: choice.value,
-    label: editor.shows === 'label' ? choice.label : choice.value,
-    words: `${choice.value} ${choice.label}`,
-  }));
+function ChoiceBox({ runtime, field, testId, editor, value }: EditorProps & { editor: ChoiceEditor; value: unknown }) {
+  const options = editor.choices.map((choice) => ({ value: choice.value, label: editor.shows === 'label' ? choice.label : choice.value }));
   return (
     <Select
       size="small"
       className="grid-editor-control"
-      data-testid={`editor-${field}`}
-      value={value === null || value === undefined ? undefined : cellText(value)}
+      data-testid={testId}
+      value={value === null || value === undefined || value === '' ? undefined : cellText(value)}
       options={options}
-      showSearch={{ filterOption: (typed, option) => contains(option?.words ?? '', typed) }}
-      onChange={(chosen: string) => runtime.typeDraft(field, chosen)}
+      showSearch={{ filterOption: (typed, option) => contains(String(option?.label ?? ''), typed) }}
+      allowClear={editor.clearable ?? false}
+      onChange={(chosen?: string) => runtime.typeDraft(field, chosen ?? null)}
       getPopupContainer={runtime.popupContainer}
       popupMatchSelectWidth={false}
     />
   );
 }
 
-export function CellEditor({ runtime, field, editor }: { runtime: GridRuntime; field: string; editor: GridEditor }) {
+interface EditorProps {
+  runtime: GridRuntime;
+  /** The row field written. */
+  field: string;
+  testId: string;
+}
+
+export function CellEditor({ runtime, field, testId, editor }: EditorProps & { editor: GridEditor }) {
   const value = runtime.store.useSelect((view) => view.draft[field]);
   let control;
   if (editor === 'flag') {
-    control = (
-      <Checkbox data-testid={`editor-${field}`} checked={value === true} onChange={(event) => runtime.typeDraft(field, event.target.checked)} />
-    );
+    control = <Checkbox data-testid={testId} checked={value === true} onChange={(event) => runtime.typeDraft(field, event.target.checked)} />;
   } else if (typeof editor === 'object') {
-    control = <ChoiceBox runtime={runtime} field={field} editor={editor} value={value} />;
+    control = <ChoiceBox runtime={runtime} field={field} testId={editor.testId ?? testId} editor={editor} value={value} />;
   } else {
     control = (
       <Input
         size="small"
         className="grid-editor-control"
-        data-testid={`editor-${field}`}
+        data-testid={testId}
         inputMode={editor === 'text' ? undefined : 'decimal'}
         value={cellText(value)}
         onChange={(event) => runtime.typeDraft(field, event.target.value)}

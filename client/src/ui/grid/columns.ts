@@ -6,11 +6,15 @@ import { HeaderFilter } from './HeaderFilter';
 import { cellText, compareCells, formatAmount, type ColumnKind } from './logic';
 import { runtimeOf } from './runtime';
 
-/** A choice list editor: typed text finds choices by value or label anywhere in them. */
+/** A choice list editor (a lookup picker): it writes the chosen entry's value. */
 export interface ChoiceEditor {
   choices: { value: string; label: string }[];
-  /** What the box shows of the chosen entry. */
+  /** What the box and its list show of each entry; typed text finds the entries whose shown text contains it. */
   shows: 'label' | 'value';
+  /** A clear button that empties the field. */
+  clearable?: boolean;
+  /** The control's test id (the picker's own name) instead of `editor-<field>`. */
+  testId?: string;
 }
 
 export type GridEditor = 'text' | 'number' | 'amount' | 'flag' | ChoiceEditor;
@@ -34,6 +38,13 @@ export interface GridColumn<Row> {
   fixedFilterText?: string;
   /** The editor of the field when it is among the editing fields. */
   editor?: GridEditor;
+  /**
+   * The row field the editor writes when it is not the column's own: a lookup column shows a
+   * name and its picker writes the code.
+   */
+  editsField?: string;
+  /** False: a click on the title leaves the order alone. */
+  sortable?: boolean;
   titleStyle?: CSSProperties;
   cellStyle?: CSSProperties;
   /** Overrides the kind's display of a value. */
@@ -75,7 +86,7 @@ export function columnDefs<Row>(columns: readonly GridColumn<Row>[]): ColDef[] {
         width: column.width,
         resizable: true,
         // Sorted by our own title clicks (GridHeader) through the column state.
-        sortable: true,
+        sortable: column.sortable !== false,
         suppressMovable: true,
         suppressHeaderMenuButton: true,
         suppressHeaderContextMenu: true,

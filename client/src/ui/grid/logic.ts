@@ -97,19 +97,61 @@ export function moveTarget(current: number, count: number, move: Move): number {
 
 const decimalText = /^([+-]?)(\d*)(?:\.(\d*))?$/;
 
-/**
- * "#,##0.00" of a decimal string, rounded half away from zero on the digits themselves so no
- * amount goes through binary floating point. Text that is no number is shown as it is.
- */
+/** An exact decimal: `units` of 10^-scale (12.5 is 125n at scale 1). */
+export interface Decimal {
+  units: bigint;
+  scale: number;
+}
+
+/** A decimal string (thousands separators allowed) or a whole number, exactly; null for anything else. */
+export function parseDecimal(value: unknown): Decimal | null {
+  if (isBlank(value)) return null;
+  const parts = decimalText.exec(cellText(value).replace(/,/g, '').trim());
+  if (!parts || (parts[2] === '' && !parts[3])) return null;
+  const [, sign, whole, fraction = ''] = parts;
+  const units = BigInt((whole || '0') + fraction);
+  return { units: sign === '-' ? -units : units, scale: fraction.length };
+}
+
+const rescaled = ({ units, scale }: Decimal, to: number) => units * 10n ** BigInt(to - scale);
+
+/** The exact sum of amounts, never through binary floating point; what is no number counts as nothing. */
+export function sumDecimals(values: Iterable<unknown>): Decimal {
+  let total: Decimal = { units: 0n, scale: 0 };
+  for (const value of values) {
+    const amount = parseDecimal(value);
+    if (!amount) continue;
+    const scale = Math.max(total.scale, amount.scale);
+    total = { units: rescaled(total, scale) + rescaled(amount, scale), scale };
+  }
+  return total;
+}
+
+/** Whole hundredths, rounded half away from zero on the digits themselves. */
+function centsOf(amount: Decimal): bigint {
+  if (amount.scale <= 2) return rescaled(amount, 2);
+  const divisor = 10n ** BigInt(amount.scale - 2);
+  const magnitude = amount.units < 0n ? -amount.units : amount.units;
+  const cents = magnitude / divisor + ((magnitude % divisor) * 2n >= divisor ? 1n : 0n);
+  return amount.units < 0n ? -cents : cents;
+}
+
+const grouped = (units: bigint) => units.toString().replace(/\B(?=(\d{3})+(?!\d))/g, ',');
+
+/** Hundredths as "1,234.50"; `leadingZero` false leaves the whole part empty below one (".50"). */
+function showCents(cents: bigint, leadingZero: boolean): string {
+  const magnitude = cents < 0n ? -cents : cents;
+  const whole = magnitude / 100n;
+  const shown = `${whole === 0n && !leadingZero ? '' : grouped(whole)}.${(magnitude % 100n).toString().padStart(2, '0')}`;
+  return cents < 0n ? `-${shown}` : shown;
+}
+
+/** "#,##0.00" of a decimal string. Text that is no number is shown as it is. */
 export function formatAmount(value: unknown): string {
   if (isBlank(value)) return '';
-  const text = cellText(value).replace(/,/g, '').trim();
-  const parts = decimalText.exec(text);
-  if (!parts || (parts[2] === '' && !parts[3])) return cellText(value);
-  const [, sign, whole, fraction = ''] = parts;
-  let cents = BigInt((whole || '0') + fraction.padEnd(2, '0').slice(0, 2));
-  if ((fraction[2] ?? '0') >= '5') cents += 1n;
-  const units = (cents / 100n).toString().replace(/\B(?=(\d{3})+(?!\d))/g, ',');
-  const shown = `${units}.${(cents % 100n).toString().padStart(2, '0')}`;
-  return sign === '-' && cents !== 0n ? `-${shown}` : shown;
+  const amount = parseDecimal(value);
+  return amount ? showCents(centsOf(amount), true) : cellText(value);
 }
+
+/** "#,###.00" of an exact amount, as totals show it: 1234.5 is "1,234.50", zero is ".00". */
+export const formatTotal = (amount: Decimal): string => showCents(centsOf(amount), false);

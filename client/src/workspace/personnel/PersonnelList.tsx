@@ -63,6 +63,8 @@ export function PersonnelList({ rows, loading, selectedKey, onSelect, onFilterCh
   useImperativeHandle(ref, () => ({
     displayedRows: () => grid.current?.displayedRows() ?? [],
     move: (where) => grid.current?.move(where),
+    confirmEdit: () => grid.current?.confirmEdit(),
+    cancelEdit: () => grid.current?.cancelEdit(),
   }));
 
   const filtering = useMemo(
