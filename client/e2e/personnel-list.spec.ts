@@ -75,7 +75,8 @@ test('a clicked title becomes the first sort key, the earlier one follows, and o
 test('a filter box reads the list again with its condition; the clear button reads it whole', async () => {
   const grid = list(page);
   const everyone = await shownRows(grid);
-  const part = everyone[0].name.trim().slice(0, 2);
+  // Part of a surname: every name starts with a title (นาย, นาง), so its first letters match all.
+  const part = everyone[0].name.trim().split(/\s+/).pop()!.slice(0, 3);
 
   const filtered = listRead(page);
   await grid.getByTestId('filter-name').fill(part);
