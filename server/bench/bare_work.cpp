@@ -9,23 +9,6 @@
 
 namespace bench {
 
-std::string personnelStatement(bool nameFilter) {
-    std::string sql =
-        "SELECT E.code, E.employid, E.name, E.salary, E.positionid, E.banknumber, E.idcard, "
-        "E.dept, E.groupdata, E.status, E.types, E.icare, E.sortby, E.inserted, E.updated, "
-        "E.insertBy, E.updateBy, E.sent, E.LastConnect, E.LastIp, T.tname, D.DEPNAME, S.stname, "
-        "P.pname, CASE WHEN E.picture IS NULL THEN 0 ELSE 1 END AS hasPicture, "
-        "CASE WHEN E.password IS NULL OR E.password = '' THEN 0 ELSE 1 END AS hasPassword "
-        "FROM employees E "
-        "LEFT JOIN SRtype T ON E.types = T.tcode "
-        "LEFT JOIN mdep D ON E.dept = D.DEPCODE "
-        "LEFT JOIN SRstatus S ON E.status = S.stcode "
-        "LEFT JOIN SRposition P ON E.positionid = P.pcode "
-        "WHERE E.groupdata = :groupdata";
-    if (nameFilter) sql += " AND LOWER(E.name) LIKE LOWER(:pattern) ESCAPE '!'";
-    return sql + " ORDER BY CASE WHEN E.code IS NULL THEN 0 ELSE 1 END, E.code";
-}
-
 BareDatabase::BareDatabase(const std::filesystem::path& file) {
     if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
         throw std::runtime_error("cannot open " + file.string() + ": " + sqlite3_errmsg(db_));
@@ -36,15 +19,15 @@ BareDatabase::~BareDatabase() {
 }
 
 size_t BareDatabase::stepAll(const std::string& sql, const std::string& group,
-                             const std::optional<std::string>& pattern) {
+                             const db::Params& params) {
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
         throw std::runtime_error(sqlite3_errmsg(db_));
     sqlite3_bind_text(statement, sqlite3_bind_parameter_index(statement, ":groupdata"),
                       group.c_str(), -1, SQLITE_TRANSIENT);
-    if (pattern)
-        sqlite3_bind_text(statement, sqlite3_bind_parameter_index(statement, ":pattern"),
-                          pattern->c_str(), -1, SQLITE_TRANSIENT);
+    for (const auto& [name, value] : params)
+        sqlite3_bind_text(statement, sqlite3_bind_parameter_index(statement, (":" + name).c_str()),
+                          std::get<std::string>(value).c_str(), -1, SQLITE_TRANSIENT);
     size_t rows = 0;
     size_t bytes = 0;  // kept, so that the reads are not optimised away
     int columns = sqlite3_column_count(statement);

@@ -6,13 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "db/value.h"
+
 struct sqlite3;
 
 namespace bench {
-
-// The personnel list's statement as the server runs it (workspace/personnel_list.cpp and its
-// filter): keep the two in step. With a name filter it takes :pattern.
-std::string personnelStatement(bool nameFilter);
 
 class BareDatabase {
   public:
@@ -22,8 +20,8 @@ class BareDatabase {
     BareDatabase& operator=(const BareDatabase&) = delete;
 
     // Prepares and steps through every row, reading every column as its type; gives the rows.
-    size_t stepAll(const std::string& sql, const std::string& group,
-                   const std::optional<std::string>& pattern = std::nullopt);
+    // Binds :groupdata and the given text parameters.
+    size_t stepAll(const std::string& sql, const std::string& group, const db::Params& params = {});
 
   private:
     sqlite3* db_ = nullptr;

@@ -9,6 +9,8 @@
 #include "bench/api_client.h"
 #include "bench/bare_work.h"
 #include "bench/timing.h"
+#include "workspace/personnel_filter.h"
+#include "workspace/personnel_list.h"
 
 namespace {
 
@@ -112,7 +114,8 @@ int run(const Options& options) {
 
     // 1. The whole list.
     nlohmann::json rows = nlohmann::json::parse(api.get("/api/personnel"))["rows"];
-    std::string all = bench::personnelStatement(false);
+    // The server's own statement, run bare.
+    std::string all = workspace::employeeListStatement({});
     double listApi = bench::medianMs(options.runs, [&] { api.get("/api/personnel"); });
     double listBare = bench::medianMs(options.runs, [&] { bare.stepAll(all, options.group); });
     report("personnel list (group " + options.group + ", " + std::to_string(rows.size()) + " rows)",
@@ -122,11 +125,11 @@ int run(const Options& options) {
     std::string query =
         "/api/personnel?filterField=name&filterValue=" + urlEncoded(options.nameFilter);
     size_t found = nlohmann::json::parse(api.get(query))["rows"].size();
-    std::string filtered = bench::personnelStatement(true);
-    std::string pattern = "%" + options.nameFilter + "%";
+    auto filter = workspace::personnelFilter("name", options.nameFilter);
+    std::string filtered = workspace::employeeListStatement(filter);
     double filterApi = bench::medianMs(options.runs, [&] { api.get(query); });
-    double filterBare =
-        bench::medianMs(options.runs, [&] { bare.stepAll(filtered, options.group, pattern); });
+    double filterBare = bench::medianMs(
+        options.runs, [&] { bare.stepAll(filtered, options.group, filter.params); });
     report("personnel list, name has \"" + options.nameFilter + "\" (" + std::to_string(found) +
                " rows)",
            filterApi, filterBare);
