@@ -9,42 +9,6 @@
 
 namespace bench {
 
-std::string personnelStatement(bool nameFilter) {
-    std::string sql =
-        "SELECT E.code, E.employid, E.name, E.salary, E.positionid, E.banknumber, E.idcard, "
-        "E.dept, E.groupdata, E.status, E.types, E.icare, E.sortby, E.inserted, E.updated, "
-        "E.insertBy, E.updateBy, E.sent, E.LastConnect, E.LastIp, T.tname, D.DEPNAME, S.stname, "
-        "P.pname, CASE WHEN E.picture IS NULL THEN 0 ELSE 1 END AS hasPicture, "
-        "CASE WHEN E.password IS NULL OR E.password = '' THEN 0 ELSE 1 END AS hasPassword "
-        "FROM employees E "
-        "LEFT JOIN SRtype T ON E.types = T.tcode "
-        "LEFT JOIN mdep D ON E.dept = D.DEPCODE "
-        "LEFT JOIN SRstatus S ON E.status = S.stcode "
-        "LEFT JOIN SRposition P ON E.positionid = P.pcode "
-        "WHERE E.groupdata = :groupdata";
-    if (nameFilter) sql += " AND LOWER(E.name) LIKE LOWER(:pattern) ESCAPE '!'";
-    return sql + " ORDER BY CASE WHEN E.code IS NULL THEN 0 ELSE 1 END, E.code";
-}
-
-std::string personPaymentStatement(bool income) {
-    return std::string(
-               "SELECT P.id, P.montid, P.code, P.lcode, P.money, L.lname AS Dlname, "
-               "L.lsname AS Dlsname FROM payment P LEFT JOIN datalist L ON P.lcode = L.lcode "
-               "WHERE P.code = :code AND P.montid = :montid AND CAST(P.lcode AS INTEGER) - 100 ") +
-           (income ? "<" : ">") + " 100 ORDER BY P.montid, P.lcode, P.id";
-}
-
-std::string itemPaymentStatement() {
-    return "SELECT P.id, P.montid, D.DEPNAME, E.sortby, P.code, P.money, P.lcode, T.tname, "
-           "E.groupdata, E.name AS LookupName "
-           "FROM payment P "
-           "LEFT JOIN employees E ON P.code = E.code "
-           "LEFT JOIN SRtype T ON E.types = T.tcode "
-           "LEFT JOIN mdep D ON E.dept = D.DEPCODE "
-           "WHERE E.groupdata = :groupdata AND P.montid = :montid AND P.lcode = :lcode "
-           "ORDER BY P.montid, P.lcode, P.id";
-}
-
 BareDatabase::BareDatabase(const std::filesystem::path& file, bool writable) {
     const int flags = writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
     if (sqlite3_open_v2(file.c_str(), &db_, flags, nullptr) != SQLITE_OK)
@@ -57,20 +21,22 @@ BareDatabase::~BareDatabase() {
     sqlite3_close(db_);
 }
 
-size_t BareDatabase::stepAll(const std::string& sql, const std::string& group,
-                             const std::optional<std::string>& pattern) {
-    Bindings params{{":groupdata", group}};
-    if (pattern) params.emplace_back(":pattern", *pattern);
-    return stepAll(sql, params);
-}
-
-size_t BareDatabase::stepAll(const std::string& sql, const Bindings& params) {
+sqlite3_stmt* BareDatabase::prepare(const std::string& sql, const std::string& group,
+                                    const db::Params& params) {
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
         throw std::runtime_error(sqlite3_errmsg(db_));
+    sqlite3_bind_text(statement, sqlite3_bind_parameter_index(statement, ":groupdata"),
+                      group.c_str(), -1, SQLITE_TRANSIENT);
     for (const auto& [name, value] : params)
-        sqlite3_bind_text(statement, sqlite3_bind_parameter_index(statement, name.c_str()),
-                          value.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(statement, sqlite3_bind_parameter_index(statement, (":" + name).c_str()),
+                          std::get<std::string>(value).c_str(), -1, SQLITE_TRANSIENT);
+    return statement;
+}
+
+size_t BareDatabase::stepAll(const std::string& sql, const std::string& group,
+                             const db::Params& params) {
+    sqlite3_stmt* statement = prepare(sql, group, params);
     size_t rows = 0;
     size_t bytes = 0;  // kept, so that the reads are not optimised away
     int columns = sqlite3_column_count(statement);
@@ -101,13 +67,9 @@ size_t BareDatabase::stepAll(const std::string& sql, const Bindings& params) {
 }
 
 std::optional<std::vector<std::string>> BareDatabase::firstRow(const std::string& sql,
-                                                               const Bindings& params) {
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
-        throw std::runtime_error(sqlite3_errmsg(db_));
-    for (const auto& [name, value] : params)
-        sqlite3_bind_text(statement, sqlite3_bind_parameter_index(statement, name.c_str()),
-                          value.c_str(), -1, SQLITE_TRANSIENT);
+                                                               const std::string& group,
+                                                               const db::Params& params) {
+    sqlite3_stmt* statement = prepare(sql, group, params);
     std::optional<std::vector<std::string>> row;
     if (sqlite3_step(statement) == SQLITE_ROW) {
         row.emplace();

@@ -1,28 +1,18 @@
 #pragma once
-// The work a call cannot avoid, done directly: the lists' statements and the payment insert
-// through SQLite's C API, and the export's cells through libxlsxwriter.
+// The work a call cannot avoid, done directly: the lists' statements through SQLite's C API,
+// and the export's cells through libxlsxwriter.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "db/value.h"
+
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace bench {
-
-// The personnel list's statement as the server runs it (workspace/personnel_list.cpp and its
-// filter): keep the two in step. With a name filter it takes :pattern.
-std::string personnelStatement(bool nameFilter);
-
-// The payment lists' statements as the server runs them (ledger/person_rows.cpp with the
-// kind's condition, ledger/item_rows.cpp): keep them in step. The person list takes :code and
-// :montid, the item list :groupdata, :montid and :lcode.
-std::string personPaymentStatement(bool income);
-std::string itemPaymentStatement();
-
-using Bindings = std::vector<std::pair<std::string, std::string>>;
 
 class BareDatabase {
   public:
@@ -32,14 +22,13 @@ class BareDatabase {
     BareDatabase& operator=(const BareDatabase&) = delete;
 
     // Prepares and steps through every row, reading every column as its type; gives the rows.
-    size_t stepAll(const std::string& sql, const std::string& group,
-                   const std::optional<std::string>& pattern = std::nullopt);
-    // The same with texts bound by name.
-    size_t stepAll(const std::string& sql, const Bindings& params);
+    // Binds :groupdata and the given text parameters.
+    size_t stepAll(const std::string& sql, const std::string& group, const db::Params& params = {});
 
     // The first row's columns as text (NULL as empty), or nothing without a row.
     std::optional<std::vector<std::string>> firstRow(const std::string& sql,
-                                                     const Bindings& params = {});
+                                                     const std::string& group = {},
+                                                     const db::Params& params = {});
 
     // One payment row, as a single statement commits it; gives its id.
     int64_t insertPayment(const std::string& montid, const std::string& code,
@@ -48,6 +37,9 @@ class BareDatabase {
     void execute(const std::string& sql);
 
   private:
+    sqlite3_stmt* prepare(const std::string& sql, const std::string& group,
+                          const db::Params& params);
+
     sqlite3* db_ = nullptr;
 };
 

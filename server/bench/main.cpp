@@ -12,6 +12,10 @@
 #include "bench/api_client.h"
 #include "bench/bare_work.h"
 #include "bench/timing.h"
+#include "ledger/item_rows.h"
+#include "ledger/person_rows.h"
+#include "workspace/personnel_filter.h"
+#include "workspace/personnel_list.h"
 
 namespace {
 
@@ -127,25 +131,23 @@ std::string idList(const std::vector<int64_t>& ids) {
 // The payment screens of the group's latest month: the employee with the most rows in it and
 // the item with the most rows of the group in it.
 void paymentFigures(const Options& options, bench::ApiClient& api, bench::BareDatabase& bare) {
-    const bench::Bindings group{{":groupdata", options.group}};
     auto latest = bare.firstRow(
         "SELECT MAX(P.montid) FROM payment P JOIN employees E ON P.code = E.code "
         "WHERE E.groupdata = :groupdata",
-        group);
+        options.group);
     if (!latest || (*latest)[0].empty()) throw std::runtime_error("no payment rows to time");
     const std::string month = (*latest)[0];
-    bench::Bindings inMonth = group;
-    inMonth.emplace_back(":montid", month);
+    const db::Params inMonth{{"montid", month}};
     const auto person = bare.firstRow(
         "SELECT P.code FROM payment P JOIN employees E ON P.code = E.code "
         "WHERE E.groupdata = :groupdata AND P.montid = :montid "
         "GROUP BY P.code ORDER BY COUNT(*) DESC, P.code LIMIT 1",
-        inMonth);
+        options.group, inMonth);
     const auto item = bare.firstRow(
         "SELECT P.lcode FROM payment P JOIN employees E ON P.code = E.code "
         "WHERE E.groupdata = :groupdata AND P.montid = :montid "
         "GROUP BY P.lcode ORDER BY COUNT(*) DESC, P.lcode LIMIT 1",
-        inMonth);
+        options.group, inMonth);
     const std::string code = person->at(0);
     const std::string lcode = item->at(0);
 
@@ -154,10 +156,12 @@ void paymentFigures(const Options& options, bench::ApiClient& api, bench::BareDa
                                  (income ? "income" : "deduction") + "&code=" + code +
                                  "&montid=" + month;
         const size_t count = nlohmann::json::parse(api.get(path))["rows"].size();
-        const std::string sql = bench::personPaymentStatement(income);
-        const bench::Bindings params{{":code", code}, {":montid", month}};
+        // The server's own statements, run bare.
+        const std::string sql = ledger::personRowsStatement(
+            income ? ledger::PaymentKind::Income : ledger::PaymentKind::Deduction);
+        const db::Params params{{"code", code}, {"montid", month}};
         double listApi = bench::medianMs(options.runs, [&] { api.get(path); });
-        double listBare = bench::medianMs(options.runs, [&] { bare.stepAll(sql, params); });
+        double listBare = bench::medianMs(options.runs, [&] { bare.stepAll(sql, {}, params); });
         report(std::string(income ? "income" : "deductions") + " of " + code + ", " + month + " (" +
                    std::to_string(count) + " rows)",
                listApi, listBare);
@@ -165,11 +169,11 @@ void paymentFigures(const Options& options, bench::ApiClient& api, bench::BareDa
 
     const std::string path = "/api/ledger/item?lcode=" + lcode + "&montid=" + month;
     const size_t count = nlohmann::json::parse(api.get(path))["rows"].size();
-    bench::Bindings params = inMonth;
-    params.emplace_back(":lcode", lcode);
+    const db::Params params{{"montid", month}, {"lcode", lcode}};
+    const std::string itemSql = ledger::itemRowsStatement();
     double itemApi = bench::medianMs(options.runs, [&] { api.get(path); });
     double itemBare =
-        bench::medianMs(options.runs, [&] { bare.stepAll(bench::itemPaymentStatement(), params); });
+        bench::medianMs(options.runs, [&] { bare.stepAll(itemSql, options.group, params); });
     report("item " + lcode + " of group " + options.group + ", " + month + " (" +
                std::to_string(count) + " rows)",
            itemApi, itemBare);
@@ -206,7 +210,8 @@ int run(const Options& options) {
 
     // 1. The whole list.
     nlohmann::json rows = nlohmann::json::parse(api.get("/api/personnel"))["rows"];
-    std::string all = bench::personnelStatement(false);
+    // The server's own statement, run bare.
+    std::string all = workspace::employeeListStatement({});
     double listApi = bench::medianMs(options.runs, [&] { api.get("/api/personnel"); });
     double listBare = bench::medianMs(options.runs, [&] { bare.stepAll(all, options.group); });
     report("personnel list (group " + options.group + ", " + std::to_string(rows.size()) + " rows)",
@@ -216,11 +221,11 @@ int run(const Options& options) {
     std::string query =
         "/api/personnel?filterField=name&filterValue=" + urlEncoded(options.nameFilter);
     size_t found = nlohmann::json::parse(api.get(query))["rows"].size();
-    std::string filtered = bench::personnelStatement(true);
-    std::string pattern = "%" + options.nameFilter + "%";
+    auto filter = workspace::personnelFilter("name", options.nameFilter);
+    std::string filtered = workspace::employeeListStatement(filter);
     double filterApi = bench::medianMs(options.runs, [&] { api.get(query); });
-    double filterBare =
-        bench::medianMs(options.runs, [&] { bare.stepAll(filtered, options.group, pattern); });
+    double filterBare = bench::medianMs(
+        options.runs, [&] { bare.stepAll(filtered, options.group, filter.params); });
     report("personnel list, name has \"" + options.nameFilter + "\" (" + std::to_string(found) +
                " rows)",
            filterApi, filterBare);

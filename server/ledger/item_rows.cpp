@@ -34,13 +34,17 @@ nlohmann::json itemRow(web::Call& call, int64_t id) {
 
 }  // namespace
 
+std::string itemRowsStatement() {
+    return std::string(kSelect) + kOfItemAndMonth;
+}
+
 std::vector<nlohmann::json> itemRows(db::Connection& connection, const std::string& group,
                                      const std::string& lcode, const app::MonthKey& montid) {
     auto fields = listFields();
     fields.push_back("LookupName");
     web::RowJson json(std::move(fields));
     std::vector<nlohmann::json> rows;
-    connection.forEach(std::string(kSelect) + kOfItemAndMonth,
+    connection.forEach(itemRowsStatement(),
                        {{"groupdata", group}, {"montid", montid.text()}, {"lcode", lcode}},
                        [&](const db::Row& row) { rows.push_back(json(row)); });
     return rows;
@@ -53,7 +57,7 @@ void listItemRows(web::Call& call) {
     web::RowJson json(listFields());
     web::JsonList list;
     call.session.database().forEach(
-        std::string(kSelect) + kOfItemAndMonth,
+        itemRowsStatement(),
         {{"groupdata", call.session.fields.GroupData}, {"montid", month->text()}, {"lcode", lcode}},
         [&](const db::Row& row) { json.write(row, list); });
     call.reply.rawField("rows", list.take());

@@ -11,6 +11,9 @@
 
 namespace ledger {
 
+// The list's statement, with :groupdata, :montid and :lcode.
+std::string itemRowsStatement();
+
 // The rows of the item and month whose employee is of the group, by id, each with the
 // employee's name as LookupName besides the list's fields (for the export).
 std::vector<nlohmann::json> itemRows(db::Connection& connection, const std::string& group,

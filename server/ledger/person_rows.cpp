@@ -32,6 +32,11 @@ bool isCatalogueItem(db::Connection& connection, PaymentKind kind, const std::st
 
 }  // namespace
 
+std::string personRowsStatement(PaymentKind kind) {
+    return std::string(kSelect) + " WHERE P.code = :code AND P.montid = :montid AND " +
+           kindCondition(kind, "P.lcode") + " ORDER BY P.montid, P.lcode, P.id";
+}
+
 void listPersonRows(web::Call& call) {
     const PaymentKind kind = kindField(call);
     const std::string code = call.text("code");
@@ -40,11 +45,9 @@ void listPersonRows(web::Call& call) {
     if (!isGroupEmployee(call, code)) throw web::Forbidden{};
     auto json = rowJson();
     web::JsonList list;
-    call.session.database().forEach(
-        std::string(kSelect) + " WHERE P.code = :code AND P.montid = :montid AND " +
-            kindCondition(kind, "P.lcode") + " ORDER BY P.montid, P.lcode, P.id",
-        {{"code", code}, {"montid", month->text()}},
-        [&](const db::Row& row) { json.write(row, list); });
+    call.session.database().forEach(personRowsStatement(kind),
+                                    {{"code", code}, {"montid", month->text()}},
+                                    [&](const db::Row& row) { json.write(row, list); });
     call.reply.rawField("rows", list.take());
 }
 

@@ -1,8 +1,14 @@
 #pragma once
 // One employee's income or deduction rows of one month: the per-person entry screen's calls.
+#include <string>
+
+#include "ledger/payment_rules.h"
 #include "web/call.h"
 
 namespace ledger {
+
+// The list's statement, with :code and :montid.
+std::string personRowsStatement(PaymentKind kind);
 
 // GET /api/ledger/person?kind=&code=&montid= -> {"rows"}: the employee's rows of the month whose
 // item is of the kind, with the item's names (null when the catalogue lacks it).

@@ -31,16 +31,19 @@ web::RowJson rowJson() {
 template <class Each>
 void forEachEmployee(db::Connection& connection, const std::string& group,
                      const PersonnelFilter& filter, Each each) {
-    std::string sql = kSelect;
     db::Params params = filter.params;
     params.emplace_back("groupdata", group);
-    if (!filter.condition.empty()) sql += " AND " + filter.condition;
-    // The employee without a code comes first on every engine (PostgreSQL sorts NULL last).
-    sql += " ORDER BY CASE WHEN E.code IS NULL THEN 0 ELSE 1 END, E.code";
-    connection.forEach(sql, params, each);
+    connection.forEach(employeeListStatement(filter), params, each);
 }
 
 }  // namespace
+
+std::string employeeListStatement(const PersonnelFilter& filter) {
+    std::string sql = kSelect;
+    if (!filter.condition.empty()) sql += " AND " + filter.condition;
+    // The employee without a code comes first on every engine (PostgreSQL sorts NULL last).
+    return sql + " ORDER BY CASE WHEN E.code IS NULL THEN 0 ELSE 1 END, E.code";
+}
 
 nlohmann::json listEmployees(db::Connection& connection, const std::string& group,
                              const PersonnelFilter& filter) {

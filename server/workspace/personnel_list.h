@@ -11,6 +11,9 @@
 
 namespace workspace {
 
+// The list's statement, with :groupdata and the filter's own parameters.
+std::string employeeListStatement(const PersonnelFilter& filter);
+
 // {"rows": [...]} ordered by code.
 nlohmann::json listEmployees(db::Connection& connection, const std::string& group,
                              const PersonnelFilter& filter);
