@@ -4,10 +4,11 @@ import { ledger } from './ledger';
 import { login } from './login';
 import { lookups } from './lookups';
 import { personnel } from './personnel';
+import { personnelImport } from './personnelImport';
 import { session } from './session';
 import { workspace } from './workspace';
 
-export const api = { session, login, workspace, personnel, lookups, catalogue, ledger };
+export const api = { session, login, workspace, personnel, personnelImport, lookups, catalogue, ledger };
 
 export { act } from './act';
 export { CallFailed, CallStopped } from './answer';
@@ -27,6 +28,7 @@ export {
   type PersonnelFilterField,
   type PictureMode,
 } from './personnel';
+export type { ImportAction, ImportChange, ImportRow } from './personnelImport';
 export type { Rows, SavedRow } from './rows';
 export type { SessionInfo } from './session';
 export type { DownloadedFile } from './transport';
