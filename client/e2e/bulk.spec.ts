@@ -198,6 +198,7 @@ test('the item pickers: names only in the copy tab, code and name in the deletio
   await expect(page.locator('.ant-select-dropdown:visible .ant-select-item-option')).toHaveText(['ค่าเช่าบ้าน']);
   await page.keyboard.press('Enter');
   await expect(control('UniDBLookupComboBox1')).toContainText('ค่าเช่าบ้าน');
+  await expect(control('UniDBLookupComboBox1').locator('.ant-select-content')).toHaveCSS('color', 'rgb(0, 0, 0)');
   await expect(control('UniDBLookupComboBox1').locator('.ant-select-clear')).toHaveCount(1);
 
   await openSheet('UniTabSheet4');
@@ -207,6 +208,7 @@ test('the item pickers: names only in the copy tab, code and name in the deletio
   await page.keyboard.press('Enter');
   await expect(control('UniDBLookupComboBox2')).toContainText('104');
   await expect(control('UniDBLookupComboBox2')).not.toContainText('ค่าเช่าบ้าน');
+  await expect(control('UniDBLookupComboBox2').locator('.ant-select-content')).toHaveCSS('color', 'rgb(0, 0, 0)');
   await page.getByTestId('ufrmPopupClose').click();
 });
 
