@@ -1,4 +1,5 @@
 // The one API module that screens import. Calls are grouped as the server's folders are.
+import { bulk } from './bulk';
 import { catalogue } from './catalogue';
 import { ledger } from './ledger';
 import { login } from './login';
@@ -8,11 +9,12 @@ import { personnelImport } from './personnelImport';
 import { session } from './session';
 import { workspace } from './workspace';
 
-export const api = { session, login, workspace, personnel, personnelImport, lookups, catalogue, ledger };
+export const api = { session, login, workspace, personnel, personnelImport, lookups, catalogue, ledger, bulk };
 
 export { act } from './act';
 export { CallFailed, CallStopped } from './answer';
 export type { Answer, Button, Message, MessageKind } from './answer';
+export type { BulkCopied, BulkDeleted, BulkMonth, BulkProgress, ImportApplied, ImportRow } from './bulk';
 export type { Item, ItemValues } from './catalogue';
 export { connectApi, type ApiHooks } from './hooks';
 export type { ItemPayment, LedgerKind, PaymentId, PaymentValues, PersonPayment } from './ledger';
