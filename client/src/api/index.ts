@@ -14,7 +14,7 @@ export const api = { session, login, workspace, personnel, personnelImport, look
 export { act } from './act';
 export { CallFailed, CallStopped } from './answer';
 export type { Answer, Button, Message, MessageKind } from './answer';
-export type { BulkCopied, BulkDeleted, BulkMonth, BulkProgress, ImportApplied, ImportRow } from './bulk';
+export type { BulkCopied, BulkDeleted, BulkMonth, BulkProgress } from './bulk';
 export type { Item, ItemValues } from './catalogue';
 export { connectApi, type ApiHooks } from './hooks';
 export type { ItemPayment, LedgerKind, PaymentId, PaymentValues, PersonPayment } from './ledger';
