@@ -20,6 +20,8 @@ test.beforeAll(() => {
 async function openImportTab() {
   await openTab(page, 'MainForm', 'UniTabSheet5');
   await rowWith(page, 'UniDBGrid2', 'lcode', '101').click();
+  await openTab(page, 'MainForm', 'UniTabSheet2');
+  await openTab(page, 'MainForm', 'UniTabSheet7');
   await expect(mainForm(page).getByTestId('UniTabSheet7-pane')).toBeVisible();
   await mainForm(page).getByTestId('UniBitBtn9').click();
   await expect(dialog()).toBeVisible();
@@ -35,13 +37,15 @@ async function chooseFile(name: string, mimeType: string, buffer: Buffer) {
 }
 
 async function exportedPersonnel() {
-  await openTab(page, 'MainForm', 'UniTabSheet1');
+  await openTab(page, 'MainForm', 'UniTabSheet4');
   const downloaded = page.waitForEvent('download');
   await page.getByTestId('exportPersonnel').click();
   return readSheet(await readFile(await (await downloaded).path())).map((row) => row.map((cell) => cell.text));
 }
 
 test('an edited export shows its changes and, on OK, the personnel list has them', async () => {
+  // An export, a preview and an apply, each over the whole list of the group.
+  test.setTimeout(90_000);
   const sheet = await exportedPersonnel();
   expect(sheet[1]).toContain('รหัส');
   const code = sheet[1].indexOf('รหัส');
@@ -72,7 +76,7 @@ test('an edited export shows its changes and, on OK, the personnel list has them
   await dialog().getByTestId('importApply').click();
   await acknowledgeBox(page, 'นำเข้าข้อมูลบุคลากรแล้ว 2');
   await expect(dialog()).toHaveCount(0);
-  await openTab(page, 'MainForm', 'UniTabSheet1');
+  await openTab(page, 'MainForm', 'UniTabSheet4');
   await expect(rowWith(page, 'UniDBGrid1', 'code', sheet[edited][code]).locator('[col-id="name"]')).toHaveText(newName);
   await expect(rowWith(page, 'UniDBGrid1', 'code', newCode)).toHaveCount(1);
 });

@@ -118,7 +118,7 @@ export function ImportTab({ onDone }: ImportTabProps) {
   return (
     <div className="import-tab" data-testid="importTab">
       <div className="import-choice">
-        <span className="import-file-name" data-testid="importFileName">
+        <span className="bulk-label import-file-name" data-testid="importFileName">
           {file?.name ?? 'File Name'}
         </span>
         <input
