@@ -28,13 +28,14 @@ const actionTexts: Record<ImportAction, string> = {
   refused: 'ไม่นำเข้า',
 };
 
+// Reasons before changes: a refused row has no changes, and its reason must be in view.
 const previewColumns: readonly GridColumn<PreviewRow>[] = [
-  { field: 'line', title: 'แถว', width: 60, kind: 'number', filter: false },
-  { field: 'code', title: 'รหัส', width: 90, filter: false },
-  { field: 'name', title: 'ชื่อ-สกุล', width: 200, filter: false },
-  { field: 'action', title: 'ผล', width: 120, filter: false },
-  { field: 'changes', title: 'การเปลี่ยนแปลง', width: 360, filter: false },
-  { field: 'reason', title: 'เหตุผล', width: 240, filter: false },
+  { field: 'line', title: 'แถว', width: 56, kind: 'number', filter: false },
+  { field: 'code', title: 'รหัส', width: 80, filter: false },
+  { field: 'name', title: 'ชื่อ-สกุล', width: 170, filter: false },
+  { field: 'action', title: 'ผล', width: 100, filter: false },
+  { field: 'reason', title: 'เหตุผล', width: 200, filter: false },
+  { field: 'changes', title: 'การเปลี่ยนแปลง', width: 400, filter: false },
 ];
 
 const previewRowOf = (row: ImportRow): PreviewRow => ({
@@ -135,14 +136,9 @@ export function ImportTab({ onDone }: ImportTabProps) {
       </div>
       {preview && (
         <>
-          <DataGrid<PreviewRow>
-            testId="importPreview"
-            className="import-preview"
-            columns={previewColumns}
-            rows={preview.rows}
-            rowKey={rowKey}
-            readOnly
-          />
+          <div className="import-preview">
+            <DataGrid<PreviewRow> testId="importPreview" columns={previewColumns} rows={preview.rows} rowKey={rowKey} readOnly />
+          </div>
           <div className="import-actions">
             <span className="import-summary" data-testid="importSummary">
               {preview.summary}
