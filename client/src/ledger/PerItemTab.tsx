@@ -1,11 +1,11 @@
 import { CopyOutlined, FileExcelOutlined } from '@ant-design/icons';
 import { Button, Input, Tooltip } from 'antd';
-import { useMemo, useRef, useState } from 'react';
+import { useMemo, useRef } from 'react';
 import { act, api, type Choice, type ItemPayment } from '../api';
+import { openDataDialog } from '../bulk/dialogState';
 import { withBusyMask } from '../ui/busyMask';
 import { DataGrid, Navigator, type DataGridHandle, type GridColumn } from '../ui/grid';
 import { saveFile } from '../ui/saveFile';
-import { WindowFrame } from '../ui/WindowFrame';
 import { catalogueList, employeeChoiceList } from '../workspace/lists';
 import { useWorkspace } from '../workspace/WorkspaceContext';
 import { selectedItemKey } from './catalogueStore';
@@ -65,7 +65,6 @@ export function PerItemTab() {
   const catalogue = catalogueList.state.use().rows;
   const employees = employeeChoiceList.state.use().rows;
   const { rows, loading } = itemLedger.state.use();
-  const [popupOpen, setPopupOpen] = useState(false);
   useFollow(itemLedger, item);
 
   const columns = useMemo(() => columnsOf(employees), [employees]);
@@ -97,7 +96,7 @@ export function PerItemTab() {
       <div className="ledger-bar">
         <Navigator name="UniDBNavigator3" {...editor.navigator} />
         <Tooltip title="คัดลอกข้อมูล">
-          <Button size="small" data-testid="UniBitBtn9" aria-label="คัดลอกข้อมูล" icon={<CopyOutlined />} onClick={() => setPopupOpen(true)} />
+          <Button size="small" data-testid="UniBitBtn9" aria-label="คัดลอกข้อมูล" icon={<CopyOutlined />} onClick={openDataDialog} />
         </Tooltip>
         <Button
           size="small"
@@ -122,14 +121,6 @@ export function PerItemTab() {
         editing={editor.editing}
         onStartEdit={editor.onStartEdit}
       />
-      {popupOpen && (
-        // The copying dialog's frame; what it copies is still to come.
-        <div className="ledger-popup">
-          <WindowFrame testId="ufrmPopup" caption="  จัดการข้อมูล" onClose={() => setPopupOpen(false)}>
-            <div />
-          </WindowFrame>
-        </div>
-      )}
     </div>
   );
 }

@@ -2,6 +2,7 @@ import { Splitter } from 'antd';
 import dayjs, { type Dayjs } from 'dayjs';
 import { useEffect, useRef, useState } from 'react';
 import { act, api, monthKeyOf, type WorkspaceInfo } from '../api';
+import { DataDialogHost } from '../bulk/DataDialog';
 import { withBusyMask } from '../ui/busyMask';
 import { WindowFrame } from '../ui/WindowFrame';
 import { CatalogueList } from '../ledger/CatalogueList';
@@ -91,6 +92,7 @@ function Workspace({ info }: { info: WorkspaceInfo }) {
           {info.credit}
         </div>
       </WindowFrame>
+      <DataDialogHost />
     </WorkspaceContext.Provider>
   );
 }

@@ -3,8 +3,8 @@ import { SearchOutlined } from '@ant-design/icons';
 import type { Dayjs } from 'dayjs';
 
 // Shown as MM/yyyy with the Buddhist year (12/2569); the value stays an
-// ordinary date.
-const monthYear = (date: Dayjs) => date.format('MM/BBBB');
+// ordinary date. Every month picker of the system shows months this way.
+export const monthYear = (date: Dayjs) => date.format('MM/BBBB');
 
 interface MonthSelectorProps {
   month: Dayjs;

@@ -1,6 +1,6 @@
 import type { MonthKey } from '../api';
 import { selectedItemKey, selectListedItem } from '../ledger/catalogueStore';
-import { searchLedgers } from '../ledger/ledgerLists';
+import { deductionLedger, incomeLedger, itemLedger, searchLedgers } from '../ledger/ledgerLists';
 import { catalogueList, deductionItemList, employeeChoiceList, incomeItemList, loadSessionLookups, positionList, statusList } from './lists';
 import { loadPersonnel, personnelState, selectedEmployee } from './personnel/personnelStore';
 
@@ -18,6 +18,18 @@ export async function searchLists(month: MonthKey) {
   await loadPersonnel();
   await loadCatalogue();
   await searchLedgers(month, selectedEmployee(personnelState.get())?.code ?? null, selectedItemKey.get());
+}
+
+/**
+ * After the lists' data changed behind them (the data-management dialog): each list read again,
+ * in order, with what it last read. The ledger lists keep their employee, item and month.
+ */
+export async function readListsAgain() {
+  await loadPersonnel();
+  await loadCatalogue();
+  await incomeLedger.reload();
+  await deductionLedger.reload();
+  await itemLedger.reload();
 }
 
 /** The window's data at its start, in order; the lists read here alone are read once. */
