@@ -10,6 +10,9 @@
 namespace bulk {
 namespace {
 
+// The largest workbook an import takes.
+constexpr size_t kMaxImportBytes = 10 * 1024 * 1024;
+
 // The route takes files a little over the limit, so that a file just too big gets the
 // import's own box rather than the transport's refusal.
 constexpr size_t kRouteFileBytes = 2 * kMaxImportBytes;
