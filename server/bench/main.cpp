@@ -203,6 +203,56 @@ void paymentFigures(const Options& options, bench::ApiClient& api, bench::BareDa
     report("save one income row (rules) vs INSERT", saveApi, saveBare);
 }
 
+// The data-management dialog on the group's latest month: its copy to an empty month, and the
+// delete of that copy, each against the bare statement in a transaction of its own. Every run
+// is undone, so the database is as it was.
+void bulkFigures(const Options& options, bench::ApiClient& api, bench::BareDatabase& bare) {
+    const auto latest = bare.firstRow(
+        "SELECT MAX(P.montid) FROM payment P JOIN employees E ON P.code = E.code "
+        "WHERE E.groupdata = :groupdata",
+        options.group);
+    const std::string month = latest->at(0);
+    const std::string target = "209912";  // a month no run of the program has reached
+    const db::Params months{
+        {"source", month}, {"target", target}, {"today", std::string("2025-07-15")}};
+    const std::string bareCopy =
+        "INSERT INTO payment (montid, code, lcode, lname, lsname, money, banknumber, inserted, "
+        "updated, insertBy, updateBy) "
+        "SELECT :target, P.code, P.lcode, substr(D.lname, 1, 15), substr(D.lsname, 1, 8), "
+        "P.money, P.banknumber, :today, :today, :groupdata, :groupdata FROM payment P "
+        "JOIN employees E ON P.code = E.code JOIN datalist D ON P.lcode = D.lcode "
+        "WHERE P.montid = :source AND E.groupdata = :groupdata ORDER BY P.id";
+    const std::string bareDelete =
+        "DELETE FROM payment WHERE montid = :target AND code IN "
+        "(SELECT code FROM employees WHERE groupdata = :groupdata)";
+    bench::BareDatabase writer(options.database, true);
+    auto copyBare = [&] {
+        writer.execute("BEGIN IMMEDIATE");
+        writer.stepAll(bareCopy, options.group, months);
+        writer.execute("COMMIT");
+    };
+    auto clear = [&] { writer.execute("DELETE FROM payment WHERE montid = '" + target + "'"); };
+    clear();
+
+    const nlohmann::json copy{{"from", month}, {"to", target}};
+    const auto copied = nlohmann::json::parse(api.post("/api/bulk/month/copy", copy))["copied"];
+    clear();
+    double copyApi = bench::medianMs(
+        options.runs, [&] { api.post("/api/bulk/month/copy", copy); }, [] {}, clear);
+    double copyBareMs = bench::medianMs(
+        options.runs, copyBare, [] {}, clear);
+    report("copy month " + month + " of group " + options.group + " (" + copied.dump() +
+               " rows) vs INSERT ... SELECT",
+           copyApi, copyBareMs);
+
+    const nlohmann::json remove{{"montid", target}};
+    double deleteApi = bench::medianMs(
+        options.runs, [&] { api.post("/api/bulk/month/delete", remove); }, copyBare, clear);
+    double deleteBare = bench::medianMs(
+        options.runs, [&] { writer.stepAll(bareDelete, options.group, months); }, copyBare, clear);
+    report("delete that copy vs DELETE", deleteApi, deleteBare);
+}
+
 int run(const Options& options) {
     bench::ApiClient api(options.host, options.port);
     api.logIn(options.user, options.password);
@@ -243,6 +293,8 @@ int run(const Options& options) {
 
     // 4.-7. The payment screens.
     paymentFigures(options, api, bare);
+    // 8.-9. The data-management dialog.
+    bulkFigures(options, api, bare);
     return 0;
 }
 

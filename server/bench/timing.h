@@ -11,20 +11,33 @@ struct Runs {
     int timed = 15;
 };
 
-// The median time of `work` in milliseconds.
-template <class Work>
-double medianMs(const Runs& runs, Work work) {
-    for (int i = 0; i < runs.warmUps; ++i) work();
+// The median time of `work` in milliseconds; `before` and `after` run around each run, untimed
+// (to lay out what the work needs, and to undo what it wrote).
+template <class Work, class Before, class After>
+double medianMs(const Runs& runs, Work work, Before before, After after) {
+    for (int i = 0; i < runs.warmUps; ++i) {
+        before();
+        work();
+        after();
+    }
     std::vector<double> times;
     for (int i = 0; i < runs.timed; ++i) {
+        before();
         auto start = std::chrono::steady_clock::now();
         work();
         std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+        after();
         times.push_back(took.count());
     }
     std::sort(times.begin(), times.end());
     size_t middle = times.size() / 2;
     return times.size() % 2 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
+}
+
+template <class Work>
+double medianMs(const Runs& runs, Work work) {
+    return medianMs(
+        runs, work, [] {}, [] {});
 }
 
 }  // namespace bench

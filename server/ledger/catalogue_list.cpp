@@ -24,6 +24,8 @@ nlohmann::json catalogueRows(db::Connection& connection, ItemKind kind) {
         sql += " WHERE CAST(lcode AS INTEGER) - 100 < 100 ORDER BY lcode";
     else if (kind == ItemKind::Deductions)
         sql += " WHERE CAST(lcode AS INTEGER) - 100 > 100 ORDER BY lcode";
+    else
+        sql += " ORDER BY lcode";
     return {{"rows", rowsOf(connection.query(sql))}};
 }
 

@@ -10,7 +10,7 @@ namespace ledger {
 
 enum class ItemKind { All, Income, Deductions };
 
-// {"rows"}: every item as stored, or income items (codes 1xx) or deductions (above 200), by code.
+// {"rows"}: every item, or income items (codes 1xx) or deductions (above 200), by code.
 nlohmann::json catalogueRows(db::Connection& connection, ItemKind kind);
 
 // One item by its code, or null when there is none.

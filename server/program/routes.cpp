@@ -1,5 +1,6 @@
 #include "program/routes.h"
 
+#include "bulk/routes.h"
 #include "ledger/routes.h"
 #include "login/routes.h"
 #include "workspace/routes.h"
@@ -14,6 +15,7 @@ void addAllRoutes(web::WebServer& web) {
     workspace::addLookupRoutes(web);
     ledger::addCatalogueRoutes(web);
     ledger::addPaymentRoutes(web);
+    bulk::addBulkRoutes(web);
 }
 
 }  // namespace program

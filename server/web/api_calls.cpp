@@ -1,5 +1,7 @@
 #include "web/api_calls.h"
 
+#include <utility>
+
 #include "web/access.h"
 #include "web/call_input.h"
 #include "web/mime_types.h"
@@ -42,6 +44,29 @@ Answer downloadAnswer(const Request& request, Download& download) {
         return errorBoxAnswer(http::status::not_found, "Not found: " + download.fileName);
     return answer;
 }
+
+// A second long job of a session while one is under way: refused, not queued behind it.
+StringAnswer busyAnswer(const std::string& text) {
+    Reply reply;
+    reply.box(BoxKind::Warning, text);
+    reply.failed = true;
+    return jsonTextAnswer(http::status::ok, reply.takeText());
+}
+
+// Gives a job claim back as the call is answered, or when answering it failed.
+class JobRelease {
+  public:
+    explicit JobRelease(SessionCalls* calls) : calls_(calls) {}
+    ~JobRelease() { now(); }
+    JobRelease(const JobRelease&) = delete;
+    JobRelease& operator=(const JobRelease&) = delete;
+    void now() {
+        if (calls_) std::exchange(calls_, nullptr)->releaseJob();
+    }
+
+  private:
+    SessionCalls* calls_;
+};
 
 }  // namespace
 
@@ -98,11 +123,23 @@ void ApiCalls::route(const std::shared_ptr<Pending>& pending) {
     if (!session) return pending->respond(sessionGone());
     if (route.kind == RouteKind::Progress) return pending->respond(progress(*session, request));
 
+    auto calls = callsOf(*session);
+    // A long job is claimed as it is accepted: a second one is refused now, not after the first.
+    bool ownsJob = false;
+    if (route.busyText) {
+        auto claim = calls->claimJob(pending->requestId);
+        if (claim == SessionCalls::JobClaim::Busy)
+            return pending->respond(busyAnswer(*route.busyText));
+        ownsJob = claim == SessionCalls::JobClaim::Claimed;
+    }
     // The job holds neither the session nor its queue, or an ended session would keep itself.
-    callsOf(*session)->submit([this, pending, weak = std::weak_ptr(session)](SessionCalls& calls) {
+    calls->submit([this, pending, ownsJob, weak = std::weak_ptr(session)](SessionCalls& calls) {
+        JobRelease release(ownsJob ? &calls : nullptr);
         guarded(*pending, [&] {
             auto session = weak.lock();
-            pending->respond(session ? runQueued(session, calls, *pending) : sessionGone());
+            Answer answer = session ? runQueued(session, calls, *pending) : sessionGone();
+            release.now();
+            pending->respond(std::move(answer));
         });
     });
 }

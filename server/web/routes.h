@@ -33,6 +33,9 @@ struct Route {
     size_t maxFileBytes = 0;  // of an upload's file
     Handler handler;
     ProgressHandler progress;
+    // A long job (a bulk copy): while one job call of a session is accepted and not yet
+    // answered, another is refused at once with a warning box of this text instead of waiting.
+    std::optional<std::string> busyText;
 
     static Route json(http::verb method, std::string path, Access access, Handler handler,
                       const Limits& limits);

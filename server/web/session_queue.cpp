@@ -33,4 +33,19 @@ void SessionCalls::run(Job job) {
     });
 }
 
+SessionCalls::JobClaim SessionCalls::claimJob(const std::string& requestId) {
+    std::lock_guard guard(mutex_);
+    if (jobHeld_)
+        return !requestId.empty() && requestId == jobRequestId_ ? JobClaim::Resend : JobClaim::Busy;
+    jobHeld_ = true;
+    jobRequestId_ = requestId;
+    return JobClaim::Claimed;
+}
+
+void SessionCalls::releaseJob() {
+    std::lock_guard guard(mutex_);
+    jobHeld_ = false;
+    jobRequestId_.clear();
+}
+
 }  // namespace web

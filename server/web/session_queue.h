@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "web/beast.h"
 #include "web/request_memory.h"
@@ -25,6 +26,13 @@ class SessionCalls : public std::enable_shared_from_this<SessionCalls> {
     // Touched only by the session's jobs, which never overlap.
     RequestMemory answers;
 
+    // The session's one long-job call (see WebServer::job), claimed when the call is accepted
+    // and released when it is answered, so that a second one is refused before it queues.
+    enum class JobClaim { Claimed, Resend, Busy };
+    // Resend: a job call is under way and `requestId` is its own.
+    JobClaim claimJob(const std::string& requestId);
+    void releaseJob();
+
   private:
     void run(Job job);
 
@@ -32,6 +40,8 @@ class SessionCalls : public std::enable_shared_from_this<SessionCalls> {
     std::mutex mutex_;
     bool busy_ = false;
     std::deque<Job> waiting_;
+    bool jobHeld_ = false;
+    std::string jobRequestId_;
 };
 
 }  // namespace web

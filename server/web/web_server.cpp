@@ -81,6 +81,12 @@ void WebServer::progress(const std::string& path, ProgressHandler handler) {
     impl_->add(Route::progressOf(path, std::move(handler), impl_->limits));
 }
 
+void WebServer::job(const std::string& path, Access access, Handler handler, std::string busyText) {
+    auto route = Route::json(http::verb::post, path, access, std::move(handler), impl_->limits);
+    route.busyText = std::move(busyText);
+    impl_->add(std::move(route));
+}
+
 std::vector<RouteSummary> WebServer::routes() const {
     std::vector<RouteSummary> summaries;
     for (const Route* route : impl_->dispatcher.routes.all())

@@ -57,6 +57,10 @@ class WebServer {
     // A GET answered beside the session's running call instead of after it: the handler sees
     // only the session's progress slot.
     void progress(const std::string& path, ProgressHandler handler);
+    // A POST that runs a long job. While one job call of a session is accepted and not yet
+    // answered, another job call of the session is refused at once (not queued) with a warning
+    // box `busyText`; a resend of the running call's own request id waits for its answer.
+    void job(const std::string& path, Access access, Handler handler, std::string busyText);
     // Every call added so far, the web core's own session calls included, by path.
     std::vector<RouteSummary> routes() const;
 

@@ -96,6 +96,13 @@ const std::map<std::string, std::vector<Attempt>>& attempts() {
         {"POST /api/ledger/item/delete", {{{{"id", 1}}}, {{{"id", 3}}}}},
         {"POST /api/ledger/item/export",
          {{{{"lcode", "101"}, {"montid", "209901"}, {"order", {1, 2, 3, 4}}}}}},
+        // The fixture's month in both eras.
+        {"POST /api/bulk/month/copy",
+         {{{{"from", "256701"}, {"to", "209901"}}}, {{{"from", "202401"}, {"to", "209901"}}}}},
+        {"POST /api/bulk/item/copy", {{{{"from", "256701"}, {"to", "209901"}, {"lcode", "101"}}}}},
+        {"GET /api/bulk/progress", {{}}},
+        {"POST /api/bulk/month/delete", {{{{"montid", "256701"}}}, {{{"montid", "202401"}}}}},
+        {"POST /api/bulk/item/delete", {{{{"montid", "256701"}, {"lcode", "101"}}}}},
     };
     return table;
 }

@@ -1,6 +1,6 @@
 // How the calls of sessions run: one at a time per session, in arrival order, without holding
 // workers while they wait, beside other sessions; progress calls beside the session's own; a
-// repeated request id answered from memory.
+// repeated request id answered from memory; a second long job refused while one runs.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -56,6 +56,16 @@ class SessionCalls : public testing::Test {
                 gate.wait();
                 call.session.progress.set(100);
             });
+            for (const char* path : {"/api/test/job", "/api/test/other-job"})
+                web.job(
+                    path, web::Access::Visitor,
+                    [this](web::Call& call) {
+                        call.reply.data["job"] = ++jobs;
+                        if (call.text("wait") != "yes") return;
+                        jobStarted.open();
+                        gate.wait();
+                    },
+                    "busy");
             web.progress("/api/test/progress", [](const session::Progress::State& state,
                                                   web::Reply& reply) {
                 reply.data = {
@@ -83,6 +93,8 @@ class SessionCalls : public testing::Test {
     }
 
     Gate gate;
+    Gate jobStarted;
+    std::atomic<int> jobs = 0;
     std::mutex mutex;
     std::vector<int64_t> order;
     std::atomic<int> active = 0;
@@ -202,6 +214,47 @@ TEST_F(SessionCalls, RequestIdsMustHaveTheirShapeAndBelongToOneCall) {
     }
     std::lock_guard guard(mutex);
     EXPECT_EQ(order, std::vector<int64_t>{1});
+}
+
+TEST_F(SessionCalls, ASecondJobOfASessionIsRefusedAtOnceWhileTheFirstRuns) {
+    test::Visit visit(server);
+    visit.start();
+    const httplib::Headers firstId{{"X-Request-Id", std::string(32, 'e')}};
+    auto first = postLater(visit, "/api/test/job", {{"wait", "yes"}}, firstId);
+    jobStarted.wait();
+
+    // Answered while the first still waits at the gate: not queued behind it.
+    const json busy = {{"messages", {{{"kind", "warning"}, {"text", "busy"}, {"buttons", {"OK"}}}}},
+                       {"failed", true}};
+    for (const auto& [path, id] : std::vector<std::pair<std::string, std::string>>{
+             {"/api/test/job", std::string(32, 'f')},
+             {"/api/test/other-job", std::string(32, '9')},
+             {"/api/test/other-job", ""}}) {
+        httplib::Headers headers;
+        if (!id.empty()) headers.emplace("X-Request-Id", id);
+        auto answer = post(visit, path, json::object(), headers);
+        ASSERT_TRUE(answer) << path;
+        EXPECT_EQ(answer->status, 200) << path;
+        EXPECT_EQ(json::parse(answer->body), busy) << path << " " << id;
+    }
+    // Other sessions and the session's other calls are not held up by the claim.
+    test::Visit other(server, std::string(32, 'b'));
+    other.start();
+    EXPECT_EQ(json::parse(post(other, "/api/test/job", json::object())->body)["job"], 2);
+
+    // The first call's own resend waits for its answer, as any repeat does.
+    auto resend = postLater(visit, "/api/test/job", {{"wait", "yes"}}, firstId);
+    EXPECT_EQ(resend.wait_for(200ms), std::future_status::timeout);
+    gate.open();
+    auto firstAnswer = first.get();
+    EXPECT_EQ(json::parse(firstAnswer->body)["job"], 1);
+    EXPECT_EQ(resend.get()->body, firstAnswer->body);
+
+    // Answered, the first gives its claim back.
+    auto next = post(visit, "/api/test/other-job", json::object(),
+                     {{"X-Request-Id", std::string(32, '8')}});
+    EXPECT_EQ(json::parse(next->body)["job"], 3);
+    EXPECT_EQ(jobs, 3);
 }
 
 }  // namespace

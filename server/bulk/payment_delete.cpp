@@ -1,0 +1,49 @@
+#include "bulk/payment_delete.h"
+
+#include <optional>
+#include <string>
+
+#include "bulk/done_log.h"
+#include "bulk/empty_month.h"
+#include "bulk/texts.h"
+
+namespace bulk {
+namespace {
+
+// One statement: all of its rows go, or none.
+int64_t deleteRows(web::Call& call, const std::optional<std::string>& lcode) {
+    const auto month = call.monthKey("montid").value_or(emptyDateMonth());
+    if (lcode && lcode->empty()) return 0;  // no item chosen names nothing
+    std::string sql = "DELETE FROM payment WHERE montid = :montid";
+    db::Params params = {{"montid", month.text()}, {"groupdata", call.session.fields.GroupData}};
+    if (lcode) {
+        sql += " AND lcode = :lcode";
+        params.emplace_back("lcode", *lcode);
+    }
+    sql += " AND code IN (SELECT code FROM employees WHERE groupdata = :groupdata)";
+    try {
+        return call.session.database().execute(sql, params);
+    } catch (const db::Error&) {
+        call.reply.refuse(web::BoxKind::Warning, texts::kDeleteFailed);
+    }
+}
+
+void answerDeleted(web::Call& call, int64_t deleted, const std::string& shownItem) {
+    call.reply.box(web::BoxKind::Information, texts::kDeleted + shownItem);
+    call.reply.data = {{"deleted", deleted}, {"done", true}};
+    logDone(call, logTexts::kDeleted);
+}
+
+}  // namespace
+
+void deleteMonth(web::Call& call) {
+    answerDeleted(call, deleteRows(call, std::nullopt), {});
+}
+
+// The box names the item as the dialog's item picker shows it: by its code.
+void deleteItem(web::Call& call) {
+    const std::string lcode = call.text("lcode");
+    answerDeleted(call, deleteRows(call, lcode), lcode);
+}
+
+}  // namespace bulk
