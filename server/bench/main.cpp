@@ -241,8 +241,7 @@ void bulkFigures(const Options& options, bench::ApiClient& api, bench::BareDatab
         options.runs, [&] { api.post("/api/bulk/month/copy", copy); }, [] {}, clear);
     double copyBareMs = bench::medianMs(
         options.runs, copyBare, [] {}, clear);
-    report("copy month " + month + " of group " + options.group + " (" + copied.dump() +
-               " rows) vs INSERT ... SELECT",
+    report("copy month " + month + " of group " + options.group + " (" + copied.dump() + " rows)",
            copyApi, copyBareMs);
 
     const nlohmann::json remove{{"montid", target}};
@@ -250,7 +249,7 @@ void bulkFigures(const Options& options, bench::ApiClient& api, bench::BareDatab
         options.runs, [&] { api.post("/api/bulk/month/delete", remove); }, copyBare, clear);
     double deleteBare = bench::medianMs(
         options.runs, [&] { writer.stepAll(bareDelete, options.group, months); }, copyBare, clear);
-    report("delete that copy vs DELETE", deleteApi, deleteBare);
+    report("delete the copied month", deleteApi, deleteBare);
 }
 
 int run(const Options& options) {

@@ -18,6 +18,9 @@ namespace {
 // The widths of the payment row's copies of the catalogue's names.
 constexpr size_t kNameWidth = 15;
 constexpr size_t kShortNameWidth = 8;
+// The copy runs as this many statements at most, each for a range of employees, so that the
+// session's progress moves while its one transaction runs.
+constexpr size_t kStatements = 20;
 
 struct CopyRequest {
     std::string from;
@@ -34,19 +37,10 @@ struct SourceItem {
     int64_t rows = 0;
 };
 
-const char* kSourceItems =
-    "SELECT D.lcode, D.lname, D.lsname, COUNT(*) AS n FROM payment P "
-    "JOIN employees E ON P.code = E.code JOIN datalist D ON P.lcode = D.lcode "
-    "WHERE P.montid = :source AND E.groupdata = :groupdata";
-
-// One set statement per item, so that the names are the catalogue's, cut here, where a
-// character is known not to be split from its marks.
-const char* kCopyItem =
-    "INSERT INTO payment (montid, code, lcode, lname, lsname, money, banknumber, inserted, "
-    "updated, insertBy, updateBy) "
-    "SELECT :target, P.code, P.lcode, :lname, :lsname, P.money, P.banknumber, :today, :today, "
-    ":groupdata, :groupdata FROM payment P JOIN employees E ON P.code = E.code "
-    "WHERE P.montid = :source AND P.lcode = :lcode AND E.groupdata = :groupdata ORDER BY P.id";
+// Where a row comes from: the month's rows of the group's employees, of catalogue items.
+const char* kSourceRows =
+    " FROM payment P JOIN employees E ON P.code = E.code JOIN datalist D ON P.lcode = D.lcode"
+    " WHERE P.montid = :source AND E.groupdata = :groupdata";
 
 db::Value cutName(const db::Row& row, const char* column, size_t width) {
     auto text = row.textOrNull(column);
@@ -54,15 +48,18 @@ db::Value cutName(const db::Row& row, const char* column, size_t width) {
     return std::string(common::leadingCharacters(*text, width));
 }
 
+std::string itemCondition(const CopyRequest& request, db::Params& params) {
+    if (!request.lcode) return {};
+    params.emplace_back("lcode", *request.lcode);
+    return " AND P.lcode = :lcode";
+}
+
 std::vector<SourceItem> sourceItems(db::Connection& database, const CopyRequest& request) {
     if (request.lcode && request.lcode->empty()) return {};  // no item chosen names nothing
-    std::string sql = kSourceItems;
     db::Params params = {{"source", request.from}, {"groupdata", request.group}};
-    if (request.lcode) {
-        sql += " AND P.lcode = :lcode";
-        params.emplace_back("lcode", *request.lcode);
-    }
-    sql += " GROUP BY D.lcode, D.lname, D.lsname ORDER BY D.lcode";
+    const std::string sql = "SELECT D.lcode, D.lname, D.lsname, COUNT(*) AS n" +
+                            std::string(kSourceRows) + itemCondition(request, params) +
+                            " GROUP BY D.lcode, D.lname, D.lsname ORDER BY D.lcode";
     std::vector<SourceItem> items;
     for (const auto& row : database.query(sql, params).rows)
         items.push_back({row.text("lcode"), cutName(row, "lname", kNameWidth),
@@ -70,22 +67,64 @@ std::vector<SourceItem> sourceItems(db::Connection& database, const CopyRequest&
     return items;
 }
 
-// The rows copied; the session's progress follows the statements.
+// The names as a CASE on the item code, with the names cut here, in C++, where a Thai mark is
+// kept with its consonant; the codes and names go as parameters.
+std::string namesByItem(const std::vector<SourceItem>& items, db::Params& params) {
+    std::string lname = "CASE P.lcode";
+    std::string lsname = "CASE P.lcode";
+    for (size_t i = 0; i < items.size(); ++i) {
+        const std::string n = std::to_string(i);
+        lname += " WHEN :lcode" + n + " THEN :lname" + n;
+        lsname += " WHEN :lcode" + n + " THEN :lsname" + n;
+        params.emplace_back("lcode" + n, items[i].lcode);
+        params.emplace_back("lname" + n, items[i].lname);
+        params.emplace_back("lsname" + n, items[i].lsname);
+    }
+    return lname + " END, " + lsname + " END";
+}
+
+// The group's employee codes cut into consecutive ranges, first and last code of each.
+std::vector<std::pair<std::string, std::string>> employeeRanges(db::Connection& database,
+                                                                const std::string& group) {
+    std::vector<std::string> codes;
+    database.forEach(
+        "SELECT code FROM employees WHERE groupdata = :groupdata AND code IS NOT NULL "
+        "ORDER BY code",
+        {{"groupdata", group}}, [&](const db::Row& row) { codes.push_back(row.text("code")); });
+    const size_t size = (codes.size() + kStatements - 1) / kStatements;
+    std::vector<std::pair<std::string, std::string>> ranges;
+    for (size_t first = 0; first < codes.size(); first += size)
+        ranges.emplace_back(codes[first], codes[std::min(first + size, codes.size()) - 1]);
+    return ranges;
+}
+
+// The rows copied, range after range of employees; the session's progress follows.
 int64_t copyItems(web::Call& call, const CopyRequest& request,
                   const std::vector<SourceItem>& items) {
     auto& database = call.session.database();
-    const db::Value today = db::dateColumnValue(database.dialect().engine(), call.server.now());
+    db::Params params = {
+        {"target", request.to},
+        {"today", db::dateColumnValue(database.dialect().engine(), call.server.now())},
+        {"source", request.from},
+        {"groupdata", request.group}};
+    const std::string sql =
+        "INSERT INTO payment (montid, code, lcode, lname, lsname, money, banknumber, inserted, "
+        "updated, insertBy, updateBy) SELECT :target, P.code, P.lcode, " +
+        namesByItem(items, params) +
+        ", P.money, P.banknumber, :today, :today, :groupdata, :groupdata" + kSourceRows +
+        itemCondition(request, params) +
+        " AND P.code >= :firstCode AND P.code <= :lastCode ORDER BY P.id";
     int64_t total = 0;
     for (const auto& item : items) total += item.rows;
+    const auto ranges = employeeRanges(database, request.group);
+    auto statement = database.prepare(sql);
+    params.emplace_back("firstCode", std::string());
+    params.emplace_back("lastCode", std::string());
     int64_t copied = 0;
-    for (const auto& item : items) {
-        copied += database.execute(kCopyItem, {{"target", request.to},
-                                               {"lname", item.lname},
-                                               {"lsname", item.lsname},
-                                               {"today", today},
-                                               {"groupdata", request.group},
-                                               {"source", request.from},
-                                               {"lcode", item.lcode}});
+    for (const auto& [first, last] : ranges) {
+        params[params.size() - 2].second = first;
+        params.back().second = last;
+        copied += statement.execute(params);
         call.session.progress.set(static_cast<int>(std::min(copied, total) * 100 / total));
     }
     return copied;

@@ -27,7 +27,7 @@ using nlohmann::json;
 using namespace std::chrono_literals;
 
 constexpr int kEmployees = 500;
-constexpr int kItems = 60;  // one statement each: the copy's progress moves 60 times
+constexpr int kItems = 60;
 constexpr int kRows = kEmployees * kItems;
 
 // A port that nobody listens on now.

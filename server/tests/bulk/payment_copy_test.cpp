@@ -22,12 +22,12 @@ json copied(const char* code, const char* lcode, const char* money, const json& 
             {"sent", nullptr}, {"inserted", kToday},       {"updated", kToday}};
 }
 
-// Group "01"'s rows of catalogue items in the source month, item by item, each in id order.
+// Group "01"'s rows of catalogue items in the source month, in id order.
 std::vector<json> groupOnesCopy() {
     return {copied("100001", "101", "1000.5", "111-1", "เงินเดือน", "เงินเดือ"),
-            copied("100002", "101", "2000", "222-2", "เงินเดือน", "เงินเดือ"),
+            copied("100001", "201", "50", "111-1", "ภาษี", "ภาษี"),
             copied("100002", "102", "300", nullptr, "ค่าตอบแทนพิเศษร", "ค่าครอง"),
-            copied("100001", "201", "50", "111-1", "ภาษี", "ภาษี")};
+            copied("100002", "101", "2000", "222-2", "เงินเดือน", "เงินเดือ")};
 }
 
 using PaymentCopy = test::BulkFixture;
@@ -73,7 +73,7 @@ TEST_P(PaymentCopy, OneItemCopiesOnlyThatItemsRows) {
                     {"messages",
                      {{{"kind", "information"}, {"text", "บันทึกข้อมูลแล้ว"}, {"buttons", {"OK"}}}}}}));
     auto whole = groupOnesCopy();
-    EXPECT_EQ(rowsOf("202507"), std::vector<json>(whole.begin(), whole.begin() + 2));
+    EXPECT_EQ(rowsOf("202507"), (std::vector<json>{whole[0], whole[3]}));
     EXPECT_NE(logText().find("[]:Copy Data list By ->10001 IP:127.0.0.1\n"), std::string::npos);
 }
 
@@ -138,17 +138,17 @@ TEST_P(PaymentCopy, ABlankTargetMonthIsRefused) {
 }
 
 TEST_P(PaymentCopy, AFailedCopyLeavesTheTargetMonthAsItWas) {
-    // Item 201 is copied last: the items before it are written when it fails.
+    // 100002's rows are copied after 100001's, which are written when they fail.
     auto& connection = database.connection();
     if (GetParam() == db::Engine::SQLite)
         connection.execute(
             "CREATE TRIGGER refuse_copy BEFORE INSERT ON payment "
-            "WHEN NEW.montid = '202507' AND NEW.lcode = '201' "
+            "WHEN NEW.montid = '202507' AND NEW.code = '100002' "
             "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     else
         connection.execute(
             "ALTER TABLE payment ADD CONSTRAINT refuse_copy "
-            "CHECK (montid <> '202507' OR lcode <> '201')");
+            "CHECK (montid <> '202507' OR code <> '100002')");
     addPayment("202507", "100004", "101", "1", std::nullopt);
     const auto target = rowsOf("202507");
 
@@ -160,7 +160,7 @@ TEST_P(PaymentCopy, AFailedCopyLeavesTheTargetMonthAsItWas) {
     } cases[] = {
         {"/api/bulk/month/copy", {{"from", "202505"}, {"to", "202507"}}, "บันทึกข้อมูลไม่สำเร็จ !!!"},
         {"/api/bulk/item/copy",
-         {{"from", "202505"}, {"to", "202507"}, {"lcode", "201"}},
+         {{"from", "202505"}, {"to", "202507"}, {"lcode", "101"}},
          "บันทึกข้อมูลไม่สำเร็จ"},
     };
     for (const auto& c : cases) {
