@@ -9,9 +9,9 @@ RUNTIME_PACKAGES=(
   g++ cmake pkg-config make
   libboost1.81-dev libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libsodium-dev libsimpleini-dev
   unixodbc-dev tdsodbc odbc-postgresql
-  libxlsxwriter-dev libpango1.0-dev libcairo2-dev libpugixml-dev fonts-tlwg-laksaman
+  libxlsxwriter-dev libpango1.0-dev libcairo2-dev libpugixml-dev libzip-dev fonts-tlwg-laksaman
 )
-TEST_PACKAGES=(libgtest-dev googletest libzip-dev postgresql chromium curl clang-format)
+TEST_PACKAGES=(libgtest-dev googletest postgresql chromium curl clang-format)
 
 log() { printf '\n== %s\n' "$*"; }
 

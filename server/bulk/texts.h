@@ -11,6 +11,10 @@ inline constexpr const char* kItemCopyFailed = "บันทึกข้อม�
 inline constexpr const char* kCopyRunning = "กำลังคัดลอกข้อมูลอยู่ กรุณารอสักครู่";
 inline constexpr const char* kDeleted = "ลบข้อมูลสำเร็จแล้ว";
 inline constexpr const char* kDeleteFailed = "ลบข้อมูลไม่สำเร็จ";
+inline constexpr const char* kBadFile = "ไฟล์ไม่ถูกต้อง: ";
+inline constexpr const char* kTooBig = "ไฟล์ใหญ่เกิน 10 MB";
+inline constexpr const char* kApplied = "นำเข้าข้อมูลบุคลากรแล้ว ";
+inline constexpr const char* kNothingToApply = "ไม่พบข้อมูลที่ต้องนำเข้า";
 
 }  // namespace bulk::texts
 
@@ -19,5 +23,6 @@ namespace bulk::logTexts {
 inline constexpr const char* kMonthCopied = "Copy Data By ->";
 inline constexpr const char* kItemCopied = "Copy Data list By ->";
 inline constexpr const char* kDeleted = "Delete Data By ->";
+inline constexpr const char* kImported = "Import Data By ->";
 
 }  // namespace bulk::logTexts

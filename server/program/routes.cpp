@@ -16,6 +16,7 @@ void addAllRoutes(web::WebServer& web) {
     ledger::addCatalogueRoutes(web);
     ledger::addPaymentRoutes(web);
     bulk::addBulkRoutes(web);
+    bulk::addImportRoutes(web);
 }
 
 }  // namespace program

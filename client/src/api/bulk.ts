@@ -1,5 +1,5 @@
 import type { MonthKey } from './month';
-import { get, post, upload } from './transport';
+import { get, post } from './transport';
 
 /** A month as the dialog sends it: empty when its picker is blank (the server reads the zero month). */
 export type BulkMonth = MonthKey | '';
@@ -22,23 +22,6 @@ export interface BulkProgress {
   percent: number;
 }
 
-/** One spreadsheet row of a personnel import, as the server judges it. */
-export interface ImportRow {
-  /** The row's number in the spreadsheet. */
-  line: number;
-  code: string | null;
-  name: string | null;
-  action: 'new' | 'change' | 'same' | 'refused';
-  changes: { field: string; from: string | null; to: string | null }[];
-  /** Why a row is refused; null otherwise. */
-  reason: string | null;
-}
-
-export interface ImportApplied {
-  applied: number;
-  done?: boolean;
-}
-
 // The data group is the session's; the browser never names it.
 export const bulk = {
   /** Every row of the group in `from` copied into `to`, as one transaction. */
@@ -49,9 +32,4 @@ export const bulk = {
   /** The month copy narrowed to one item; an empty item finds nothing. */
   copyItem: (from: BulkMonth, to: BulkMonth, lcode: string) => post<BulkCopied>('/api/bulk/item/copy', { from, to, lcode }),
   deleteItem: (montid: BulkMonth, lcode: string) => post<BulkDeleted>('/api/bulk/item/delete', { montid, lcode }),
-
-  /** What the file would do; nothing is written. */
-  previewImport: (file: File) => upload<{ rows: ImportRow[] }>('/api/bulk/personnel/import/preview', file, file.name),
-  /** The same file again: the server recomputes the rows and writes the accepted ones. */
-  applyImport: (file: File) => upload<ImportApplied>('/api/bulk/personnel/import/apply', file, file.name),
 };

@@ -5,15 +5,16 @@ import { ledger } from './ledger';
 import { login } from './login';
 import { lookups } from './lookups';
 import { personnel } from './personnel';
+import { personnelImport } from './personnelImport';
 import { session } from './session';
 import { workspace } from './workspace';
 
-export const api = { session, login, workspace, personnel, lookups, catalogue, ledger, bulk };
+export const api = { session, login, workspace, personnel, personnelImport, lookups, catalogue, ledger, bulk };
 
 export { act } from './act';
 export { CallFailed, CallStopped } from './answer';
 export type { Answer, Button, Message, MessageKind } from './answer';
-export type { BulkCopied, BulkDeleted, BulkMonth, BulkProgress, ImportApplied, ImportRow } from './bulk';
+export type { BulkCopied, BulkDeleted, BulkMonth, BulkProgress } from './bulk';
 export type { Item, ItemValues } from './catalogue';
 export { connectApi, type ApiHooks } from './hooks';
 export type { ItemPayment, LedgerKind, PaymentId, PaymentValues, PersonPayment } from './ledger';
@@ -29,6 +30,7 @@ export {
   type PersonnelFilterField,
   type PictureMode,
 } from './personnel';
+export type { ImportAction, ImportChange, ImportRow } from './personnelImport';
 export type { Rows, SavedRow } from './rows';
 export type { SessionInfo } from './session';
 export type { DownloadedFile } from './transport';

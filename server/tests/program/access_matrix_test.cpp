@@ -50,6 +50,8 @@ const std::map<std::string, std::vector<Attempt>>& attempts() {
           {{{"key", "100001"}, {"mode", "pending"}}}}},
         {"GET /api/personnel/picture", {{{{"code", "100001"}}}, {}}},
         {"POST /api/personnel/export", {{{{"order", {"100001", "100002", nullptr}}}}}},
+        {"POST /api/bulk/personnel/import/preview", {{}}},
+        {"POST /api/bulk/personnel/import/apply", {{}}},
         {"GET /api/lookups/positions", {{}}},
         {"GET /api/lookups/statuses", {{}}},
         {"GET /api/lookups/session", {{}}},

@@ -1,0 +1,73 @@
+// POST /api/bulk/personnel/import/preview and .../apply: uploads of one workbook each. The
+// browser sends the same file twice, so that nothing of a preview is kept in the session: the
+// apply reads the file again and writes what it finds then.
+#include "bulk/done_log.h"
+#include "bulk/personnel_import.h"
+#include "bulk/routes.h"
+#include "bulk/texts.h"
+#include "db/transaction.h"
+
+namespace bulk {
+namespace {
+
+// The route takes files a little over the limit, so that a file just too big gets the
+// import's own box rather than the transport's refusal.
+constexpr size_t kRouteFileBytes = 2 * kMaxImportBytes;
+
+std::vector<SheetRow> uploadedSheet(web::Call& call) {
+    std::string_view bytes = call.file().bytes;
+    if (bytes.size() > kMaxImportBytes)
+        call.reply.refuse(web::BoxKind::Warning, std::string(texts::kBadFile) + texts::kTooBig);
+    try {
+        return readFirstSheet(bytes);
+    } catch (const XlsxError& error) {
+        call.reply.refuse(web::BoxKind::Warning, texts::kBadFile + std::string(error.what()));
+    }
+}
+
+ImportPlan planOf(web::Call& call, const std::vector<SheetRow>& sheet) {
+    try {
+        return planPersonnelImport(call.session.database(), call.session.fields.GroupData, sheet);
+    } catch (const XlsxError& error) {
+        call.reply.refuse(web::BoxKind::Warning, texts::kBadFile + std::string(error.what()));
+    }
+}
+
+void preview(web::Call& call) {
+    const std::vector<SheetRow> sheet = uploadedSheet(call);
+    call.reply.data["rows"] = planOf(call, sheet).json();
+}
+
+void apply(web::Call& call) {
+    const std::vector<SheetRow> sheet = uploadedSheet(call);
+    auto& database = call.session.database();
+    size_t applied = 0;
+    try {
+        // Compared and written under one transaction: what is written is what the rows are now.
+        db::Transaction transaction(database);
+        ImportPlan plan = planOf(call, sheet);
+        applied = applyPersonnelImport(database, call.session.fields.GroupData, plan);
+        transaction.commit();
+    } catch (const db::Error& error) {
+        call.reply.refuse(web::BoxKind::Error, error.what());
+    }
+    if (applied == 0) {
+        call.reply.box(web::BoxKind::Information, texts::kNothingToApply);
+        call.reply.data["applied"] = 0;
+        return;
+    }
+    logDone(call, logTexts::kImported);
+    call.reply.box(web::BoxKind::Information, texts::kApplied + std::to_string(applied));
+    call.reply.data["applied"] = applied;
+    call.reply.data["done"] = true;
+}
+
+}  // namespace
+
+void addImportRoutes(web::WebServer& web) {
+    web.upload("/api/bulk/personnel/import/preview", web::Access::LoggedIn, preview,
+               kRouteFileBytes);
+    web.upload("/api/bulk/personnel/import/apply", web::Access::LoggedIn, apply, kRouteFileBytes);
+}
+
+}  // namespace bulk

@@ -1,0 +1,43 @@
+#include "workspace/personnel_columns.h"
+
+#include <strings.h>
+
+#include "common/utf8.h"
+
+namespace workspace {
+
+const std::vector<PersonnelColumn>& typedPersonnelColumns() {
+    static const std::vector<PersonnelColumn> columns{
+        {"code", 6},        {"employid", 13}, {"name", 50}, {"idcard", 13}, {"positionid", 5},
+        {"banknumber", 15}, {"status", 5},    {"dept", 5},  {"sortby", 10},
+    };
+    return columns;
+}
+
+const PersonnelColumn* typedPersonnelColumn(std::string_view field) {
+    for (const auto& column : typedPersonnelColumns())
+        if (field.size() == std::string_view(column.field).size() &&
+            strncasecmp(field.data(), column.field, field.size()) == 0)
+            return &column;
+    return nullptr;
+}
+
+std::string trimmedValue(std::string_view text) {
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return std::string(text);
+}
+
+size_t characterCount(std::string_view text) {
+    size_t count = 0;
+    while (!text.empty()) {
+        char32_t code;
+        size_t length = common::decodeUtf8(text, code);
+        text.remove_prefix(length ? length : 1);
+        ++count;
+    }
+    return count;
+}
+
+}  // namespace workspace
