@@ -116,6 +116,8 @@ async function itemSummary(code?: string) {
 }
 
 test.beforeAll(async () => {
+  // The cleaning below goes through the dialog and a Search: several round trips.
+  test.setTimeout(120_000);
   page = sharedWindow();
   thisMonth = await pickedMonthKey(page);
   source = monthKeyBefore(thisMonth, 2);
@@ -213,6 +215,8 @@ test('the item pickers: names only in the copy tab, code and name in the deletio
 });
 
 test('No on any question does nothing', async () => {
+  // Several round trips through the dialog and the main window's Search.
+  test.slow();
   const sent: string[] = [];
   const listener = (request: Request) => {
     if (pathOf(request).startsWith('/api/bulk/')) sent.push(pathOf(request));
@@ -242,6 +246,8 @@ test('No on any question does nothing', async () => {
 });
 
 test('a copy that finds nothing says so and the dialog stays; a copy without a target month is refused', async () => {
+  // Several round trips through the dialog and the main window's Search.
+  test.slow();
   await openDialog();
   const cases = [
     { sheet: 'UniTabSheet1', button: 'UniBitBtn1', question: 'ยืนยันการคัดลอกข้อมูล', from: null, to: monthTarget, kind: 'information', box: 'ไม่พบข้อมูลที่ต้องการคัดลอกกรุณาตรวจสอบ' },
@@ -268,6 +274,8 @@ test('a copy that finds nothing says so and the dialog stays; a copy without a t
 });
 
 test('a month copied into an empty month: the dialog closes and the per-item tab shows the rows after Search', async () => {
+  // Several round trips through the dialog and the main window's Search.
+  test.slow();
   await showItemRows('101', source);
   const before = await itemSummary();
   expect(before.total).toMatch(/^฿ [\d,]+\.\d\d $/);
@@ -293,6 +301,8 @@ test('deleting a month: the message, the dialog closes and the month is empty', 
 });
 
 test('one item copied, then deleted with its code in the message; other items stay out', async () => {
+  // Several round trips through the dialog and the main window's Search.
+  test.slow();
   await showItemRows('104', source);
   const before = await itemSummary();
 
@@ -327,6 +337,8 @@ test('deleting without an item right after opening works on April 2023 and names
 });
 
 test('every cancel closes the dialog and reads the lists again, in order; the frame only closes it', async () => {
+  // Several round trips through the dialog and the main window's Search.
+  test.slow();
   await showItemRows('101', thisMonth);
   const reads: string[] = [];
   page.on('request', (request) => {
