@@ -11,7 +11,7 @@ RUNTIME_PACKAGES=(
   unixodbc-dev tdsodbc odbc-postgresql
   libxlsxwriter-dev libpango1.0-dev libcairo2-dev libpugixml-dev libzip-dev fonts-tlwg-laksaman
 )
-TEST_PACKAGES=(libgtest-dev googletest postgresql chromium curl clang-format)
+TEST_PACKAGES=(libgtest-dev googletest postgresql chromium curl clang-format clang libclang-rt-14-dev poppler-utils)
 
 log() { printf '\n== %s\n' "$*"; }
 
