@@ -15,6 +15,10 @@ class MonthKey {
     // that is not six digits naming a month 01..12.
     static MonthKey parse(std::string_view text);
     static MonthKey fromDate(const db::DateTime& date);
+    // The month of the empty date (30 December 1899) that a blank month picker stands for; no
+    // payment row belongs to it.
+    static MonthKey emptyDate() { return MonthKey("189912"); }
+    bool isEmptyDate() const { return text_ == "189912"; }
 
     const std::string& text() const { return text_; }
     int year() const;

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "bulk/done_log.h"
-#include "bulk/empty_month.h"
 #include "bulk/texts.h"
 #include "common/utf8.h"
 #include "db/date_column.h"
@@ -134,7 +133,7 @@ void copyRows(web::Call& call, const std::optional<std::string>& lcode, const ch
               const char* logText) {
     auto target = call.monthKey("to");
     if (!target) call.reply.refuse(web::BoxKind::Warning, texts::kTargetMissing);
-    const CopyRequest request{call.monthKey("from").value_or(emptyDateMonth()).text(),
+    const CopyRequest request{call.monthKey("from").value_or(app::MonthKey::emptyDate()).text(),
                               target->text(), call.session.fields.GroupData, lcode};
     call.session.progress.set(0);
     int64_t copied = 0;

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "bulk/done_log.h"
-#include "bulk/empty_month.h"
 #include "bulk/texts.h"
 
 namespace bulk {
@@ -12,7 +11,7 @@ namespace {
 
 // One statement: all of its rows go, or none.
 int64_t deleteRows(web::Call& call, const std::optional<std::string>& lcode) {
-    const auto month = call.monthKey("montid").value_or(emptyDateMonth());
+    const auto month = call.monthKey("montid").value_or(app::MonthKey::emptyDate());
     if (lcode && lcode->empty()) return 0;  // no item chosen names nothing
     std::string sql = "DELETE FROM payment WHERE montid = :montid";
     db::Params params = {{"montid", month.text()}, {"groupdata", call.session.fields.GroupData}};

@@ -7,9 +7,6 @@
 namespace ledger {
 namespace {
 
-// The month of the date pickers' empty date (30 December 1899): "244212" in the Buddhist era.
-const char* kEmptyDateMonth = "189912";
-
 const nlohmann::json& valuesOf(const web::Call& call) {
     static const nlohmann::json none = nlohmann::json::object();
     auto it = call.body.find("values");
@@ -113,7 +110,7 @@ bool isGroupEmployee(web::Call& call, const std::string& code) {
 }
 
 void refuseEmptyDate(web::Call& call, const PaymentValues& values) {
-    if (values.montid && values.montid->text() == kEmptyDateMonth)
+    if (values.montid && values.montid->isEmptyDate())
         call.reply.refuse(web::BoxKind::Information, texts::kCheckMonth);
 }
 
