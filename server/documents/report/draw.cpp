@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
 
 namespace documents::report {
@@ -180,8 +181,13 @@ void draw(cairo_t* cr, const Rect& rect) {
     cairo_restore(cr);
 }
 
-void draw(cairo_t* cr, const Image& image) {
-    const Surface surface = decode(image.data);
+using PictureCache = std::map<const std::vector<unsigned char>*, Surface>;
+
+void draw(cairo_t* cr, const Image& image, PictureCache& cache) {
+    if (!image.data) return;
+    auto found = cache.find(image.data.get());
+    if (found == cache.end()) found = cache.emplace(image.data.get(), decode(image.data)).first;
+    const Surface& surface = found->second;
     if (!surface || image.width <= 0 || image.height <= 0) return;
     const double w = cairo_image_surface_get_width(surface.get());
     const double h = cairo_image_surface_get_height(surface.get());
@@ -204,21 +210,39 @@ void draw(cairo_t* cr, const Image& image) {
 
 }  // namespace
 
-void drawPage(cairo_t* cr, const LaidOutPage& page) {
+// The decoded pictures hold on to the template's bytes, so the keys stay valid.
+struct Painter::Pictures {
+    PictureCache surfaces;
+    std::vector<std::shared_ptr<const std::vector<unsigned char>>> owners;
+};
+
+Painter::Painter() : pictures_(std::make_unique<Pictures>()) {}
+Painter::~Painter() = default;
+
+void Painter::draw(cairo_t* cr, const LaidOutPage& page) {
     PangoContext* context = pango_cairo_create_context(cr);
     for (const auto& item : page.items) {
         std::visit(
             [&](const auto& primitive) {
                 using T = std::decay_t<decltype(primitive)>;
                 if constexpr (std::is_same_v<T, TextBox>) {
-                    draw(cr, context, primitive);
+                    report::draw(cr, context, primitive);
+                } else if constexpr (std::is_same_v<T, Image>) {
+                    if (primitive.data && !pictures_->surfaces.contains(primitive.data.get())) {
+                        pictures_->owners.push_back(primitive.data);
+                    }
+                    report::draw(cr, primitive, pictures_->surfaces);
                 } else {
-                    draw(cr, primitive);
+                    report::draw(cr, primitive);
                 }
             },
             item);
     }
     g_object_unref(context);
+}
+
+void drawPage(cairo_t* cr, const LaidOutPage& page) {
+    Painter().draw(cr, page);
 }
 
 }  // namespace documents::report

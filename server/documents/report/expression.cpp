@@ -38,7 +38,10 @@ bool parseField(std::string_view text, std::string& dataSet, std::string& field)
     } else if (name.find_first_of("\" ") != std::string_view::npos) {
         return false;
     }
-    if (name.empty() || set.find_first_of("\"<>() ") != std::string_view::npos) return false;
+    if (name.empty() || std::isdigit(static_cast<unsigned char>(set.front())) ||
+        set.find_first_of("\"<>() ") != std::string_view::npos) {
+        return false;  // a number such as 1.5, or no name
+    }
     dataSet = set;
     field = name;
     return true;

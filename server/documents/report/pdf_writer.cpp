@@ -13,6 +13,7 @@ struct PdfWriter::State {
     std::filesystem::path file;
     cairo_surface_t* surface = nullptr;
     cairo_t* cr = nullptr;
+    report::Painter painter;
     int pages = 0;
     bool finished = false;
 
@@ -42,7 +43,7 @@ void PdfWriter::add(const Template& report, ReportData& data) {
     const auto pages = report::layOut(report, data);
     for (const auto& page : pages) {
         cairo_pdf_surface_set_size(state_->surface, page.width, page.height);
-        report::drawPage(state_->cr, page);
+        state_->painter.draw(state_->cr, page);
         cairo_show_page(state_->cr);
         ++state_->pages;
     }

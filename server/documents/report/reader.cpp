@@ -353,7 +353,10 @@ class Reader {
             object.shape.frame = readFrame(node);
         } else if (kind == "TfrxPictureView") {
             object.kind = Object::Kind::Picture;
-            object.picture.data = pictureData(node);
+            // The same picture on several pages is kept (and later stored in the PDF) once.
+            if (auto data = pictureData(node)) {
+                object.picture.data = pictures_.emplace(*data, data).first->second;
+            }
             object.picture.keepAspect = flag(node, "KeepAspectRatio", true);
             object.picture.center = flag(node, "Center", false);
         } else if (kind == "TfrxSubreport") {
@@ -473,6 +476,8 @@ class Reader {
 
     Template::Model model_;
     std::vector<std::string> subreportNames_;
+    std::map<std::vector<unsigned char>, std::shared_ptr<const std::vector<unsigned char>>>
+        pictures_;
     size_t objects_ = 0;
 };
 
