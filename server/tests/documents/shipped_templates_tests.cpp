@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -152,6 +151,22 @@ TEST(ShippedTemplates, GroupSummary) {
                  "รวมสุทธิ 61,949.25 66,000.00 4,050.75 1,800.75 2,250.00"});
 }
 
+// "-1,234.56": digits in groups of three, two decimals.
+bool isAmount(const std::string& text) {
+    const std::string digits = text.starts_with('-') ? text.substr(1) : text;
+    const auto dot = digits.find('.');
+    if (dot == std::string::npos || dot == 0 || digits.size() - dot != 3) return false;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        const size_t fromDot = dot > i ? dot - i : 0;  // 1 for the last digit before the dot
+        const bool comma = fromDot > 0 && fromDot % 4 == 0;
+        if (i == dot) continue;
+        if (comma ? digits[i] != ',' : !std::isdigit(static_cast<unsigned char>(digits[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The texts of a laid-out page from left to right within each line of boxes.
 std::vector<std::string> rowAt(const documents::report::LaidOutPage& page, double y) {
     std::vector<std::pair<double, std::string>> boxes;
@@ -170,14 +185,13 @@ TEST(ShippedTemplates, GroupSummaryLooks) {
     auto data = summaryData(40);
     const auto pages = documents::report::layOut(report, data);
     ASSERT_EQ(pages.size(), 5u);  // both tables run over two pages
-    const std::regex amount(R"(-?[0-9]{1,3}(,[0-9]{3})*\.[0-9]{2})");
     int amounts = 0;
     for (const auto& page : pages) {
         for (const auto& item : page.items) {
             const auto* box = std::get_if<documents::report::TextBox>(&item);
             if (!box) continue;
             EXPECT_EQ(box->family, "Laksaman") << box->text;
-            if (std::regex_match(box->text, amount)) {
+            if (isAmount(box->text)) {
                 ++amounts;
                 EXPECT_EQ(box->hAlign, documents::report::TextBox::HAlign::Right) << box->text;
             }
