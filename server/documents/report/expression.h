@@ -28,14 +28,14 @@ struct Expression {
     db::Money number;            // Number
     // Terms: each with its sign (true: subtracted).
     std::vector<std::pair<bool, Expression>> terms;
-    auto operator<=>(const Expression&) const = default;
+    bool operator==(const Expression&) const = default;
 };
 
 // Text between expressions, or one expression.
 struct Segment {
     std::string literal;
     std::optional<Expression> expression;
-    auto operator<=>(const Segment&) const = default;
+    bool operator==(const Segment&) const = default;
 };
 
 // Splits a memo's text at its square brackets. An opening bracket without its closing one is
