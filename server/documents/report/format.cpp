@@ -29,7 +29,15 @@ NumberStyle styleOf(const std::string& formatStr) {
         const char kind =
             static_cast<char>(std::tolower(static_cast<unsigned char>(formatStr.back())));
         const auto dot = formatStr.find('.');
-        if (dot != std::string::npos) style.decimals = std::atoi(formatStr.c_str() + dot + 1);
+        if (dot != std::string::npos) {
+            style.decimals = 0;
+            for (size_t i = dot + 1;
+                 i < formatStr.size() && std::isdigit(static_cast<unsigned char>(formatStr[i])) &&
+                 style.decimals <= 10;
+                 ++i) {
+                style.decimals = style.decimals * 10 + (formatStr[i] - '0');
+            }
+        }
         switch (kind) {
             case 'n':
                 style.thousands = true;

@@ -302,6 +302,10 @@ class Layout final : public Scope {
     // Draws a band's objects at the band's origin; returns the band's height, grown to hold a
     // cross-table or a subreport.
     double render(const Band& band, std::vector<Primitive>& items, int depth) {
+        if (++bands_ > kMaxBands) {
+            throw std::runtime_error("The report would print more than " +
+                                     std::to_string(kMaxBands) + " bands");
+        }
         const Band* outerSum = sumBand_;
         if (!sumBand_) sumBand_ = defaultSumBand_;
         double height = px(band.height);
@@ -483,6 +487,7 @@ class Layout final : public Scope {
     double bottom_ = 0;
     bool bodyStarted_ = false;
     int line_ = 0;
+    long bands_ = 0;
     std::map<const Band*, Walked> walked_;
     const Band* sumBand_ = nullptr;         // SUM without a band name sums this band
     const Band* groupBand_ = nullptr;       // ... over its current group rather than the report

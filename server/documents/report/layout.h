@@ -10,10 +10,12 @@
 namespace documents::report {
 
 // One report's pages, numbered from 1. Leaves each walked data set's `current` on its last row.
-// Throws std::runtime_error when the report would grow beyond kMaxPages pages.
+// Throws std::runtime_error when the report would grow beyond kMaxPages pages or kMaxBands
+// printed bands (subreports inside data bands multiply).
 std::vector<LaidOutPage> layOut(const Template& report, ReportData& data);
 
 constexpr int kMaxPages = 10000;
+constexpr long kMaxBands = 2'000'000;
 
 // The installed family that stands for a template's font name.
 std::string fontFamily(const std::string& templateFont);

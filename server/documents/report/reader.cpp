@@ -115,7 +115,7 @@ Frame readFrame(const pugi::xml_node& node) {
     Frame frame;
     const std::string typ = text(node, "Frame.Typ");
     if (!typ.empty() && std::isdigit(static_cast<unsigned char>(typ[0]))) {
-        frame.sides = static_cast<unsigned>(std::atoi(typ.c_str())) & 15;
+        frame.sides = node.attribute("Frame.Typ").as_uint() & 15;
     } else {
         // Older files spell the set out: "ftLeft, ftTop".
         if (typ.find("ftLeft") != std::string::npos) frame.sides |= 1;

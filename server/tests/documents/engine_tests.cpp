@@ -232,3 +232,23 @@ TEST(Engine, AnUnwritableFileFailsAtFinish) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Engine, SubreportsInsideDataBandsCannotMultiplyWithoutEnd) {
+    // Each page's rows hold a subreport of the next page: 200 x 200 x 200 bands.
+    auto level = [](const std::string& name, const std::string& next) {
+        return "<TfrxReportPage Name=\"" + name + "\"><TfrxMasterData Name=\"" + name +
+               "Rows\" Height=\"1\" DataSet=\"frxDBDataset1\">" +
+               (next.empty() ? "" : "<TfrxSubreport Page=\"" + next + "\"/>") +
+               "</TfrxMasterData></TfrxReportPage>";
+    };
+    const auto report = Template::parse("<TfrxReport>" + level("A", "B") + level("B", "C") +
+                                        level("C", "") + "</TfrxReport>");
+    auto data = people(200);
+    EXPECT_THROW(documents::report::layOut(report, data), std::runtime_error);
+    auto few = people(3);
+    EXPECT_EQ(documents::report::layOut(report, few).size(), 1u);
+}
+
+}  // namespace
