@@ -166,9 +166,10 @@ TEST(Engine, DrawsEveryElementOfTheSubset) {
     EXPECT_LT(text.find("ค่าเช่าบ้าน"), text.find("เงินเดือน")) << text;
     // The detail of the first department holds only its own people.
     EXPECT_LT(text.find("รวมแผนก 400.75"), text.find("สมศรี")) << text;
-    // The good picture is embedded; the broken one is left out.
+    // The PNG and the JPEG (as it is) are embedded; the broken picture is left out.
     EXPECT_NE(drawn.info.images.find(" 8     8 "), std::string::npos) << drawn.info.images;
-    EXPECT_EQ(std::count(drawn.info.images.begin(), drawn.info.images.end(), '\n'), 3)
+    EXPECT_NE(drawn.info.images.find(" jpeg "), std::string::npos) << drawn.info.images;
+    EXPECT_EQ(std::count(drawn.info.images.begin(), drawn.info.images.end(), '\n'), 4)
         << drawn.info.images;
     EXPECT_EQ(data.dataSets["frxDBDataset1"].current, 1u);
 }
@@ -197,7 +198,13 @@ TEST(Engine, LaysOutPrimitivesInPoints) {
     EXPECT_NEAR(filled->x, 28.35 + 330 + 1.5, 0.05);
     const auto* printed = text("พิมพ์");
     ASSERT_NE(printed, nullptr);
-    EXPECT_EQ(printed->family, "Laksaman");
+    EXPECT_EQ(printed->family, "Laksaman");  // from "TH Sarabun New"
+    const auto* sized = text("ท้าย");
+    ASSERT_NE(sized, nullptr);
+    EXPECT_NEAR(sized->sizePt, 14, 0.01);  // Font.Size rather than Font.Height
+    EXPECT_EQ(sized->color, 0u);           // a system colour prints black
+    EXPECT_EQ(sized->vAlign, documents::report::TextBox::VAlign::Bottom);
+    EXPECT_EQ(sized->hAlign, documents::report::TextBox::HAlign::Right);
     const auto fills = std::count_if(items.begin(), items.end(), [](const auto& item) {
         const auto* rect = std::get_if<documents::report::Rect>(&item);
         return rect && rect->filled;
