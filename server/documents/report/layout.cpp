@@ -264,8 +264,7 @@ class Layout final : public Scope {
         const std::vector<size_t> rows = rowsOf(band);
         if (rows.empty()) return;
         DataSet* set = dataSet(band.dataSet);
-        auto& walked = walked_[&band];
-        walked.group.clear();
+        walked_[&band].group.clear();
         const Band* header = band.header >= 0 ? &page.bands[band.header] : nullptr;
         if (header) emit(*header, flow, depth);
         const bool reprint = header && header->reprintOnNewPage && flow.paginate;

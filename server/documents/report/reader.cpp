@@ -1,5 +1,7 @@
 // Reads a template (.fr3: the designer's XML) into the model. Only attributes are read; script
 // text, file names of pictures and data connections are ignored, so a template stays data.
+#include <strings.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -8,7 +10,6 @@
 #include <map>
 #include <pugixml.hpp>
 #include <set>
-#include <sstream>
 
 #include "documents/report/model.h"
 
