@@ -141,9 +141,11 @@ TEST(ShippedTemplates, GroupSummary) {
     // (The column titles, some of them over two lines, are checked on the laid-out page.)
     expectTexts(income, {"2/3", "สรุปบัญชีเงินเดือนรายรับ 02",
                          // row 1: no rent (zero, hidden), row 3 with it
-                         "1 คนที่ 1 19,649.75 21,000.00 1,350.25 21,000.00\n",
+                         "1 คนที่ 1 19,649.75 21,000.00 1,350.25 21,000.00",
                          "3 คนที่ 3 21,649.75 23,000.00 1,350.25 23,000.00 1,500.00",
                          "รวมสุทธิ 61,949.25 66,000.00 4,050.75 66,000.00 3,000.00"});
+
+    EXPECT_FALSE(hasText(income, "1 คนที่ 1 19,649.75 21,000.00 1,350.25 21,000.00 0.00"));
 
     const std::string& deduction = drawn.pages.at(2);
     expectTexts(deduction,
@@ -215,6 +217,23 @@ TEST(ShippedTemplates, GroupSummaryLooks) {
         }
         return std::vector<std::string>{};
     };
+    // Sizes as the designer stores points: whole pixels at 96 dpi (13 pt: 17 px, 12.75 pt).
+    auto sizeOf = [&](const documents::report::LaidOutPage& page, const std::string& start) {
+        for (const auto& item : page.items) {
+            const auto* box = std::get_if<documents::report::TextBox>(&item);
+            if (box && box->text.starts_with(start)) return box->sizePt;
+        }
+        return 0.0;
+    };
+    EXPECT_NEAR(sizeOf(pages[0], "องค์การบริหารส่วนจังหวัดมาริสโก"), 20, 0.3);
+    EXPECT_NEAR(sizeOf(pages[0], "ประจำเดือน"), 20, 0.3);
+    EXPECT_NEAR(sizeOf(pages[0], "วันที่ "), 11, 0.3);
+    EXPECT_NEAR(sizeOf(pages[0], "รายรับ"), 14, 0.3);
+    EXPECT_NEAR(sizeOf(pages[1], "สรุปบัญชีเงินเดือนรายรับ "), 22, 0.3);
+    EXPECT_NEAR(sizeOf(pages[1], "ลำดับ"), 13, 0.3);
+    EXPECT_NEAR(sizeOf(pages[1], "คนที่ 1"), 13, 0.3);
+    EXPECT_NEAR(sizeOf(pages[3], "ลำดับ"), 12, 0.3);
+    EXPECT_NEAR(sizeOf(pages[3], "ส.อบจ."), 13, 0.3);
     EXPECT_EQ(titlesOf(pages[1]), income);
     EXPECT_EQ(titlesOf(pages[2]), income);
     EXPECT_EQ(titlesOf(pages[3]), deduction);
