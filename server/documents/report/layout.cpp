@@ -33,6 +33,49 @@ void translate(Primitive& item, double dx, double dy) {
         item);
 }
 
+// Text from templates and data as valid UTF-8: a bad byte becomes U+FFFD and NUL goes, since
+// a single invalid string puts cairo's whole PDF surface into an error state.
+std::string validUtf8(std::string text) {
+    std::string result;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t size = text.size();
+    bool changed = false;
+    for (size_t i = 0; i < size;) {
+        const unsigned char c = bytes[i];
+        size_t length = 0;
+        uint32_t code = 0;
+        if (c < 0x80) {
+            length = 1;
+            code = c;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+            code = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            code = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            code = c & 0x07;
+        }
+        bool valid = length > 0 && i + length <= size;
+        for (size_t k = 1; valid && k < length; ++k) {
+            valid = (bytes[i + k] & 0xC0) == 0x80;
+            code = (code << 6) | (bytes[i + k] & 0x3F);
+        }
+        valid = valid && code != 0 && !(code >= 0xD800 && code <= 0xDFFF) && code <= 0x10FFFF &&
+                !(length == 3 && code < 0x800) && !(length == 4 && code < 0x10000);
+        if (valid) {
+            result.append(text, i, length);
+            i += length;
+        } else {
+            changed = true;
+            if (c != 0) result += "\xEF\xBF\xBD";
+            ++i;
+        }
+    }
+    return changed ? result : text;
+}
+
 bool usesTotalPages(const Template::Model& model) {
     auto inMemo = [](const Memo& memo) {
         return std::any_of(memo.text.begin(), memo.text.end(), [](const Segment& s) {
@@ -381,8 +424,8 @@ class Layout final : public Scope {
             box.y = y + gapY;
             box.width = std::max(w - 2 * gapX, 0.0);
             box.height = std::max(h - 2 * gapY, 0.0);
-            box.text = std::move(text);
-            box.family = fontFamily(memo.font.name);
+            box.text = validUtf8(std::move(text));
+            box.family = validUtf8(fontFamily(memo.font.name));
             box.sizePt = memo.font.sizePt;
             box.bold = memo.font.bold;
             box.italic = memo.font.italic;

@@ -230,6 +230,16 @@ TEST(Engine, ABandTallerThanThePagePrintsOncePerPageAndTheWalkEnds) {
     EXPECT_THROW(documents::report::layOut(withoutDetail, many), std::runtime_error);
 }
 
+TEST(Engine, TextThatIsNotUtf8StillDraws) {
+    const auto report = Template::read(test::testTemplate("list.fr3"));
+    auto data = people(2);
+    data.dataSets["frxDBDataset1"].rows[0][1] = db::Value{std::string("\xff\xc3(ก\0ข", 10)};
+    const auto drawn = draw(report, data);
+    EXPECT_EQ(drawn.info.pages, 1);
+    EXPECT_TRUE(hasText(drawn.text, "\uFFFD\uFFFD(กข")) << drawn.text;
+    EXPECT_TRUE(hasText(drawn.text, "พนักงาน 2")) << drawn.text;
+}
+
 TEST(Engine, AnUnwritableFileFailsAtFinish) {
     const auto report = Template::read(test::testTemplate("list.fr3"));
     auto data = people(1);
