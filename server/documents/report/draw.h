@@ -1,0 +1,28 @@
+#pragma once
+// Paints laid-out pages with cairo and pango; the context's user space is in points.
+#include <cairo.h>
+
+#include <memory>
+
+#include "documents/report/page.h"
+
+namespace documents::report {
+
+// Keeps each picture decoded once, so that a picture on many pages is stored once in the PDF.
+class Painter {
+  public:
+    Painter();
+    ~Painter();
+    Painter(const Painter&) = delete;
+    Painter& operator=(const Painter&) = delete;
+    void draw(cairo_t* cr, const LaidOutPage& page);
+
+  private:
+    struct Pictures;
+    std::unique_ptr<Pictures> pictures_;
+};
+
+// One page without a painter of its own pictures.
+void drawPage(cairo_t* cr, const LaidOutPage& page);
+
+}  // namespace documents::report

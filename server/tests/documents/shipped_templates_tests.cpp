@@ -1,0 +1,290 @@
+// The templates that the program ships, drawn over small fixtures.
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <set>
+#include <sstream>
+
+#include "documents/fixtures.h"
+#include "documents/pdf.h"
+#include "documents/report/layout.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using documents::DataSet;
+using documents::PdfWriter;
+using documents::ReportData;
+using documents::Template;
+using test::hasText;
+using test::money;
+
+db::Value text(const char* value) {
+    return db::Value{std::string(value)};
+}
+
+// Items of the month (frxDBDataset4/5) and one row per employee (frxDBDataset6).
+ReportData summaryData(int employees) {
+    ReportData data;
+    const std::vector<std::string> itemFields = {"lcode",    "montid", "money",   "tname", "code",
+                                                 "employid", "name",   "DEPNAME", "lname"};
+    auto item = [](const char* lcode, const char* lname, db::Value amount) {
+        return std::vector<db::Value>{text(lcode), text("202612"), amount,
+                                      text("นาย"), text("001"),    text("1"),
+                                      text("ก"),   text("กองคลัง"), text(lname)};
+    };
+    data.dataSets["frxDBDataset4"] = test::dataSet(
+        itemFields,
+        {item("104", "ค่าเช่าบ้าน", money("3500")), item("101", "เงินเดือน", money("25000.50")),
+         item("104", "ค่าเช่าบ้าน", money("1500")), item("101", "เงินเดือน", money("0"))});
+    data.dataSets["frxDBDataset5"] = test::dataSet(
+        itemFields, {item("224", "ประกันสังคม", money("750")), item("209", "กบข.", money("1200")),
+                     item("224", "ประกันสังคม", money("750")), item("206", "ภาษีหักฯ", db::Value{})});
+    std::vector<std::string> fields = {"code", "name"};
+    for (int i = 101; i <= 130; ++i) fields.push_back(std::to_string(i));
+    for (int i = 201; i <= 250; ++i) fields.push_back(std::to_string(i));
+    for (const char* f : {"totalincome", "totaloutcome", "totals"}) fields.push_back(f);
+    DataSet& rows = data.dataSets["frxDBDataset6"] = test::dataSet(fields, {});
+    auto at = [&](const std::string& name) {
+        return std::find(fields.begin(), fields.end(), name) - fields.begin();
+    };
+    for (int i = 1; i <= employees; ++i) {
+        std::vector<db::Value> row(fields.size());
+        row[at("code")] = text(("00" + std::to_string(i)).c_str());
+        row[at("name")] = db::Value{"คนที่ " + std::to_string(i)};
+        row[at("101")] = db::Money::fromUnits(int64_t{20000'0000} + i * 1000'0000);
+        row[at("104")] = money(i == 1 ? "0" : "1500");
+        row[at("209")] = money("600.25");
+        row[at("224")] = money("750");
+        row[at("totalincome")] = db::Money::fromUnits(int64_t{20000'0000} + i * 1000'0000);
+        row[at("totaloutcome")] = money("1350.25");
+        row[at("totals")] = db::Money::fromUnits(int64_t{20000'0000} + i * 1000'0000 - 1350'2500);
+        rows.rows.push_back(std::move(row));
+    }
+    data.variable = [](const std::string& name) -> std::optional<std::string> {
+        if (name == "UserName") return "02";
+        if (name == "DateSalary") return "ธันวาคม";
+        if (name == "YearSalary") return "2569";
+        return std::nullopt;
+    };
+    data.runTime = test::runTime();
+    return data;
+}
+
+struct Drawn {
+    test::PdfInfo info;
+    std::vector<std::string> pages;
+};
+
+Drawn draw(const Template& report, ReportData& data, const std::function<void(int)>& before = {},
+           int times = 1) {
+    test::TempFolder folder;
+    const auto file = folder.path() / "report.pdf";
+    PdfWriter writer(file);
+    for (int i = 0; i < times; ++i) {
+        if (before) before(i);
+        writer.add(report, data);
+    }
+    writer.finish();
+    return {test::pdfInfo(file), test::pdfPages(file)};
+}
+
+void expectTexts(const std::string& page, const std::vector<std::string>& texts) {
+    for (const auto& expected : texts) {
+        EXPECT_TRUE(hasText(page, expected)) << expected << "\n" << page;
+    }
+}
+
+TEST(ShippedTemplates, GroupSummary) {
+    const auto report = Template::read(test::shippedTemplate("rpttotalsalary.fr3"));
+    EXPECT_TRUE(report.skippedElements().empty());
+    auto data = summaryData(3);
+    const auto drawn = draw(report, data);
+    ASSERT_EQ(drawn.info.pages, 3);
+    for (const auto& size : drawn.info.sizes) {  // 340 mm x 216 mm
+        EXPECT_NEAR(size.width, 963.8, 0.1);
+        EXPECT_NEAR(size.height, 612.3, 0.1);
+    }
+    // The emblem on every page, stored once.
+    std::istringstream images(drawn.info.images);
+    std::set<std::string> objects;
+    int pictures = 0;
+    for (std::string line; std::getline(images, line);) {
+        std::istringstream fields(line);
+        std::vector<std::string> field{std::istream_iterator<std::string>(fields), {}};
+        if (field.size() > 10 && field[2] == "image") {
+            ++pictures;
+            objects.insert(field[10]);
+        }
+    }
+    EXPECT_EQ(pictures, 3) << drawn.info.images;
+    EXPECT_EQ(objects.size(), 1u) << drawn.info.images;
+
+    const std::string& items = drawn.pages.at(0);
+    expectTexts(items,
+                {"วันที่ 14/12/2569", "1/3", "องค์การบริหารส่วนจังหวัดมาริสโกบัญชีสรุปรายการรวมรายรับรายจ่าย 02",
+                 "ประจำเดือนธันวาคม 2569", "รายรับ", "จำนวนเงิน", "รายจ่าย"});
+    // Incomes in the order they come, deductions sorted; both always show their amounts.
+    const std::string flat = test::squeezed(items);
+    auto before = [&](const std::string& a, const std::string& b) {
+        const auto at = flat.find(test::squeezed(a));
+        EXPECT_NE(at, std::string::npos) << a << "\n" << items;
+        EXPECT_LT(at, flat.find(test::squeezed(b), at == std::string::npos ? 0 : at)) << a << b;
+    };
+    before("ค่าเช่าบ้าน5,000.00", "เงินเดือน25,000.50");
+    before("เงินเดือน25,000.50", "รวมสุทธิ30,000.50");
+    before("กบข.1,200.00", "ประกันสังคม1,500.00");
+    before("ประกันสังคม1,500.00", "ภาษีหักฯ0.00");
+    before("ภาษีหักฯ0.00", "รวมสุทธิ2,700.00");
+
+    const std::string& income = drawn.pages.at(1);
+    // (The column titles, some of them over two lines, are checked on the laid-out page.)
+    expectTexts(income, {"2/3", "สรุปบัญชีเงินเดือนรายรับ 02",
+                         // row 1: no rent (zero, hidden), row 3 with it
+                         "1 คนที่ 1 19,649.75 21,000.00 1,350.25 21,000.00",
+                         "3 คนที่ 3 21,649.75 23,000.00 1,350.25 23,000.00 1,500.00",
+                         "รวมสุทธิ 61,949.25 66,000.00 4,050.75 66,000.00 3,000.00"});
+
+    EXPECT_FALSE(hasText(income, "1 คนที่ 1 19,649.75 21,000.00 1,350.25 21,000.00 0.00"));
+
+    const std::string& deduction = drawn.pages.at(2);
+    expectTexts(deduction,
+                {"3/3", "สรุปบัญชีเงินเดือนรายจ่าย 02", "2 คนที่ 2 20,649.75 22,000.00 1,350.25 600.25",
+                 "รวมสุทธิ 61,949.25 66,000.00 4,050.75 1,800.75 2,250.00"});
+}
+
+// "-1,234.56": digits in groups of three, two decimals.
+bool isAmount(const std::string& text) {
+    const std::string digits = text.starts_with('-') ? text.substr(1) : text;
+    const auto dot = digits.find('.');
+    if (dot == std::string::npos || dot == 0 || digits.size() - dot != 3) return false;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        const size_t fromDot = dot > i ? dot - i : 0;  // 1 for the last digit before the dot
+        const bool comma = fromDot > 0 && fromDot % 4 == 0;
+        if (i == dot) continue;
+        if (comma ? digits[i] != ',' : !std::isdigit(static_cast<unsigned char>(digits[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The texts of a laid-out page from left to right within each line of boxes.
+std::vector<std::string> rowAt(const documents::report::LaidOutPage& page, double y) {
+    std::vector<std::pair<double, std::string>> boxes;
+    for (const auto& item : page.items) {
+        const auto* box = std::get_if<documents::report::TextBox>(&item);
+        if (box && box->y <= y && box->y + box->height >= y) boxes.emplace_back(box->x, box->text);
+    }
+    std::sort(boxes.begin(), boxes.end());
+    std::vector<std::string> texts;
+    for (auto& [x, text] : boxes) texts.push_back(std::move(text));
+    return texts;
+}
+
+TEST(ShippedTemplates, GroupSummaryLooks) {
+    const auto report = Template::read(test::shippedTemplate("rpttotalsalary.fr3"));
+    auto data = summaryData(40);
+    const auto pages = documents::report::layOut(report, data);
+    ASSERT_EQ(pages.size(), 5u);  // both tables run over two pages
+    int amounts = 0;
+    for (const auto& page : pages) {
+        for (const auto& item : page.items) {
+            const auto* box = std::get_if<documents::report::TextBox>(&item);
+            if (!box) continue;
+            EXPECT_EQ(box->family, "Laksaman") << box->text;
+            if (isAmount(box->text)) {
+                ++amounts;
+                EXPECT_EQ(box->hAlign, documents::report::TextBox::HAlign::Right) << box->text;
+            }
+        }
+    }
+    EXPECT_GT(amounts, 400);
+
+    // The column titles, on every page of each table, in their order.
+    const std::vector<std::string> income = {
+        "ลำดับ",          "บุคลากร",   "รายรับสุทธิ", "รายรับ",      "รายจ่าย", "เงินเดือน",
+        "ปรับปรุงเงินเดือน", "ตอบแทน",   "ค่าเช่าบ้าน", "ค่าวิทยะฐานะ", "พชค.",   "ค่าเล่าเรียน",
+        "ประจำตำแหน่ง",   "ค่าตอบแทน", "พ.ต.ก.",   "พ.ส.ร."};
+    const std::vector<std::string> deduction = {
+        "ลำดับ", "บุคลากร", "รายรับสุทธิ", "รายรับ", "รายจ่าย",   "ส.อบจ.", "กบข.",
+        "กสจ.", "ออมสิน",  "กรุงไทย",   "ธอส.",  "ภาษีหักฯ",   "ธกส.",   "ส.ครูตราด",
+        "ส.ครู", "ฌสอน.",  "สม มส.",   "กยศ.",  "ประกันสังคม"};
+    auto titlesOf = [&](const documents::report::LaidOutPage& page) {
+        for (const auto& item : page.items) {
+            const auto* box = std::get_if<documents::report::TextBox>(&item);
+            if (box && box->text == "ลำดับ") return rowAt(page, box->y + box->height / 2);
+        }
+        return std::vector<std::string>{};
+    };
+    // Sizes as the designer stores points: whole pixels at 96 dpi (13 pt: 17 px, 12.75 pt).
+    auto sizeOf = [&](const documents::report::LaidOutPage& page, const std::string& start) {
+        for (const auto& item : page.items) {
+            const auto* box = std::get_if<documents::report::TextBox>(&item);
+            if (box && box->text.starts_with(start)) return box->sizePt;
+        }
+        return 0.0;
+    };
+    EXPECT_NEAR(sizeOf(pages[0], "องค์การบริหารส่วนจังหวัดมาริสโก"), 20, 0.3);
+    EXPECT_NEAR(sizeOf(pages[0], "ประจำเดือน"), 20, 0.3);
+    EXPECT_NEAR(sizeOf(pages[0], "วันที่ "), 11, 0.3);
+    EXPECT_NEAR(sizeOf(pages[0], "รายรับ"), 14, 0.3);
+    EXPECT_NEAR(sizeOf(pages[1], "สรุปบัญชีเงินเดือนรายรับ "), 22, 0.3);
+    EXPECT_NEAR(sizeOf(pages[1], "ลำดับ"), 13, 0.3);
+    EXPECT_NEAR(sizeOf(pages[1], "คนที่ 1"), 13, 0.3);
+    EXPECT_NEAR(sizeOf(pages[3], "ลำดับ"), 12, 0.3);
+    EXPECT_NEAR(sizeOf(pages[3], "ส.อบจ."), 13, 0.3);
+    EXPECT_EQ(titlesOf(pages[1]), income);
+    EXPECT_EQ(titlesOf(pages[2]), income);
+    EXPECT_EQ(titlesOf(pages[3]), deduction);
+    EXPECT_EQ(titlesOf(pages[4]), deduction);
+}
+
+TEST(ShippedTemplates, PayslipsOfEveryEmployeeInOneFile) {
+    const auto report = Template::read(test::shippedTemplate("Slip2023.fr3"));
+    EXPECT_TRUE(report.skippedElements().empty());
+    ReportData data;
+    data.dataSets["frxDBDataset1"] =
+        test::dataSet({"code", "tname", "name", "pname", "DEPNAME", "stname", "banknumber"},
+                      {{text("001"), text("นาย"), text("สมชาย ใจดี"), text("นักวิชาการเงินและบัญชี"),
+                        text("กองคลัง"), text("ปฏิบัติงาน"), text("123-4-56789-0")},
+                       {text("002"), text("นาง"), text("สมศรี มีสุข"), text("เจ้าพนักงานธุรการ"),
+                        text("สำนักปลัด"), text("ปฏิบัติงาน"), text("987-6-54321-0")}});
+    auto items = [](std::vector<std::vector<db::Value>> rows) {
+        DataSet set = test::dataSet({"code", "lname", "money"}, std::move(rows));
+        set.master = "frxDBDataset1";
+        set.linkField = "code";
+        return set;
+    };
+    data.dataSets["frxDBDataset2"] = items({{text("001"), text("เงินเดือน"), money("25000")},
+                                            {text("002"), text("เงินเดือน"), money("18000")},
+                                            {text("001"), text("ค่าตอบแทน"), money("3500")}});
+    data.dataSets["frxDBDataset3"] = items({{text("001"), text("กบข."), money("750")},
+                                            {text("001"), text("ภาษีหักฯ"), money("1234.5")},
+                                            {text("002"), text("ประกันสังคม"), money("750")}});
+    data.variable = [](const std::string& name) -> std::optional<std::string> {
+        if (name == "DateSalary") return "ธันวาคม";
+        if (name == "YearSalary") return "2569";
+        return std::nullopt;
+    };
+    data.runTime = test::runTime();
+    auto& employees = data.dataSets["frxDBDataset1"];
+    const auto drawn = draw(
+        report, data, [&](int i) { employees.current = i; }, 2);
+    ASSERT_EQ(drawn.info.pages, 2);
+    EXPECT_NEAR(drawn.info.sizes.at(0).width, 595.3, 0.5);  // A4 portrait
+    EXPECT_NEAR(drawn.info.sizes.at(0).height, 841.9, 0.5);
+    const std::vector<std::string> common = {"องค์การบริหารส่วนจังหวัดมาริสโก", "ใบแจ้งเงินเดือน", "ธันวาคม",
+                                             "2569"};
+    expectTexts(drawn.pages[0], common);
+    expectTexts(drawn.pages[0], {"นายสมชาย ใจดี", "นักวิชาการเงินและบัญชี", "กองคลัง", "123-4-56789-0",
+                                 "เงินเดือน 25,000.00", "ค่าตอบแทน 3,500.00", "28,500.00",
+                                 "กบข. 750.00", "ภาษีหักฯ 1,234.50", "1,984.50", "26,515.50"});
+    EXPECT_FALSE(hasText(drawn.pages[0], "ประกันสังคม")) << drawn.pages[0];
+    expectTexts(drawn.pages[1], common);
+    expectTexts(drawn.pages[1], {"นางสมศรี มีสุข", "เจ้าพนักงานธุรการ", "สำนักปลัด", "เงินเดือน 18,000.00",
+                                 "ประกันสังคม 750.00", "17,250.00"});
+    EXPECT_FALSE(hasText(drawn.pages[1], "ค่าตอบแทน")) << drawn.pages[1];
+}
+
+}  // namespace
