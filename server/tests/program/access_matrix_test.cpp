@@ -105,6 +105,18 @@ const std::map<std::string, std::vector<Attempt>>& attempts() {
         {"GET /api/bulk/progress", {{}}},
         {"POST /api/bulk/month/delete", {{{{"montid", "256701"}}}, {{{"montid", "202401"}}}}},
         {"POST /api/bulk/item/delete", {{{{"montid", "256701"}, {"lcode", "101"}}}}},
+        {"POST /api/documents/payslip",
+         {{{{"order", {"100001", "100002", nullptr}},
+            {"code", "100001"},
+            {"montid", "256701"},
+            {"picker", "256701"}}}}},
+        {"POST /api/documents/payslips",
+         {{{{"order", {"100001", "100002", nullptr}},
+            {"montid", "256701"},
+            {"picker", "202401"}}}}},
+        {"GET /api/documents/progress", {{}}},
+        {"POST /api/documents/summary", {{{{"picker", "256701"}}}, {{{"picker", "202401"}}}}},
+        {"GET /api/documents/pdf", {{{{"name", "0123456789abcdef0123456789abcdef.pdf"}}}}},
     };
     return table;
 }
