@@ -1,6 +1,7 @@
 #include "program/routes.h"
 
 #include "bulk/routes.h"
+#include "documents/export_routes.h"
 #include "ledger/routes.h"
 #include "login/routes.h"
 #include "workspace/routes.h"
@@ -17,6 +18,7 @@ void addAllRoutes(web::WebServer& web) {
     ledger::addPaymentRoutes(web);
     bulk::addBulkRoutes(web);
     bulk::addImportRoutes(web);
+    documents::addExportRoutes(web);
 }
 
 }  // namespace program
