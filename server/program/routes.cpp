@@ -2,6 +2,7 @@
 
 #include "bulk/routes.h"
 #include "documents/document_routes.h"
+#include "documents/export_routes.h"
 #include "ledger/routes.h"
 #include "login/routes.h"
 #include "workspace/routes.h"
@@ -19,6 +20,7 @@ void addAllRoutes(web::WebServer& web) {
     bulk::addBulkRoutes(web);
     bulk::addImportRoutes(web);
     documents::addDocumentRoutes(web);
+    documents::addExportRoutes(web);
 }
 
 }  // namespace program
