@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 
+#include "documents/monthly_pivot.h"
 #include "ledger/payment_rules.h"
 #include "workspace/personnel_list.h"
 
@@ -123,6 +124,10 @@ void readSummaryData(db::Connection& connection, const std::string& group,
         dataSetOf(kSummaryFields, rowsOf(connection, summaryPaymentsStatement(true), params));
     data.dataSets["frxDBDataset5"] =
         dataSetOf(kSummaryFields, rowsOf(connection, summaryPaymentsStatement(false), params));
+    DataSet pivot;
+    pivot.fields = monthlyPivotReportFields();
+    pivot.rows = monthlyPivotValues(connection, group, app::MonthKey::parse(montid), pivot.fields);
+    data.dataSets["frxDBDataset6"] = std::move(pivot);
 }
 
 }  // namespace documents

@@ -22,8 +22,8 @@ void readPayslipData(db::Connection& connection, const std::string& group,
                      const std::optional<std::string>& montid, ReportData& data);
 
 // The group summary's data for the month (Gregorian "yyyymm"): frxDBDataset4 / frxDBDataset5 =
-// the group's income / deduction payments of catalogue items with their employee's names.
-// frxDBDataset6 (the monthly pivot) is added by the caller.
+// the group's income / deduction payments of catalogue items with their employee's names,
+// frxDBDataset6 = the monthly pivot (one row per employee, a column per item code, totals).
 void readSummaryData(db::Connection& connection, const std::string& group,
                      const std::string& montid, ReportData& data);
 
