@@ -8,13 +8,15 @@ import { WindowFrame } from '../ui/WindowFrame';
 import { CatalogueList } from '../ledger/CatalogueList';
 import { PerItemTab } from '../ledger/PerItemTab';
 import { PerPersonTab } from '../ledger/PerPersonTab';
+import { PayslipTab } from '../documents/PayslipTab';
+import { SummaryTab } from '../documents/SummaryTab';
 import { MonthSelector } from './MonthSelector';
 import { PersonnelDetail } from './personnel/PersonnelDetail';
 import { PersonnelListPane } from './personnel/PersonnelListPane';
 import { setSessionGroup } from './personnel/personnelStore';
 import { readStartLists, searchLists } from './startUp';
 import { clearsYearPicker, frontAfterUserChoice } from './tabCoupling';
-import { startTabs, type TabKey } from './tabs';
+import { sheets, startTabs, type TabKey } from './tabs';
 import { WorkspaceContext } from './WorkspaceContext';
 import { WorkspaceTabs } from './WorkspaceTabs';
 import { YearPicker } from './YearPicker';
@@ -59,8 +61,9 @@ function Workspace({ info }: { info: WorkspaceInfo }) {
   });
 
   const tabs = { front, onUserChoice: chooseTab };
+  const bringToFront = (key: TabKey) => setFront((current) => ({ ...current, [sheets[key].set]: key }));
   return (
-    <WorkspaceContext.Provider value={{ info, pickedMonth: monthKeyOf(pickedMonth), searchedMonth: monthKeyOf(searchedMonth), exportYear }}>
+    <WorkspaceContext.Provider value={{ info, pickedMonth: monthKeyOf(pickedMonth), searchedMonth: monthKeyOf(searchedMonth), exportYear, bringToFront }}>
       <WindowFrame testId="MainForm" caption={info.caption} className="main-window">
         <div className="top-strip" />
         <Splitter className="main-split">
@@ -81,7 +84,11 @@ function Workspace({ info }: { info: WorkspaceInfo }) {
                   <WorkspaceTabs
                     set="documents"
                     {...tabs}
-                    contents={{ yearlyExport: <YearPicker year={exportYear} onChange={setExportYear} /> }}
+                    contents={{
+                      payslip: <PayslipTab />,
+                      groupSummary: <SummaryTab />,
+                      yearlyExport: <YearPicker year={exportYear} onChange={setExportYear} />,
+                    }}
                   />
                 ),
               }}
