@@ -133,8 +133,10 @@ void draw(cairo_t* cr, PangoContext* context, const TextBox& box) {
 
     cairo_save(cr);
     // Marks above and below Thai letters may reach past the box; the memo's own edge clips.
-    cairo_rectangle(cr, box.x - 2, box.y - 2, box.width + 4, box.height + 4);
-    cairo_clip(cr);
+    if (box.clip) {
+        cairo_rectangle(cr, box.x - 2, box.y - 2, box.width + 4, box.height + 4);
+        cairo_clip(cr);
+    }
     setColor(cr, box.color);
     cairo_move_to(cr, box.x + dx, box.y + dy);
     pango_cairo_show_layout(cr, layout);

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <stdexcept>
+
+#include "documents/report/format.h"
 
 namespace documents::report {
 namespace {
@@ -43,7 +46,57 @@ bool parseField(std::string_view text, std::string& dataSet, std::string& field)
 
 }  // namespace
 
+Expression parseSingle(std::string_view inner);
+
+// "a + b - c" at the top level (outside quotes, brackets and parentheses); nullopt when the text
+// is no such sum or any part of it is not a number, a field or a SUM.
+std::optional<Expression> parseTerms(std::string_view text) {
+    std::vector<std::pair<bool, Expression>> terms;
+    int depth = 0;
+    bool quoted = false, negative = false;
+    size_t start = 0;
+    auto add = [&](size_t end) {
+        const std::string_view part = trim(text.substr(start, end - start));
+        if (part.empty()) return false;
+        Expression term = parseSingle(part);
+        if (term.kind == Expression::Kind::Variable) {
+            try {
+                if (part.find_first_not_of("0123456789.") != std::string_view::npos) return false;
+                term = Expression{};
+                term.kind = Expression::Kind::Number;
+                term.number = db::Money::parse(part);
+            } catch (const std::invalid_argument&) {
+                return false;
+            }
+        }
+        terms.emplace_back(negative, std::move(term));
+        return true;
+    };
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') quoted = !quoted;
+        if (quoted) continue;
+        if (c == '(' || c == '<') ++depth;
+        if (c == ')' || c == '>') --depth;
+        if (depth == 0 && (c == '+' || c == '-') && i > 0) {
+            if (!add(i)) return std::nullopt;
+            negative = c == '-';
+            start = i + 1;
+        }
+    }
+    if (terms.empty() || !add(text.size())) return std::nullopt;
+    Expression result;
+    result.kind = Expression::Kind::Terms;
+    result.terms = std::move(terms);
+    return result;
+}
+
 Expression parseExpression(std::string_view inner) {
+    if (auto terms = parseTerms(trim(inner))) return std::move(*terms);
+    return parseSingle(inner);
+}
+
+Expression parseSingle(std::string_view inner) {
     const std::string_view text = trim(inner);
     Expression result;
     if (equalsNoCase(text, "Page#")) {
@@ -150,6 +203,17 @@ db::Value evaluate(const Expression& expression, const Scope& scope) {
         }
         case Expression::Kind::Sum:
             return scope.sum(expression.dataSet, expression.field, expression.name);
+        case Expression::Kind::Number:
+            return expression.number;
+        case Expression::Kind::Terms: {
+            db::Money total;
+            for (const auto& [negative, term] : expression.terms) {
+                const auto amount = asAmount(evaluate(term, scope));
+                if (!amount) continue;  // null counts as nothing, as in a SUM
+                total += negative ? db::Money{} - *amount : *amount;
+            }
+            return total;
+        }
     }
     return {};
 }

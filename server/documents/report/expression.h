@@ -19,10 +19,15 @@ struct Expression {
         Line,        // Line#: the row number within the data band
         Date,
         Time,
-        Sum,  // SUM(<dataSet."field">[, band])
+        Sum,     // SUM(<dataSet."field">[, band])
+        Number,  // a literal amount, e.g. 0.5
+        Terms,   // fields, sums and numbers added and subtracted: a net amount
     } kind = Kind::Variable;
     std::string dataSet, field;  // Field, Sum
     std::string name;            // Variable: its name; Sum: the band, empty for "this band"
+    db::Money number;            // Number
+    // Terms: each with its sign (true: subtracted).
+    std::vector<std::pair<bool, Expression>> terms;
     auto operator<=>(const Expression&) const = default;
 };
 

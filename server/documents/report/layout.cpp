@@ -212,7 +212,7 @@ class Layout final : public Scope {
         const auto saved = hasSubreport ? walked_ : decltype(walked_){};
         std::vector<Primitive> items;
         const double height = render(band, items, depth);
-        if (bodyStarted_ && flow.y + height > bottom_ + 0.01) {
+        if (bodyStarted_ && height > 0 && flow.y + height > bottom_ + 0.01) {
             if (hasSubreport) walked_ = saved;
             newPage(flow);
             items.clear();
@@ -388,6 +388,7 @@ class Layout final : public Scope {
             box.hAlign = static_cast<TextBox::HAlign>(memo.hAlign);
             box.vAlign = static_cast<TextBox::VAlign>(memo.vAlign);
             box.wordWrap = memo.wordWrap;
+            box.clip = memo.clipped;
             items.emplace_back(std::move(box));
         }
         const Frame& frame = memo.frame;

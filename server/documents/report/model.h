@@ -42,6 +42,7 @@ struct Memo {
     HAlign hAlign = HAlign::Left;
     VAlign vAlign = VAlign::Top;
     bool wordWrap = true;
+    bool clipped = true;  // false: the text may run past the memo's edges
     bool hideZeros = false;
     DisplayFormat format;
     Color fill;

@@ -19,6 +19,7 @@ struct TextBox {
     enum class HAlign { Left, Center, Right, Justify } hAlign = HAlign::Left;
     enum class VAlign { Top, Center, Bottom } vAlign = VAlign::Top;
     bool wordWrap = true;
+    bool clip = true;  // to the box (with a little room for marks above and below)
 };
 
 struct Line {

@@ -160,6 +160,7 @@ Memo readMemo(const pugi::xml_node& node) {
     if (vAlign == "vaCenter") memo.vAlign = VAlign::Center;
     if (vAlign == "vaBottom") memo.vAlign = VAlign::Bottom;
     memo.wordWrap = flag(node, "WordWrap", true);
+    memo.clipped = flag(node, "Clipped", true);
     memo.hideZeros = flag(node, "HideZeros", false);
     const std::string kind = text(node, "DisplayFormat.Kind");
     if (kind == "fkNumeric") memo.format.kind = DisplayFormat::Kind::Numeric;
@@ -408,13 +409,20 @@ class Reader {
                 if (height) *height = number(item, "Height", *height, 1, kMaxCoordinate);
             };
             double ignored = 0;
-            memoAt("cornermemos", 3, cross->corner, nullptr, &cross->headingHeight);
+            // The corner memo over the row values is the last one that says something.
+            size_t corner = 3, index = 0;
+            for (const auto item : root.child("cornermemos").children("TfrxMemoView")) {
+                if (!memoText(item).empty()) corner = index;
+                ++index;
+            }
+            memoAt("cornermemos", corner, cross->corner, nullptr, &cross->headingHeight);
             memoAt("cellheadermemos", 0, cross->cellHeader, nullptr, nullptr);
             memoAt("rowmemos", 0, cross->row, &cross->rowWidth, &cross->rowHeight);
             memoAt("cellmemos", 0, cross->cell, &cross->cellWidth, nullptr);
             memoAt("rowtotalmemos", 0, cross->totalCaption, nullptr, &cross->totalHeight);
             memoAt("cellmemos", 1, cross->total, &ignored, nullptr);
-            const int order = root.child("rowsort").child("item").attribute("0").as_int(0);
+            // 0 ascending, 1 descending, 2 as the rows come.
+            const int order = root.child("rowsort").child("item").first_attribute().as_int(0);
             cross->sortRows = order == 0 || order == 1;
             cross->descending = order == 1;
         } else {

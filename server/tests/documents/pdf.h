@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace test {
 
@@ -22,23 +23,60 @@ inline std::string pdfText(const std::filesystem::path& file) {
     return run("pdftotext -layout '" + file.string() + "' - 2>/dev/null");
 }
 
+// pdftotext sets Thai clusters apart now and then ("บุค ลากร"): compare without blanks.
+inline std::string squeezed(const std::string& text) {
+    std::string result;
+    for (const char c : text) {
+        if (c != ' ' && c != '\n' && c != '\f') result += c;
+    }
+    return result;
+}
+
+inline bool hasText(const std::string& pdfText, const std::string& expected) {
+    return squeezed(pdfText).find(squeezed(expected)) != std::string::npos;
+}
+
+struct PageSize {
+    double width = 0, height = 0;  // points
+};
+
 struct PdfInfo {
     int pages = 0;
-    double width = 0, height = 0;  // points, of the first page
-    std::string fonts;             // `pdffonts` output
+    std::vector<PageSize> sizes;  // of every page
+    std::string fonts;            // `pdffonts` output
+    std::string images;           // `pdfimages -list` output
 };
 
 inline PdfInfo pdfInfo(const std::filesystem::path& file) {
     PdfInfo info;
-    const std::string text = run("pdfinfo '" + file.string() + "' 2>/dev/null");
+    const std::string quoted = "'" + file.string() + "'";
+    const std::string text = run("pdfinfo -f 1 -l 100000 " + quoted + " 2>/dev/null");
     if (const auto at = text.find("Pages:"); at != std::string::npos) {
         info.pages = std::stoi(text.substr(at + 6));
     }
-    if (const auto at = text.find("Page size:"); at != std::string::npos) {
-        std::sscanf(text.c_str() + at, "Page size: %lf x %lf", &info.width, &info.height);
+    for (auto at = text.find("Page "); at != std::string::npos; at = text.find("Page ", at + 1)) {
+        int page = 0;
+        PageSize size;
+        if (std::sscanf(text.c_str() + at, "Page %d size: %lf x %lf", &page, &size.width,
+                        &size.height) == 3) {
+            info.sizes.push_back(size);
+        }
     }
-    info.fonts = run("pdffonts '" + file.string() + "' 2>/dev/null");
+    info.fonts = run("pdffonts " + quoted + " 2>/dev/null");
+    info.images = run("pdfimages -list " + quoted + " 2>/dev/null");
     return info;
+}
+
+// The text of each page on its own.
+inline std::vector<std::string> pdfPages(const std::filesystem::path& file) {
+    std::vector<std::string> pages;
+    const std::string text = pdfText(file);
+    size_t start = 0;
+    for (size_t at = text.find('\f'); at != std::string::npos; at = text.find('\f', start)) {
+        pages.push_back(text.substr(start, at - start));
+        start = at + 1;
+    }
+    return pages;
 }
 
 }  // namespace test
