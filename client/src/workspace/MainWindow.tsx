@@ -5,6 +5,8 @@ import { act, api, monthKeyOf, type WorkspaceInfo } from '../api';
 import { DataDialogHost } from '../bulk/DataDialog';
 import { withBusyMask } from '../ui/busyMask';
 import { WindowFrame } from '../ui/WindowFrame';
+import { MonthlyExportTab } from '../documents/MonthlyExportTab';
+import { YearlyExportTab } from '../documents/YearlyExportTab';
 import { CatalogueList } from '../ledger/CatalogueList';
 import { PerItemTab } from '../ledger/PerItemTab';
 import { PerPersonTab } from '../ledger/PerPersonTab';
@@ -17,7 +19,6 @@ import { clearsYearPicker, frontAfterUserChoice } from './tabCoupling';
 import { startTabs, type TabKey } from './tabs';
 import { WorkspaceContext } from './WorkspaceContext';
 import { WorkspaceTabs } from './WorkspaceTabs';
-import { YearPicker } from './YearPicker';
 import './workspace.css';
 
 export function MainWindow() {
@@ -81,7 +82,10 @@ function Workspace({ info }: { info: WorkspaceInfo }) {
                   <WorkspaceTabs
                     set="documents"
                     {...tabs}
-                    contents={{ yearlyExport: <YearPicker year={exportYear} onChange={setExportYear} /> }}
+                    contents={{
+                      monthlyExport: <MonthlyExportTab />,
+                      yearlyExport: <YearlyExportTab year={exportYear} onYearChange={setExportYear} />,
+                    }}
                   />
                 ),
               }}
