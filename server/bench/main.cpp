@@ -12,6 +12,7 @@
 #include "bench/api_client.h"
 #include "bench/bare_work.h"
 #include "bench/timing.h"
+#include "documents/monthly_pivot.h"
 #include "ledger/item_rows.h"
 #include "ledger/person_rows.h"
 #include "workspace/personnel_filter.h"
@@ -252,6 +253,49 @@ void bulkFigures(const Options& options, bench::ApiClient& api, bench::BareDatab
     report("delete the copied month", deleteApi, deleteBare);
 }
 
+// The monthly export tab on the group's latest month: the pivot's list against its bare
+// statement, and the list's export against that statement and the bare workbook of its cells.
+void documentFigures(const Options& options, bench::ApiClient& api, bench::BareDatabase& bare) {
+    const auto latest = bare.firstRow(
+        "SELECT MAX(P.montid) FROM payment P JOIN employees E ON P.code = E.code "
+        "WHERE E.groupdata = :groupdata",
+        options.group);
+    const std::string month = latest->at(0);
+    const std::string path = "/api/documents/monthly?montid=" + month;
+    const nlohmann::json rows = nlohmann::json::parse(api.get(path))["rows"];
+    const std::string sql = documents::monthlyPivotStatement(db::Dialect(db::Engine::SQLite));
+    const db::Params params{{"montid", month}};
+    const std::string counted = " (" + std::to_string(rows.size()) + " rows)";
+    double listApi = bench::medianMs(options.runs, [&] { api.get(path); });
+    double listBare =
+        bench::medianMs(options.runs, [&] { bare.stepAll(sql, options.group, params); });
+    report("monthly pivot of group " + options.group + ", " + month + counted, listApi, listBare);
+
+    bench::Grid grid;
+    nlohmann::json order = nlohmann::json::array();
+    for (const auto& column : documents::monthlyPivotColumns()) {
+        grid.titles.push_back(column.title);
+        grid.numbers.push_back(column.amount);
+    }
+    for (const auto& row : rows) {
+        order.push_back(row["code"]);
+        auto& cells = grid.rows.emplace_back();
+        for (const auto& column : documents::monthlyPivotColumns()) {
+            const auto& value = row[column.field];
+            cells.push_back(value.is_string() ? std::optional(value.get<std::string>())
+                                              : std::nullopt);
+        }
+    }
+    const nlohmann::json body{{"montid", month}, {"order", order}};
+    double exportApi =
+        bench::medianMs(options.runs, [&] { api.post("/api/documents/monthly/export", body); });
+    double exportBare = bench::medianMs(options.runs, [&] {
+        bare.stepAll(sql, options.group, params);
+        bench::writeWorkbook(grid, options.tempFolder);
+    });
+    report("monthly pivot export" + counted, exportApi, exportBare);
+}
+
 int run(const Options& options) {
     bench::ApiClient api(options.host, options.port);
     api.logIn(options.user, options.password);
@@ -294,6 +338,8 @@ int run(const Options& options) {
     paymentFigures(options, api, bare);
     // 8.-9. The data-management dialog.
     bulkFigures(options, api, bare);
+    // 10.-11. The documents tab's monthly export.
+    documentFigures(options, api, bare);
     return 0;
 }
 

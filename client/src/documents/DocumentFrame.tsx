@@ -1,4 +1,4 @@
-import { api, type MonthKey } from '../api';
+import { api } from '../api';
 import { createStore, type Store } from '../ui/store';
 
 /** What a frame shows: the server's address of the PDF and the page's own copy of it. */
@@ -10,12 +10,6 @@ export interface ShownDocument {
 /** One frame's document; it outlives the tab's visits. */
 export type DocumentSlot = Store<ShownDocument | null>;
 export const createDocumentSlot = (): DocumentSlot => createStore<ShownDocument | null>(null);
-
-/**
- * The month of the last group summary: the monthly export grid shows that month too. Null until
- * a summary ran.
- */
-export const summaryMonth = createStore<MonthKey | null>(null);
 
 /**
  * Reads the PDF behind the server's address and shows it. A frame cannot send the visit's header,

@@ -3,7 +3,8 @@ import { Button } from 'antd';
 import { act, api } from '../api';
 import { withBusyMask } from '../ui/busyMask';
 import { useWorkspace } from '../workspace/WorkspaceContext';
-import { createDocumentSlot, DocumentFrame, showDocument, summaryMonth } from './DocumentFrame';
+import { createDocumentSlot, DocumentFrame, showDocument } from './DocumentFrame';
+import { monthlyPivot } from './exportLists';
 import './documents.css';
 
 const summary = createDocumentSlot();
@@ -16,8 +17,9 @@ export function SummaryTab() {
     bringToFront('catalogue');
     await withBusyMask(async () => {
       const made = await api.documents.summary(pickedMonth);
-      summaryMonth.set(pickedMonth);
       await showDocument(summary, made.url);
+      // The monthly export grid follows the month the summary printed.
+      await monthlyPivot.load(pickedMonth);
     });
   });
 

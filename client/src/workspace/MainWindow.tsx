@@ -5,6 +5,8 @@ import { act, api, monthKeyOf, type WorkspaceInfo } from '../api';
 import { DataDialogHost } from '../bulk/DataDialog';
 import { withBusyMask } from '../ui/busyMask';
 import { WindowFrame } from '../ui/WindowFrame';
+import { MonthlyExportTab } from '../documents/MonthlyExportTab';
+import { YearlyExportTab } from '../documents/YearlyExportTab';
 import { CatalogueList } from '../ledger/CatalogueList';
 import { PerItemTab } from '../ledger/PerItemTab';
 import { PerPersonTab } from '../ledger/PerPersonTab';
@@ -19,7 +21,6 @@ import { clearsYearPicker, frontAfterUserChoice } from './tabCoupling';
 import { sheets, startTabs, type TabKey } from './tabs';
 import { WorkspaceContext } from './WorkspaceContext';
 import { WorkspaceTabs } from './WorkspaceTabs';
-import { YearPicker } from './YearPicker';
 import './workspace.css';
 
 export function MainWindow() {
@@ -87,7 +88,8 @@ function Workspace({ info }: { info: WorkspaceInfo }) {
                     contents={{
                       payslip: <PayslipTab />,
                       groupSummary: <SummaryTab />,
-                      yearlyExport: <YearPicker year={exportYear} onChange={setExportYear} />,
+                      monthlyExport: <MonthlyExportTab />,
+                      yearlyExport: <YearlyExportTab year={exportYear} onYearChange={setExportYear} />,
                     }}
                   />
                 ),
