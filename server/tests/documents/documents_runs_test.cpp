@@ -204,8 +204,9 @@ TEST_P(DocumentRuns, SummaryPrintsTheGroupsMonth) {
         EXPECT_TRUE(shows(text, shown)) << shown << " in\n" << text;
     EXPECT_FALSE(shows(text, "31,000.00"));  // group 02's
     const auto info = test::pdfInfo(file);
-    EXPECT_NEAR(info.width, 340 * 72 / 25.4, 1);
-    EXPECT_NEAR(info.height, 216 * 72 / 25.4, 1);
+    ASSERT_FALSE(info.sizes.empty());
+    EXPECT_NEAR(info.sizes[0].width, 340 * 72 / 25.4, 1);
+    EXPECT_NEAR(info.sizes[0].height, 216 * 72 / 25.4, 1);
 }
 
 TEST_P(DocumentRuns, MissingAndBrokenTemplatesAreRefusedWithTheirBoxes) {
