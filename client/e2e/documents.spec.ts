@@ -45,22 +45,22 @@ test.afterAll(() => {
 });
 
 test('UniBitBtn7 fronts the personnel tab and shows the selected employee’s payslip', async () => {
+  // The second employee as the grid shows them.
+  await openTab(page, 'UniPageControl2', 'UniTabSheet4');
+  await columnCells(page, 'UniDBGrid1', 'name').nth(1).click();
+  const name = (await columnCells(page, 'UniDBGrid1', 'name').nth(1).textContent())!.trim();
+
+  // The payslip tab brings the personnel list with it; the button does so again.
+  await openTab(page, 'UniPageControl2', 'UniTabSheet5');
   await openTab(page, 'UniPageControl1', 'UniTabSheet3');
+  await openTab(page, 'UniPageControl4', 'UniTabSheet9');
   await openTab(page, 'UniPageControl4', 'UniTabSheet8');
   await isFront('UniPageControl2', 'UniTabSheet4');
   await openTab(page, 'UniPageControl2', 'UniTabSheet5');
-  await isFront('UniPageControl2', 'UniTabSheet5');
-
-  // The second employee as the grid shows them.
-  await openTab(page, 'UniPageControl2', 'UniTabSheet4');
-  await openTab(page, 'UniPageControl4', 'UniTabSheet8');
-  await columnCells(page, 'UniDBGrid1', 'name').nth(1).click();
-  const name = (await columnCells(page, 'UniDBGrid1', 'name').nth(1).textContent())!.trim();
-  await openTab(page, 'UniPageControl2', 'UniTabSheet5');
+  await isFront('UniPageControl1', 'UniTabSheet3');
 
   await frame('UniBitBtn7').click();
   await isFront('UniPageControl2', 'UniTabSheet4');
-  await expect(page.getByTestId('busyMask')).toBeHidden();
   const text = squeezed(pdfText(await shownPdf('UniURLFrame1')));
   const month = await pickedMonthKey(page);
   expect(text).toContain(squeezed(name));
@@ -70,6 +70,7 @@ test('UniBitBtn7 fronts the personnel tab and shows the selected employee’s pa
 test('the payslip names the picker’s month and keeps the searched month’s amounts', async () => {
   const before = await frame('UniURLFrame1').getAttribute('data-url');
   const searchedAmounts = amountsIn(pdfText(await shownPdf('UniURLFrame1')));
+  expect(searchedAmounts.length).toBeGreaterThan(0);
   await pickMonthBack(page, 1);
   try {
     const month = await pickedMonthKey(page);
@@ -95,7 +96,7 @@ test('UniBitBtn7All prints one page per listed employee', async () => {
 
 test('UniBitBtn8 fronts the catalogue tab and shows the group summary on 340 x 216 mm pages', async () => {
   await openTab(page, 'UniPageControl4', 'UniTabSheet9');
-  await openTab(page, 'UniPageControl2', 'UniTabSheet4');
+  await isFront('UniPageControl2', 'UniTabSheet4');
   await frame('UniBitBtn8').click();
   await isFront('UniPageControl2', 'UniTabSheet5');
   const file = await shownPdf('UniURLFrame2');
