@@ -10,9 +10,14 @@
 #include <vector>
 
 #include "bench/api_client.h"
+#include "bench/bare_pdf.h"
 #include "bench/bare_work.h"
 #include "bench/timing.h"
+#include "db/connection.h"
+#include "documents/document_run.h"
 #include "documents/monthly_pivot.h"
+#include "documents/report/layout.h"
+#include "documents/report_data.h"
 #include "ledger/item_rows.h"
 #include "ledger/person_rows.h"
 #include "workspace/personnel_filter.h"
@@ -296,6 +301,44 @@ void documentFigures(const Options& options, bench::ApiClient& api, bench::BareD
     report("monthly pivot export" + counted, exportApi, exportBare);
 }
 
+// The group summary of the group's latest month: the run through the API and the PDF read back,
+// against the bare cairo and pango drawing of the same laid-out pages. The template is the
+// program folder's, beside the database.
+void summaryFigures(const Options& options, bench::ApiClient& api, bench::BareDatabase& bare) {
+    const auto latest = bare.firstRow(
+        "SELECT MAX(P.montid) FROM payment P JOIN employees E ON P.code = E.code "
+        "WHERE E.groupdata = :groupdata",
+        options.group);
+    const std::string month = latest->at(0);
+    const nlohmann::json body{{"picker", month}};
+    auto summary = [&] {
+        const auto answer = nlohmann::json::parse(api.post("/api/documents/summary", body));
+        if (!answer.contains("url")) throw std::runtime_error("summary refused: " + answer.dump());
+        return api.get(answer["url"].get<std::string>()).size();
+    };
+    const size_t bytes = summary();
+
+    db::ConnectionSettings settings;
+    settings.engine = db::Engine::SQLite;
+    settings.database = options.database;
+    auto connection = db::connect(settings);
+    documents::ReportData data;
+    documents::readSummaryData(*connection, options.group, month, data);
+    data.variable = documents::documentVariables(month, options.user);
+    data.runTime = db::DateTime::now();
+    const auto reportTemplate =
+        documents::Template::read(std::filesystem::path(options.database).parent_path() / "report" /
+                                  ("rpttotalsalary" + options.group + ".fr3"));
+    const auto pages = documents::report::layOut(reportTemplate, data);
+    const auto file = std::filesystem::path(options.tempFolder) / "summary-bare.pdf";
+
+    double summaryApi = bench::medianMs(options.runs, summary);
+    double summaryBare = bench::medianMs(options.runs, [&] { bench::drawBarePdf(pages, file); });
+    report("summary PDF of group " + options.group + ", " + month + " (" +
+               std::to_string(pages.size()) + " pages, " + std::to_string(bytes / 1024) + " KiB)",
+           summaryApi, summaryBare);
+}
+
 int run(const Options& options) {
     bench::ApiClient api(options.host, options.port);
     api.logIn(options.user, options.password);
@@ -340,6 +383,8 @@ int run(const Options& options) {
     bulkFigures(options, api, bare);
     // 10.-11. The documents tab's monthly export.
     documentFigures(options, api, bare);
+    // 12. The documents tab's group summary.
+    summaryFigures(options, api, bare);
     return 0;
 }
 
