@@ -332,11 +332,19 @@ void summaryFigures(const Options& options, bench::ApiClient& api, bench::BareDa
     const auto pages = documents::report::layOut(reportTemplate, data);
     const auto file = std::filesystem::path(options.tempFolder) / "summary-bare.pdf";
 
+    // The engine's own share beside the drawing: reading the data sets and laying them out.
+    double readAndLayOut = bench::medianMs(options.runs, [&] {
+        documents::ReportData fresh;
+        documents::readSummaryData(*connection, options.group, month, fresh);
+        fresh.variable = data.variable;
+        documents::report::layOut(reportTemplate, fresh);
+    });
     double summaryApi = bench::medianMs(options.runs, summary);
     double summaryBare = bench::medianMs(options.runs, [&] { bench::drawBarePdf(pages, file); });
     report("summary PDF of group " + options.group + ", " + month + " (" +
                std::to_string(pages.size()) + " pages, " + std::to_string(bytes / 1024) + " KiB)",
            summaryApi, summaryBare);
+    std::printf("  of which the data sets read and laid out: %.1f ms\n", readAndLayOut);
 }
 
 int run(const Options& options) {
