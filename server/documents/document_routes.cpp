@@ -87,7 +87,7 @@ void printSummary(web::Call& call) {
                 [&](PdfWriter& writer, const Template& report) { writer.add(report, data); });
 }
 
-// GET /api/documents/pdf?name=: a PDF of the calling session's own cache folder, shown inline.
+// GET /api/documents/pdf/<name>: a PDF of the calling session's own cache folder, shown inline.
 void servePdf(web::Call& call) {
     const std::string name = call.text("name");
     if (!isPdfName(name)) throw web::InvalidField("name");
@@ -115,7 +115,7 @@ void addDocumentRoutes(web::WebServer& web) {
                      reply.data = {{"running", state.running}, {"percent", state.percent}};
                  });
     web.post("/api/documents/summary", Access::LoggedIn, printSummary);
-    web.download(web::Method::Get, "/api/documents/pdf", Access::LoggedIn, servePdf);
+    web.download(web::Method::Get, "/api/documents/pdf/", Access::LoggedIn, servePdf);
 }
 
 }  // namespace documents

@@ -73,8 +73,7 @@ bool isPdfName(std::string_view name) {
 }
 
 std::string pdfUrl(const std::string& name) {
-    // The web core routes exact paths, so the name travels in the query.
-    return "/api/documents/pdf?name=" + name;
+    return "/api/documents/pdf/" + name;
 }
 
 void runDocument(web::Call& call, const std::optional<std::filesystem::path>& templateFile,

@@ -130,8 +130,8 @@ TEST_P(DocumentRuns, EveryRunIsANewFileOfTheSessionServedInlineAndNeverStored) {
     EXPECT_EQ(cachedFiles().size(), 2u);
     for (const auto& answer : {first, second}) {
         const std::string url = answer["url"];
-        ASSERT_EQ(url.rfind("/api/documents/pdf?name=", 0), 0u) << url;
-        EXPECT_TRUE(documents::isPdfName(url.substr(url.find('=') + 1))) << url;
+        ASSERT_EQ(url.rfind("/api/documents/pdf/", 0), 0u) << url;
+        EXPECT_TRUE(documents::isPdfName(url.substr(url.rfind('/') + 1))) << url;
         auto pdf = visit.get(url);
         ASSERT_TRUE(pdf);
         EXPECT_EQ(pdf->status, 200);
@@ -151,7 +151,7 @@ TEST_P(DocumentRuns, EveryRunIsANewFileOfTheSessionServedInlineAndNeverStored) {
 TEST_P(DocumentRuns, ThePdfCallServesOnlyTheCallingSessionsFiles) {
     auto owner = loggedIn("user1");
     const std::string url = owner.postJson("/api/documents/payslip", payslipBody())["url"];
-    const std::string name = url.substr(url.find('=') + 1);
+    const std::string name = url.substr(url.rfind('/') + 1);
 
     auto sameUser = loggedIn("user1");
     auto otherGroup = loggedIn("user2");
@@ -160,18 +160,24 @@ TEST_P(DocumentRuns, ThePdfCallServesOnlyTheCallingSessionsFiles) {
         ASSERT_TRUE(answer);
         EXPECT_EQ(answer->status, 403);
     }
-    const std::string badNames[] = {"../" + name,
-                                    name.substr(1),
-                                    name + "x",
-                                    "x" + name.substr(1),
-                                    name.substr(0, 32) + ".PDF",
-                                    "%2e%2e%2f" + name};
-    for (const auto& bad : badNames) {
-        auto answer = owner.get("/api/documents/pdf?name=" + bad);
+    // Names in any other shape; a name in the query is never read.
+    const std::pair<std::string, int> bad[] = {
+        {name.substr(1), 400},
+        {name + "x", 400},
+        {"x" + name.substr(1), 400},
+        {name.substr(0, 32) + ".PDF", 400},
+        {"", 400},
+        {"?name=" + name, 400},
+        {"../" + name, 400},
+        {"%2e%2e%2f" + name, 400},
+        {"a/" + name, 404},
+    };
+    for (const auto& [path, status] : bad) {
+        auto answer = owner.get("/api/documents/pdf/" + path);
         ASSERT_TRUE(answer);
-        EXPECT_EQ(answer->status, 400) << bad;
+        EXPECT_EQ(answer->status, status) << path;
     }
-    auto unknown = owner.get("/api/documents/pdf?name=0123456789abcdef0123456789abcdef.pdf");
+    auto unknown = owner.get("/api/documents/pdf/0123456789abcdef0123456789abcdef.pdf");
     ASSERT_TRUE(unknown);
     EXPECT_EQ(unknown->status, 403);
     EXPECT_EQ(owner.get(url)->status, 200);  // the owner still reads it

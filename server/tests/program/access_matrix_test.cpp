@@ -116,7 +116,8 @@ const std::map<std::string, std::vector<Attempt>>& attempts() {
             {"picker", "202401"}}}}},
         {"GET /api/documents/progress", {{}}},
         {"POST /api/documents/summary", {{{{"picker", "256701"}}}, {{{"picker", "202401"}}}}},
-        {"GET /api/documents/pdf", {{{{"name", "0123456789abcdef0123456789abcdef.pdf"}}}}},
+        // The name is the path's own segment: one in the query is never read.
+        {"GET /api/documents/pdf/", {{{{"name", "0123456789abcdef0123456789abcdef.pdf"}}}}},
         // The fixture's month and year in both eras.
         {"GET /api/documents/monthly", {{{{"montid", "256701"}}}, {{{"montid", "202401"}}}}},
         {"POST /api/documents/monthly/export",
