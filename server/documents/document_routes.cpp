@@ -43,18 +43,23 @@ std::optional<std::string> montidOf(const web::Call& call) {
     return key ? std::optional(key->text()) : std::nullopt;
 }
 
-ReportData payslipData(web::Call& call, bool onlyListed) {
+// The fields are all read before the data: a malformed one is refused before any query.
+ReportData payslipData(web::Call& call, bool withSelection) {
+    const auto order = orderOf(call);
+    const EmployeeRef code = withSelection ? codeOf(call) : EmployeeRef();
+    const auto montid = montidOf(call);
+    const std::string picker = pickerOf(call);
     ReportData data;
-    readPayslipData(call.session.database(), call.session.fields.GroupData, orderOf(call),
-                    onlyListed ? EmployeeRef() : codeOf(call), montidOf(call), data);
-    data.variable = documentVariables(pickerOf(call), call.session.fields.UserName);
+    readPayslipData(call.session.database(), call.session.fields.GroupData, order, code, montid,
+                    data);
+    data.variable = documentVariables(picker, call.session.fields.UserName);
     data.runTime = call.server.now();
     return data;
 }
 
 // POST /api/documents/payslip {"order", "code", "montid", "picker"}: the selected employee's slip.
 void printPayslip(web::Call& call) {
-    ReportData data = payslipData(call, false);
+    ReportData data = payslipData(call, true);
     runDocument(call, payslipTemplate(call.server),
                 [&](PdfWriter& writer, const Template& report) { writer.add(report, data); });
 }
@@ -62,7 +67,7 @@ void printPayslip(web::Call& call) {
 // POST /api/documents/payslips {"order", "montid", "picker"}: one slip per listed employee, in
 // the list's order, for payday.
 void printPayslips(web::Call& call) {
-    ReportData data = payslipData(call, true);
+    ReportData data = payslipData(call, false);
     call.session.progress.set(0);
     runDocument(call, payslipTemplate(call.server), [&](PdfWriter& writer, const Template& report) {
         const size_t count = data.dataSets["frxDBDataset1"].rows.size();
