@@ -31,6 +31,9 @@ cp "$REPO/server/etc/jdata.defaults.ini" "$PROGRAM_DIR/files/etc/"
 printf '[SECURITY]\nDB_DRIVER=SQLite\nDB_SERVER=localhost\nDB_NAME=bench.db\nDB_PORT=1433\n' \
   >"$PROGRAM_DIR/files/etc/jdata.ini"
 echo '<title>bench</title>' >"$PROGRAM_DIR/web/index.html"
+# The group summary's template, as an installation lays it out for group 01.
+mkdir -p "$PROGRAM_DIR/files/report"
+cp "$REPO/server/etc/report/rpttotalsalary.fr3" "$PROGRAM_DIR/files/report/rpttotalsalary01.fr3"
 DATABASE="$PROGRAM_DIR/files/bench.db"
 if [ ! -s "$DATABASE" ]; then
   log "Creating the benchmark database (once)"

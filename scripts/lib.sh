@@ -57,6 +57,15 @@ lay_out_program() {
   if [ ! -s "$dir/files/etc/setup.key" ]; then
     (umask 077 && head -c 24 /dev/urandom | od -An -tx1 | tr -d ' \n' >"$dir/files/etc/setup.key")
   fi
+  # The document templates: the office edits its copies, so an existing one is never replaced.
+  mkdir -p "$dir/files/report"
+  [ -f "$dir/files/report/Slip2023.fr3" ] ||
+    cp "$REPO/server/etc/report/Slip2023.fr3" "$dir/files/report/Slip2023.fr3"
+  local group
+  for group in 01 02 03; do
+    [ -f "$dir/files/report/rpttotalsalary$group.fr3" ] ||
+      cp "$REPO/server/etc/report/rpttotalsalary.fr3" "$dir/files/report/rpttotalsalary$group.fr3"
+  done
   if [ ! -f "$dir/files/demo.db" ]; then
     log "Creating the demo database"
     "$dir/salary-admin" demo --ini "$dir/files/etc/jdata.demo.ini"

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <xlsxwriter.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -118,8 +119,13 @@ size_t writeWorkbook(const Grid& grid, const std::filesystem::path& folder) {
         worksheet_write_string(sheet, 1, c, grid.titles[c].c_str(), nullptr);
     lxw_row_t r = 2;
     for (const auto& row : grid.rows) {
-        for (lxw_col_t c = 0; c < row.size(); ++c)
-            if (row[c]) worksheet_write_string(sheet, r, c, row[c]->c_str(), nullptr);
+        for (lxw_col_t c = 0; c < row.size(); ++c) {
+            if (!row[c]) continue;
+            if (c < grid.numbers.size() && grid.numbers[c])
+                worksheet_write_number(sheet, r, c, std::strtod(row[c]->c_str(), nullptr), nullptr);
+            else
+                worksheet_write_string(sheet, r, c, row[c]->c_str(), nullptr);
+        }
         ++r;
     }
     if (workbook_close(book) != LXW_NO_ERROR) throw std::runtime_error("cannot write the workbook");

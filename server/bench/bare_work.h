@@ -46,6 +46,7 @@ class BareDatabase {
 struct Grid {
     std::vector<std::string> titles;
     std::vector<std::vector<std::optional<std::string>>> rows;  // by row, then column
+    std::vector<bool> numbers;  // by column: written as a number (amounts), else as text
 };
 
 // The export's workbook written straight from strings (heading, titles, cells), read back

@@ -10,8 +10,14 @@
 #include <vector>
 
 #include "bench/api_client.h"
+#include "bench/bare_pdf.h"
 #include "bench/bare_work.h"
 #include "bench/timing.h"
+#include "db/connection.h"
+#include "documents/document_run.h"
+#include "documents/monthly_pivot.h"
+#include "documents/report/layout.h"
+#include "documents/report_data.h"
 #include "ledger/item_rows.h"
 #include "ledger/person_rows.h"
 #include "workspace/personnel_filter.h"
@@ -252,6 +258,95 @@ void bulkFigures(const Options& options, bench::ApiClient& api, bench::BareDatab
     report("delete the copied month", deleteApi, deleteBare);
 }
 
+// The monthly export tab on the group's latest month: the pivot's list against its bare
+// statement, and the list's export against that statement and the bare workbook of its cells.
+void documentFigures(const Options& options, bench::ApiClient& api, bench::BareDatabase& bare) {
+    const auto latest = bare.firstRow(
+        "SELECT MAX(P.montid) FROM payment P JOIN employees E ON P.code = E.code "
+        "WHERE E.groupdata = :groupdata",
+        options.group);
+    const std::string month = latest->at(0);
+    const std::string path = "/api/documents/monthly?montid=" + month;
+    const nlohmann::json rows = nlohmann::json::parse(api.get(path))["rows"];
+    const std::string sql = documents::monthlyPivotStatement(db::Dialect(db::Engine::SQLite));
+    const db::Params params{{"montid", month}};
+    const std::string counted = " (" + std::to_string(rows.size()) + " rows)";
+    double listApi = bench::medianMs(options.runs, [&] { api.get(path); });
+    double listBare =
+        bench::medianMs(options.runs, [&] { bare.stepAll(sql, options.group, params); });
+    report("monthly pivot of group " + options.group + ", " + month + counted, listApi, listBare);
+
+    bench::Grid grid;
+    nlohmann::json order = nlohmann::json::array();
+    for (const auto& column : documents::monthlyPivotColumns()) {
+        grid.titles.push_back(column.title);
+        grid.numbers.push_back(column.amount);
+    }
+    for (const auto& row : rows) {
+        order.push_back(row["code"]);
+        auto& cells = grid.rows.emplace_back();
+        for (const auto& column : documents::monthlyPivotColumns()) {
+            const auto& value = row[column.field];
+            cells.push_back(value.is_string() ? std::optional(value.get<std::string>())
+                                              : std::nullopt);
+        }
+    }
+    const nlohmann::json body{{"montid", month}, {"order", order}};
+    double exportApi =
+        bench::medianMs(options.runs, [&] { api.post("/api/documents/monthly/export", body); });
+    double exportBare = bench::medianMs(options.runs, [&] {
+        bare.stepAll(sql, options.group, params);
+        bench::writeWorkbook(grid, options.tempFolder);
+    });
+    report("monthly pivot export" + counted, exportApi, exportBare);
+}
+
+// The group summary of the group's latest month: the run through the API and the PDF read back,
+// against the bare cairo and pango drawing of the same laid-out pages. The template is the
+// program folder's, beside the database.
+void summaryFigures(const Options& options, bench::ApiClient& api, bench::BareDatabase& bare) {
+    const auto latest = bare.firstRow(
+        "SELECT MAX(P.montid) FROM payment P JOIN employees E ON P.code = E.code "
+        "WHERE E.groupdata = :groupdata",
+        options.group);
+    const std::string month = latest->at(0);
+    const nlohmann::json body{{"picker", month}};
+    auto summary = [&] {
+        const auto answer = nlohmann::json::parse(api.post("/api/documents/summary", body));
+        if (!answer.contains("url")) throw std::runtime_error("summary refused: " + answer.dump());
+        return api.get(answer["url"].get<std::string>()).size();
+    };
+    const size_t bytes = summary();
+
+    db::ConnectionSettings settings;
+    settings.engine = db::Engine::SQLite;
+    settings.database = options.database;
+    auto connection = db::connect(settings);
+    documents::ReportData data;
+    documents::readSummaryData(*connection, options.group, month, data);
+    data.variable = documents::documentVariables(month, options.user);
+    data.runTime = db::DateTime::now();
+    const auto reportTemplate =
+        documents::Template::read(std::filesystem::path(options.database).parent_path() / "report" /
+                                  ("rpttotalsalary" + options.group + ".fr3"));
+    const auto pages = documents::report::layOut(reportTemplate, data);
+    const auto file = std::filesystem::path(options.tempFolder) / "summary-bare.pdf";
+
+    // The engine's own share beside the drawing: reading the data sets and laying them out.
+    double readAndLayOut = bench::medianMs(options.runs, [&] {
+        documents::ReportData fresh;
+        documents::readSummaryData(*connection, options.group, month, fresh);
+        fresh.variable = data.variable;
+        documents::report::layOut(reportTemplate, fresh);
+    });
+    double summaryApi = bench::medianMs(options.runs, summary);
+    double summaryBare = bench::medianMs(options.runs, [&] { bench::drawBarePdf(pages, file); });
+    report("summary PDF of group " + options.group + ", " + month + " (" +
+               std::to_string(pages.size()) + " pages, " + std::to_string(bytes / 1024) + " KiB)",
+           summaryApi, summaryBare);
+    std::printf("  of which the data sets read and laid out: %.1f ms\n", readAndLayOut);
+}
+
 int run(const Options& options) {
     bench::ApiClient api(options.host, options.port);
     api.logIn(options.user, options.password);
@@ -294,6 +389,10 @@ int run(const Options& options) {
     paymentFigures(options, api, bare);
     // 8.-9. The data-management dialog.
     bulkFigures(options, api, bare);
+    // 10.-11. The documents tab's monthly export.
+    documentFigures(options, api, bare);
+    // 12. The documents tab's group summary.
+    summaryFigures(options, api, bare);
     return 0;
 }
 

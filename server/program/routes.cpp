@@ -1,6 +1,8 @@
 #include "program/routes.h"
 
 #include "bulk/routes.h"
+#include "documents/document_routes.h"
+#include "documents/export_routes.h"
 #include "ledger/routes.h"
 #include "login/routes.h"
 #include "workspace/routes.h"
@@ -17,6 +19,8 @@ void addAllRoutes(web::WebServer& web) {
     ledger::addPaymentRoutes(web);
     bulk::addBulkRoutes(web);
     bulk::addImportRoutes(web);
+    documents::addDocumentRoutes(web);
+    documents::addExportRoutes(web);
 }
 
 }  // namespace program

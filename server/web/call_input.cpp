@@ -70,6 +70,8 @@ std::optional<StringAnswer> readCallInput(const Request& request, CallInput& inp
     else
         problem = readJson(request, input);
     if (problem) return errorBoxAnswer(http::status::bad_request, *problem);
+    // The path's own segment below the route's (empty without one), whatever the query says.
+    if (route.path.ends_with('/')) input.fields["name"] = request.path.substr(route.path.size());
     // The body's limit has room for the form around the file; the file itself has its own.
     if (input.file && input.file->bytes.size() > route.maxFileBytes)
         return errorBoxAnswer(http::status::payload_too_large, kFileTooLarge);

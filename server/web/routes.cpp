@@ -51,7 +51,13 @@ void RouteTable::add(Route route) {
 std::optional<RouteTable::Found> RouteTable::find(const std::string& path,
                                                   http::verb method) const {
     auto it = routes_.find(path);
-    if (it == routes_.end()) return std::nullopt;
+    if (it == routes_.end()) {
+        // One segment below a route whose path ends in '/': that route, the segment its field.
+        const size_t slash = path.rfind('/');
+        if (slash != std::string::npos && slash + 1 < path.size())
+            it = routes_.find(path.substr(0, slash + 1));
+        if (it == routes_.end()) return std::nullopt;
+    }
     Found found;
     for (const auto& route : it->second) {
         if (route.method == method) found.route = &route;

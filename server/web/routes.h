@@ -26,6 +26,9 @@ inline constexpr const char* kFileTooLarge = "File is bigger than maximum allowe
 
 struct Route {
     http::verb method = http::verb::get;
+    // A path that ends in '/' also answers one more path segment, which the handler reads as
+    // the field "name" (e.g. /api/documents/pdf/<name>); no field of a query or body has that
+    // name there.
     std::string path;
     RouteKind kind = RouteKind::Json;
     Access access = Access::LoggedIn;

@@ -1,6 +1,8 @@
 // The one API module that screens import. Calls are grouped as the server's folders are.
 import { bulk } from './bulk';
 import { catalogue } from './catalogue';
+import { documents } from './documents';
+import { documentExports } from './documentExports';
 import { ledger } from './ledger';
 import { login } from './login';
 import { lookups } from './lookups';
@@ -9,13 +11,15 @@ import { personnelImport } from './personnelImport';
 import { session } from './session';
 import { workspace } from './workspace';
 
-export const api = { session, login, workspace, personnel, personnelImport, lookups, catalogue, ledger, bulk };
+export const api = { session, login, workspace, personnel, personnelImport, lookups, catalogue, ledger, bulk, documents, documentExports };
 
 export { act } from './act';
 export { CallFailed, CallStopped } from './answer';
 export type { Answer, Button, Message, MessageKind } from './answer';
 export type { BulkCopied, BulkDeleted, BulkMonth, BulkProgress } from './bulk';
 export type { Item, ItemValues } from './catalogue';
+export type { DocumentMade, PayslipRequest } from './documents';
+export type { MonthlyPivotRow, YearlyTotal } from './documentExports';
 export { connectApi, type ApiHooks } from './hooks';
 export type { ItemPayment, LedgerKind, PaymentId, PaymentValues, PersonPayment } from './ledger';
 export { needsSetupKey, type DatabaseSettings, type NewDatabaseSettings, type StoredSettings } from './login';

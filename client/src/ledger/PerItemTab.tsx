@@ -1,11 +1,9 @@
-import { CopyOutlined, FileExcelOutlined } from '@ant-design/icons';
+import { CopyOutlined } from '@ant-design/icons';
 import { Button, Input, Tooltip } from 'antd';
 import { useMemo, useRef } from 'react';
 import { act, api, type Choice, type ItemPayment } from '../api';
 import { openDataDialog } from '../bulk/dialogState';
-import { withBusyMask } from '../ui/busyMask';
-import { DataGrid, Navigator, type DataGridHandle, type GridColumn } from '../ui/grid';
-import { saveFile } from '../ui/saveFile';
+import { DataGrid, ExportButton, Navigator, saveExport, type DataGridHandle, type GridColumn } from '../ui/grid';
 import { catalogueList, employeeChoiceList } from '../workspace/lists';
 import { useWorkspace } from '../workspace/WorkspaceContext';
 import { selectedItemKey } from './catalogueStore';
@@ -51,11 +49,10 @@ const totals = (shown: ItemRow[]) => ({
   money: <span className="ledger-total-amount">{moneyTotal(shown)}</span>,
 });
 
-async function exportShown(shown: ItemRow[]) {
+function exportShown(shown: ItemRow[]) {
   const { owner, month } = itemLedger.state.get();
-  if (owner === null || month === null) return;
-  const file = await withBusyMask(() => api.ledger.exportItem(owner, month, shown.map((row) => row.id)));
-  saveFile(file.name, file.blob);
+  if (owner === null || month === null) return Promise.resolve(null);
+  return api.ledger.exportItem(owner, month, shown.map((row) => row.id));
 }
 
 /** The selected catalogue item's rows of the searched month, for every employee of the group. */
@@ -98,14 +95,7 @@ export function PerItemTab() {
         <Tooltip title="คัดลอกข้อมูล">
           <Button size="small" data-testid="UniBitBtn9" aria-label="คัดลอกข้อมูล" icon={<CopyOutlined />} onClick={openDataDialog} />
         </Tooltip>
-        <Button
-          size="small"
-          data-testid="UniBitBtn10"
-          title="Export"
-          aria-label="Export"
-          icon={<FileExcelOutlined />}
-          onClick={() => act(() => exportShown(grid.current?.displayedRows() ?? []))()}
-        />
+        <ExportButton testId="UniBitBtn10" onClick={() => act(() => saveExport(() => exportShown(grid.current?.displayedRows() ?? [])))()} />
       </div>
       <DataGrid<ItemRow>
         ref={grid}

@@ -5,19 +5,22 @@ import { act, api, monthKeyOf, type WorkspaceInfo } from '../api';
 import { DataDialogHost } from '../bulk/DataDialog';
 import { withBusyMask } from '../ui/busyMask';
 import { WindowFrame } from '../ui/WindowFrame';
+import { MonthlyExportTab } from '../documents/MonthlyExportTab';
+import { YearlyExportTab } from '../documents/YearlyExportTab';
 import { CatalogueList } from '../ledger/CatalogueList';
 import { PerItemTab } from '../ledger/PerItemTab';
 import { PerPersonTab } from '../ledger/PerPersonTab';
+import { PayslipTab } from '../documents/PayslipTab';
+import { SummaryTab } from '../documents/SummaryTab';
 import { MonthSelector } from './MonthSelector';
 import { PersonnelDetail } from './personnel/PersonnelDetail';
 import { PersonnelListPane } from './personnel/PersonnelListPane';
 import { setSessionGroup } from './personnel/personnelStore';
 import { readStartLists, searchLists } from './startUp';
 import { clearsYearPicker, frontAfterUserChoice } from './tabCoupling';
-import { startTabs, type TabKey } from './tabs';
+import { sheets, startTabs, type TabKey } from './tabs';
 import { WorkspaceContext } from './WorkspaceContext';
 import { WorkspaceTabs } from './WorkspaceTabs';
-import { YearPicker } from './YearPicker';
 import './workspace.css';
 
 export function MainWindow() {
@@ -59,8 +62,9 @@ function Workspace({ info }: { info: WorkspaceInfo }) {
   });
 
   const tabs = { front, onUserChoice: chooseTab };
+  const bringToFront = (key: TabKey) => setFront((current) => ({ ...current, [sheets[key].set]: key }));
   return (
-    <WorkspaceContext.Provider value={{ info, pickedMonth: monthKeyOf(pickedMonth), searchedMonth: monthKeyOf(searchedMonth), exportYear }}>
+    <WorkspaceContext.Provider value={{ info, pickedMonth: monthKeyOf(pickedMonth), searchedMonth: monthKeyOf(searchedMonth), exportYear, bringToFront }}>
       <WindowFrame testId="MainForm" caption={info.caption} className="main-window">
         <div className="top-strip" />
         <Splitter className="main-split">
@@ -81,7 +85,12 @@ function Workspace({ info }: { info: WorkspaceInfo }) {
                   <WorkspaceTabs
                     set="documents"
                     {...tabs}
-                    contents={{ yearlyExport: <YearPicker year={exportYear} onChange={setExportYear} /> }}
+                    contents={{
+                      payslip: <PayslipTab />,
+                      groupSummary: <SummaryTab />,
+                      monthlyExport: <MonthlyExportTab />,
+                      yearlyExport: <YearlyExportTab year={exportYear} onYearChange={setExportYear} />,
+                    }}
                   />
                 ),
               }}

@@ -1,6 +1,7 @@
 import type { Dayjs } from 'dayjs';
 import { createContext, useContext } from 'react';
 import type { MonthKey, WorkspaceInfo } from '../api';
+import type { TabKey } from './tabs';
 
 export interface Workspace {
   info: WorkspaceInfo;
@@ -10,6 +11,8 @@ export interface Workspace {
   searchedMonth: MonthKey;
   /** The year picked for the yearly export, null while the picker is empty. */
   exportYear: Dayjs | null;
+  /** Brings one tab to the front of its set, without the tabs coupled to it. */
+  bringToFront: (key: TabKey) => void;
 }
 
 export const WorkspaceContext = createContext<Workspace | null>(null);

@@ -105,6 +105,27 @@ const std::map<std::string, std::vector<Attempt>>& attempts() {
         {"GET /api/bulk/progress", {{}}},
         {"POST /api/bulk/month/delete", {{{{"montid", "256701"}}}, {{{"montid", "202401"}}}}},
         {"POST /api/bulk/item/delete", {{{{"montid", "256701"}, {"lcode", "101"}}}}},
+        {"POST /api/documents/payslip",
+         {{{{"order", {"100001", "100002", nullptr}},
+            {"code", "100001"},
+            {"montid", "256701"},
+            {"picker", "256701"}}}}},
+        {"POST /api/documents/payslips",
+         {{{{"order", {"100001", "100002", nullptr}},
+            {"montid", "256701"},
+            {"picker", "202401"}}}}},
+        {"GET /api/documents/progress", {{}}},
+        {"POST /api/documents/summary", {{{{"picker", "256701"}}}, {{{"picker", "202401"}}}}},
+        // The name is the path's own segment: one in the query is never read.
+        {"GET /api/documents/pdf/", {{{{"name", "0123456789abcdef0123456789abcdef.pdf"}}}}},
+        // The fixture's month and year in both eras.
+        {"GET /api/documents/monthly", {{{{"montid", "256701"}}}, {{{"montid", "202401"}}}}},
+        {"POST /api/documents/monthly/export",
+         {{{{"montid", "256701"}, {"order", {"100001", "100002", "200001"}}}}}},
+        {"GET /api/documents/yearly",
+         {{{{"year", "2567"}, {"lcode", "101"}}}, {{{"year", "2024"}, {"lcode", "201"}}}}},
+        {"POST /api/documents/yearly/export",
+         {{{{"year", "2567"}, {"lcode", "101"}, {"order", {"100001", "100002", "200001"}}}}}},
     };
     return table;
 }

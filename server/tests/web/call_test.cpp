@@ -45,6 +45,8 @@ class Calls : public testing::Test {
             });
             web.post("/api/test/refuse", web::Access::Visitor,
                      [](web::Call& call) { call.reply.refuse(web::BoxKind::Warning, "not now"); });
+            web.get("/api/test/segment/", web::Access::Visitor,
+                    [](web::Call& call) { call.reply.data["name"] = call.text("name"); });
             web.get("/api/test/raw", web::Access::Visitor, [](web::Call& call) {
                 call.reply.data["count"] = 1;
                 call.reply.rawField("rows", R"([{"name":"สมศรี"}])");
@@ -229,6 +231,27 @@ TEST_F(Calls, MalformedBodiesAndTargetsAre400WithAnErrorBox) {
     ASSERT_TRUE(badQuery);
     EXPECT_EQ(badQuery->status, 400);
     EXPECT_EQ(json::parse(badQuery->body)["failed"], true);
+}
+
+TEST_F(Calls, ARouteEndingInASlashReadsTheNextSegmentAsItsName) {
+    test::Visit visit(server);
+    visit.start();
+    const struct {
+        const char* path;
+        int status;
+        const char* name;
+    } cases[] = {
+        {"/api/test/segment/abc.pdf", 200, "abc.pdf"}, {"/api/test/segment/", 200, ""},
+        {"/api/test/segment/?name=query", 200, ""},  // the path's, never the query's
+        {"/api/test/segment/a%20b", 200, "a b"},       {"/api/test/segment/a/b", 404, nullptr},
+        {"/api/test/segment", 404, nullptr},           {"/api/test/segments", 404, nullptr},
+    };
+    for (const auto& c : cases) {
+        auto answer = visit.get(c.path);
+        ASSERT_TRUE(answer) << c.path;
+        EXPECT_EQ(answer->status, c.status) << c.path;
+        if (c.name) EXPECT_EQ(json::parse(answer->body)["name"], c.name) << c.path;
+    }
 }
 
 }  // namespace

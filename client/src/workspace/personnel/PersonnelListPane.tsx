@@ -1,5 +1,6 @@
-import { useCallback, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { act, type Employee, type PersonnelFilter } from '../../api';
+import type { DataGridHandle } from '../../ui/grid';
 import { PersonnelList, type PersonnelListEditing } from './PersonnelList';
 import {
   changeEmployee,
@@ -8,6 +9,7 @@ import {
   postEmployee,
   selectEmployee,
   setPersonnelFilter,
+  showPersonnelThrough,
 } from './personnelStore';
 
 /**
@@ -18,6 +20,8 @@ export function PersonnelListPane() {
   const state = personnelState.use();
   const { record } = state;
   const [editorOpen, setEditorOpen] = useState(false);
+  const grid = useRef<DataGridHandle<Employee>>(null);
+  useEffect(() => showPersonnelThrough(() => grid.current?.displayedRows() ?? personnelState.get().rows), []);
 
   const onFilterChange = useCallback((filter: PersonnelFilter | null) => act(() => setPersonnelFilter(filter))(), []);
 
@@ -42,6 +46,7 @@ export function PersonnelListPane() {
 
   return (
     <PersonnelList
+      ref={grid}
       rows={state.rows}
       loading={state.loading}
       selectedKey={state.selectedKey}

@@ -46,6 +46,16 @@ export function setSessionGroup(group: string) {
   sessionGroup = group;
 }
 
+let shownRows: () => Employee[] = () => personnelState.get().rows;
+
+/** The personnel grid tells how it shows its rows (filtered and sorted), for the documents. */
+export function showPersonnelThrough(read: () => Employee[]) {
+  shownRows = read;
+}
+
+/** The employees as the personnel grid shows them. */
+export const shownPersonnel = () => shownRows();
+
 export const selectedEmployee = ({ rows, selectedKey }: PersonnelState) =>
   selectedKey === undefined ? null : (rows.find((row) => row.code === selectedKey) ?? null);
 

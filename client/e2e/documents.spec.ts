@@ -1,0 +1,131 @@
+import { expect, type Page } from '@playwright/test';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, renameSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { test } from '@playwright/test';
+import { acknowledgeBox, columnCells, grid, mainForm, openTab, pickedMonthKey, pickMonthBack, shareLoggedInWindow, tabHeader } from './support';
+
+// The payslip and group summary tabs on the demo data of group 01. The PDFs are read back from
+// the page (the frame shows the page's own copy) and checked with poppler's tools.
+
+const sharedWindow = shareLoggedInWindow('user1');
+let page: Page;
+const scratch = mkdtempSync(join(tmpdir(), 'documents-e2e-'));
+
+const thaiMonths = ['มกราคม', 'กุมภาพันธ์', 'มีนาคม', 'เมษายน', 'พฤษภาคม', 'มิถุนายน', 'กรกฎาคม', 'สิงหาคม', 'กันยายน', 'ตุลาคม', 'พฤศจิกายน', 'ธันวาคม'];
+const monthName = (key: string) => thaiMonths[Number(key.slice(4)) - 1];
+const buddhistYear = (key: string) => String(Number(key.slice(0, 4)) + 543);
+// pdftotext breaks Thai words where its glyph runs end: compare without blanks.
+const squeezed = (text: string) => text.replace(/\s+/g, '');
+const amountsIn = (text: string) => (text.match(/\d{1,3}(?:,\d{3})*\.\d\d/g) ?? []).sort();
+
+const frame = (id: string) => mainForm(page).getByTestId(id);
+const isFront = (screen: string, sheet: string) => expect(tabHeader(page, screen, sheet)).toHaveAttribute('aria-selected', 'true');
+
+/** Waits until the frame shows a PDF other than `before`, then writes the page's copy to a file. */
+async function shownPdf(id: string, before: string | null = null) {
+  await expect(frame(id)).not.toHaveAttribute('data-url', before ?? '');
+  const source = await frame(id).getAttribute('src');
+  const bytes = await page.evaluate(async (url) => Array.from(new Uint8Array(await (await fetch(url!)).arrayBuffer())), source);
+  const file = join(scratch, `${Date.now()}-${Math.random().toString(16).slice(2)}.pdf`);
+  writeFileSync(file, Buffer.from(bytes));
+  return file;
+}
+const pdfText = (file: string) => execFileSync('pdftotext', ['-layout', file, '-'], { encoding: 'utf8' });
+const pdfInfo = (file: string) => execFileSync('pdfinfo', [file], { encoding: 'utf8' });
+const pagesOf = (file: string) => Number(/Pages:\s+(\d+)/.exec(pdfInfo(file))?.[1]);
+
+test.beforeAll(() => {
+  page = sharedWindow();
+});
+
+test.afterAll(() => {
+  rmSync(scratch, { recursive: true, force: true });
+});
+
+test('UniBitBtn7 fronts the personnel tab and shows the selected employee’s payslip', async () => {
+  // The second employee as the grid shows them.
+  await openTab(page, 'UniPageControl2', 'UniTabSheet4');
+  await columnCells(page, 'UniDBGrid1', 'name').nth(1).click();
+  const name = (await columnCells(page, 'UniDBGrid1', 'name').nth(1).textContent())!.trim();
+
+  // The payslip tab brings the personnel list with it; the button does so again.
+  await openTab(page, 'UniPageControl2', 'UniTabSheet5');
+  await openTab(page, 'UniPageControl1', 'UniTabSheet3');
+  await openTab(page, 'UniPageControl4', 'UniTabSheet9');
+  await openTab(page, 'UniPageControl4', 'UniTabSheet8');
+  await isFront('UniPageControl2', 'UniTabSheet4');
+  await openTab(page, 'UniPageControl2', 'UniTabSheet5');
+  await isFront('UniPageControl1', 'UniTabSheet3');
+
+  await frame('UniBitBtn7').click();
+  await isFront('UniPageControl2', 'UniTabSheet4');
+  const text = squeezed(pdfText(await shownPdf('UniURLFrame1')));
+  const month = await pickedMonthKey(page);
+  expect(text).toContain(squeezed(name));
+  expect(text).toContain(squeezed(`เดือน ${monthName(month)} พ.ศ. ${buddhistYear(month)}`));
+});
+
+test('the payslip names the picker’s month and keeps the searched month’s amounts', async () => {
+  const before = await frame('UniURLFrame1').getAttribute('data-url');
+  const searchedAmounts = amountsIn(pdfText(await shownPdf('UniURLFrame1')));
+  expect(searchedAmounts.length).toBeGreaterThan(0);
+  await pickMonthBack(page, 1);
+  try {
+    const month = await pickedMonthKey(page);
+    await frame('UniBitBtn7').click();
+    const text = pdfText(await shownPdf('UniURLFrame1', before));
+    expect(squeezed(text)).toContain(squeezed(`เดือน ${monthName(month)} พ.ศ. ${buddhistYear(month)}`));
+    expect(amountsIn(text)).toEqual(searchedAmounts);
+  } finally {
+    await pickMonthBack(page, -1);
+  }
+});
+
+test('UniBitBtn7All prints one page per listed employee', async () => {
+  const before = await frame('UniURLFrame1').getAttribute('data-url');
+  const sent = page.waitForRequest((request) => new URL(request.url()).pathname === '/api/documents/payslips');
+  await frame('UniBitBtn7All').click();
+  const listed = ((await sent).postDataJSON() as { order: unknown[] }).order.length;
+  expect(listed).toBeGreaterThan(1);
+  const file = await shownPdf('UniURLFrame1', before);
+  await expect(page.getByTestId('busyMask')).toBeHidden();
+  expect(pagesOf(file)).toBe(listed);
+});
+
+test('UniBitBtn8 fronts the catalogue tab and shows the group summary on 340 x 216 mm pages', async () => {
+  await openTab(page, 'UniPageControl4', 'UniTabSheet9');
+  await isFront('UniPageControl2', 'UniTabSheet4');
+  await frame('UniBitBtn8').click();
+  await isFront('UniPageControl2', 'UniTabSheet5');
+  const file = await shownPdf('UniURLFrame2');
+  await expect(page.getByTestId('busyMask')).toBeHidden();
+  const size = /Page size:\s+([\d.]+) x ([\d.]+) pts/.exec(pdfInfo(file))!;
+  expect(Math.round((Number(size[1]) * 25.4) / 72)).toBe(340);
+  expect(Math.round((Number(size[2]) * 25.4) / 72)).toBe(216);
+  const month = await pickedMonthKey(page);
+  const text = squeezed(pdfText(file));
+  expect(text).toContain(squeezed('บัญชีสรุปรายการรวมรายรับรายจ่าย'));
+  expect(text).toContain(squeezed(`ประจำเดือน${monthName(month)} ${buddhistYear(month)}`));
+  // The monthly export grid shows the printed month.
+  await openTab(page, 'UniPageControl4', 'UniTabSheet10');
+  await expect(grid(page, 'UniDBGrid6').locator('.ag-row').first()).toBeVisible();
+  await openTab(page, 'UniPageControl4', 'UniTabSheet9');
+});
+
+test('a missing summary template is refused with its box and the frame keeps its PDF', async () => {
+  const folder = join(process.env.SALARY_PROGRAM_DIR ?? '', 'files', 'report');
+  const template = join(folder, 'rpttotalsalary01.fr3');
+  const before = await frame('UniURLFrame2').getAttribute('data-url');
+  expect(before).not.toBe('');
+  renameSync(template, `${template}.away`);
+  try {
+    await frame('UniBitBtn8').click();
+    await acknowledgeBox(page, 'ไม่พบไฟล์รายงานกรุณาตรวจสอบ');
+    await expect(page.getByTestId('busyMask')).toBeHidden();
+    await expect(frame('UniURLFrame2')).toHaveAttribute('data-url', before!);
+  } finally {
+    renameSync(`${template}.away`, template);
+  }
+});

@@ -1,0 +1,31 @@
+import { api } from '../api';
+import { createStore, type Store } from '../ui/store';
+
+/** What a frame shows: the server's address of the PDF and the page's own copy of it. */
+export interface ShownDocument {
+  url: string;
+  local: string;
+}
+
+/** One frame's document; it outlives the tab's visits. */
+export type DocumentSlot = Store<ShownDocument | null>;
+export const createDocumentSlot = (): DocumentSlot => createStore<ShownDocument | null>(null);
+
+/**
+ * Reads the PDF behind the server's address and shows it. A frame cannot send the visit's header,
+ * so the page reads the file itself and the frame shows the page's copy. On failure the frame keeps
+ * what it showed.
+ */
+export async function showDocument(slot: DocumentSlot, url: string) {
+  const pdf = await api.documents.pdf(url);
+  if (!pdf) return;
+  const previous = slot.get();
+  slot.set({ url, local: URL.createObjectURL(new Blob([pdf], { type: 'application/pdf' })) });
+  if (previous) URL.revokeObjectURL(previous.local);
+}
+
+/** A frame filling its tab with the slot's PDF. */
+export function DocumentFrame({ testId, slot }: { testId: string; slot: DocumentSlot }) {
+  const shown = slot.use();
+  return <iframe data-testid={testId} data-url={shown?.url ?? ''} className="document-frame" title={testId} src={shown?.local ?? 'about:blank'} />;
+}

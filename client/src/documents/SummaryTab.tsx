@@ -1,0 +1,42 @@
+import { FileDoneOutlined } from '@ant-design/icons';
+import { Button } from 'antd';
+import { act, api } from '../api';
+import { withBusyMask } from '../ui/busyMask';
+import { useWorkspace } from '../workspace/WorkspaceContext';
+import { createDocumentSlot, DocumentFrame, showDocument } from './DocumentFrame';
+import { monthlyPivot } from './exportLists';
+import './documents.css';
+
+const summary = createDocumentSlot();
+
+/** The group summary tab (ข้อมูลรายการ): the group's payments of the picker's month. */
+export function SummaryTab() {
+  const { pickedMonth, bringToFront } = useWorkspace();
+
+  const print = act(async () => {
+    bringToFront('catalogue');
+    await withBusyMask(async () => {
+      const made = await api.documents.summary(pickedMonth);
+      await showDocument(summary, made.url);
+      // The monthly export grid follows the month the summary printed.
+      await monthlyPivot.load(pickedMonth);
+    });
+  });
+
+  return (
+    <div className="document-tab">
+      <div className="document-bar">
+        <span>เลือกรายการ</span>
+        <Button
+          size="small"
+          data-testid="UniBitBtn8"
+          title="พิมพ์สรุปข้อมูลรายการ"
+          aria-label="พิมพ์สรุปข้อมูลรายการ"
+          icon={<FileDoneOutlined />}
+          onClick={print}
+        />
+      </div>
+      <DocumentFrame testId="UniURLFrame2" slot={summary} />
+    </div>
+  );
+}

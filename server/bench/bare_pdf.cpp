@@ -1,0 +1,154 @@
+#include "bench/bare_pdf.h"
+
+#include <cairo-pdf.h>
+#include <pango/pangocairo.h>
+
+#include <cmath>
+#include <cstring>
+#include <type_traits>
+#include <variant>
+
+namespace bench {
+namespace {
+
+using namespace documents::report;
+
+void color(cairo_t* cr, uint32_t rgb) {
+    cairo_set_source_rgb(cr, (rgb >> 16 & 0xFF) / 255.0, (rgb >> 8 & 0xFF) / 255.0,
+                         (rgb & 0xFF) / 255.0);
+}
+
+void text(cairo_t* cr, PangoContext* context, const TextBox& box) {
+    if (box.width <= 0 || box.height <= 0) return;
+    PangoLayout* layout = pango_layout_new(context);
+    PangoFontDescription* font = pango_font_description_new();
+    pango_font_description_set_family(font, box.family.c_str());
+    pango_font_description_set_absolute_size(font, box.sizePt * PANGO_SCALE);
+    pango_font_description_set_weight(font, box.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_style(font, box.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    pango_layout_set_font_description(layout, font);
+    pango_font_description_free(font);
+    pango_layout_set_text(layout, box.text.c_str(), static_cast<int>(box.text.size()));
+    if (box.wordWrap) {
+        pango_layout_set_width(layout, static_cast<int>(box.width * PANGO_SCALE));
+        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    }
+    pango_layout_set_alignment(layout, box.hAlign == TextBox::HAlign::Center  ? PANGO_ALIGN_CENTER
+                                       : box.hAlign == TextBox::HAlign::Right ? PANGO_ALIGN_RIGHT
+                                                                              : PANGO_ALIGN_LEFT);
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    const double height = logical.height / double(PANGO_SCALE);
+    const double dy = box.vAlign == TextBox::VAlign::Center   ? (box.height - height) / 2
+                      : box.vAlign == TextBox::VAlign::Bottom ? box.height - height
+                                                              : 0;
+    cairo_save(cr);
+    if (box.clip) {
+        cairo_rectangle(cr, box.x - 2, box.y - 2, box.width + 4, box.height + 4);
+        cairo_clip(cr);
+    }
+    color(cr, box.color);
+    cairo_move_to(cr, box.x, box.y + dy);
+    pango_cairo_show_layout(cr, layout);
+    cairo_restore(cr);
+    g_object_unref(layout);
+}
+
+void line(cairo_t* cr, const Line& line) {
+    color(cr, line.color);
+    cairo_set_line_width(cr, line.width);
+    cairo_move_to(cr, line.x1, line.y1);
+    cairo_line_to(cr, line.x2, line.y2);
+    cairo_stroke(cr);
+}
+
+void rect(cairo_t* cr, const Rect& rect) {
+    if (rect.width <= 0 || rect.height <= 0) return;
+    cairo_save(cr);
+    if (rect.ellipse) {
+        cairo_translate(cr, rect.x + rect.width / 2, rect.y + rect.height / 2);
+        cairo_scale(cr, rect.width / 2, rect.height / 2);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+        cairo_restore(cr);
+        cairo_save(cr);
+    } else {
+        cairo_rectangle(cr, rect.x, rect.y, rect.width, rect.height);
+    }
+    if (rect.filled) {
+        color(cr, rect.fill);
+        cairo_fill_preserve(cr);
+    }
+    if (rect.strokeWidth > 0) {
+        color(cr, rect.stroke);
+        cairo_set_line_width(cr, rect.strokeWidth);
+        cairo_stroke_preserve(cr);
+    }
+    cairo_new_path(cr);
+    cairo_restore(cr);
+}
+
+struct PngReading {
+    const std::vector<unsigned char>* bytes;
+    size_t at = 0;
+};
+
+// PNG pictures only: the documents timed here hold none of the office's JPEG photos.
+void image(cairo_t* cr, const Image& image) {
+    if (!image.data || image.data->empty() || (*image.data)[0] != 0x89) return;
+    PngReading reading{image.data.get()};
+    cairo_surface_t* picture = cairo_image_surface_create_from_png_stream(
+        [](void* closure, unsigned char* out, unsigned int length) {
+            auto* r = static_cast<PngReading*>(closure);
+            if (r->bytes->size() - r->at < length) return CAIRO_STATUS_READ_ERROR;
+            std::memcpy(out, r->bytes->data() + r->at, length);
+            r->at += length;
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &reading);
+    const double w = cairo_image_surface_get_width(picture);
+    const double h = cairo_image_surface_get_height(picture);
+    if (w > 0 && h > 0) {
+        double sx = image.width / w, sy = image.height / h;
+        if (image.keepAspect) sx = sy = std::min(sx, sy);
+        cairo_save(cr);
+        cairo_translate(cr, image.x, image.y);
+        cairo_scale(cr, sx, sy);
+        cairo_set_source_surface(cr, picture, 0, 0);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    }
+    cairo_surface_destroy(picture);
+}
+
+}  // namespace
+
+size_t drawBarePdf(const std::vector<LaidOutPage>& pages, const std::filesystem::path& file) {
+    cairo_surface_t* surface = cairo_pdf_surface_create(file.c_str(), 595, 842);
+    cairo_t* cr = cairo_create(surface);
+    PangoContext* context = pango_cairo_create_context(cr);
+    for (const auto& page : pages) {
+        cairo_pdf_surface_set_size(surface, page.width, page.height);
+        for (const auto& item : page.items)
+            std::visit(
+                [&](const auto& primitive) {
+                    using T = std::decay_t<decltype(primitive)>;
+                    if constexpr (std::is_same_v<T, TextBox>)
+                        text(cr, context, primitive);
+                    else if constexpr (std::is_same_v<T, Line>)
+                        line(cr, primitive);
+                    else if constexpr (std::is_same_v<T, Rect>)
+                        rect(cr, primitive);
+                    else
+                        image(cr, primitive);
+                },
+                item);
+        cairo_show_page(cr);
+    }
+    g_object_unref(context);
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    cairo_surface_destroy(surface);
+    return std::filesystem::file_size(file);
+}
+
+}  // namespace bench

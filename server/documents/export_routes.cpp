@@ -1,0 +1,122 @@
+// The monthly and yearly export tabs: each list as the grid shows it, and its Export.xlsx of the
+// rows in the browser's order. The group is always the session's.
+#include "documents/export_routes.h"
+
+#include "documents/monthly_pivot.h"
+#include "documents/yearly_totals.h"
+#include "web/row_json.h"
+#include "workspace/grid_export.h"
+#include "workspace/personnel_export.h"
+
+namespace documents {
+namespace {
+
+using Kind = workspace::ExportColumn::Kind;
+
+std::vector<std::string> pivotFields() {
+    std::vector<std::string> fields;
+    for (const PivotColumn& column : monthlyPivotColumns()) fields.push_back(column.field);
+    return fields;
+}
+
+const std::vector<workspace::ExportColumn>& monthlyExportColumns() {
+    static const std::vector<workspace::ExportColumn> columns = [] {
+        std::vector<workspace::ExportColumn> all;
+        for (const PivotColumn& column : monthlyPivotColumns())
+            all.push_back({column.field, column.title, column.amount ? Kind::Amount : Kind::Text});
+        return all;
+    }();
+    return columns;
+}
+
+const std::vector<workspace::ExportColumn>& yearlyExportColumns() {
+    static const std::vector<workspace::ExportColumn> columns = [] {
+        std::vector<workspace::ExportColumn> all;
+        for (const std::string& field : yearlyTotalsFields())
+            all.push_back({field, field, field == "totals" ? Kind::Amount : Kind::Text});
+        return all;
+    }();
+    return columns;
+}
+
+// The year as the picker sends it: digits or a whole number, blank for none.
+std::optional<std::string> yearOf(const web::Call& call) {
+    const auto year = call.integer("year");
+    if (!year) return std::nullopt;
+    try {
+        return yearPrefix(std::to_string(*year));
+    } catch (const std::invalid_argument&) {
+        throw web::InvalidField("year");
+    }
+}
+
+// The query's rows: as a list's text, or as a tree for an export.
+template <typename Each>
+void forPivot(web::Call& call, Each&& each) {
+    const auto month = call.monthKey("montid");
+    if (!month) return;
+    auto& database = call.session.database();
+    database.forEach(monthlyPivotStatement(database.dialect()),
+                     {{"montid", month->text()}, {"groupdata", call.session.fields.GroupData}},
+                     each);
+}
+
+template <typename Each>
+void forYearly(web::Call& call, Each&& each) {
+    const auto prefix = yearOf(call);
+    const std::string lcode = call.text("lcode");
+    if (!prefix || lcode.empty()) return;
+    call.session.database().forEach(
+        yearlyTotalsStatement(),
+        {{"groupdata", call.session.fields.GroupData}, {"lcode", lcode}, {"prefix", *prefix + "%"}},
+        each);
+}
+
+void listMonthly(web::Call& call) {
+    web::RowJson json(pivotFields());
+    web::JsonList list;
+    forPivot(call, [&](const db::Row& row) { json.write(row, list); });
+    call.reply.rawField("rows", list.take());
+}
+
+void listYearly(web::Call& call) {
+    web::RowJson json(yearlyTotalsFields());
+    web::JsonList list;
+    forYearly(call, [&](const db::Row& row) { json.write(row, list); });
+    call.reply.rawField("rows", list.take());
+}
+
+// Both lists have one row per employee: the browser's order names them by code.
+void answerExport(web::Call& call, const std::vector<workspace::ExportColumn>& columns,
+                  const std::vector<nlohmann::json>& rows) {
+    const nlohmann::json& order = call.body.contains("order") ? call.body["order"] : nullptr;
+    call.download = workspace::exportDownload(workspace::exportWorkbook(
+        columns, workspace::rowsInOrder(rows, order), call.session.cacheFolder()));
+}
+
+void exportMonthly(web::Call& call) {
+    web::RowJson json(pivotFields());
+    std::vector<nlohmann::json> rows;
+    forPivot(call, [&](const db::Row& row) { rows.push_back(json(row)); });
+    answerExport(call, monthlyExportColumns(), rows);
+}
+
+void exportYearly(web::Call& call) {
+    web::RowJson json(yearlyTotalsFields());
+    std::vector<nlohmann::json> rows;
+    forYearly(call, [&](const db::Row& row) { rows.push_back(json(row)); });
+    answerExport(call, yearlyExportColumns(), rows);
+}
+
+}  // namespace
+
+void addExportRoutes(web::WebServer& web) {
+    using web::Access;
+    web.get("/api/documents/monthly", Access::LoggedIn, listMonthly);
+    web.download(web::Method::Post, "/api/documents/monthly/export", Access::LoggedIn,
+                 exportMonthly);
+    web.get("/api/documents/yearly", Access::LoggedIn, listYearly);
+    web.download(web::Method::Post, "/api/documents/yearly/export", Access::LoggedIn, exportYearly);
+}
+
+}  // namespace documents

@@ -1,0 +1,46 @@
+#pragma once
+// The monthly pivot: one row per employee of the group with payment rows in the month, the
+// month's sum of every item code as a column of its own, and the income, deduction and net
+// totals. The monthly export lists it; the summary document prints it.
+#include <string>
+#include <vector>
+
+#include "app/month_key.h"
+#include "db/connection.h"
+
+namespace documents {
+
+// A column of the pivot as the grid and the exported file show it.
+struct PivotColumn {
+    std::string field;  // the statement's column and the list's JSON field
+    std::string title;
+    int width = 0;        // characters in the grid; 0: the grid's own
+    bool amount = false;  // an exact decimal, read-only in the grid
+};
+
+// The item codes that have a column: income 101..130, deductions 201..250.
+const std::vector<std::string>& pivotItemCodes();
+
+// Every column in the grid's order: code, name, the item codes, totalincome, totaloutcome,
+// totals, idcard, banknumber.
+const std::vector<PivotColumn>& monthlyPivotColumns();
+
+// The fields a report reads: every column but idcard and banknumber.
+const std::vector<std::string>& monthlyPivotReportFields();
+
+// The statement, with :montid and :groupdata, written once for every engine (conditional
+// aggregation; the item columns quoted since they are digits). Rows ordered by code.
+std::string monthlyPivotStatement(const db::Dialect& dialect);
+
+// The pivot of the group's month.
+db::ResultSet monthlyPivot(db::Connection& connection, const std::string& group,
+                           const app::MonthKey& montid);
+
+// The same rows as values in the order of `fields` (names of monthlyPivotColumns()), as a
+// report's data set holds them.
+std::vector<std::vector<db::Value>> monthlyPivotValues(db::Connection& connection,
+                                                       const std::string& group,
+                                                       const app::MonthKey& montid,
+                                                       const std::vector<std::string>& fields);
+
+}  // namespace documents
