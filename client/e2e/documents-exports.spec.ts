@@ -83,6 +83,16 @@ test.describe('monthly', () => {
     });
   });
 
+  test('the workbook keeps the order the grid shows after a title click', async () => {
+    await grid(page, 'UniDBGrid6').getByTestId('title-totals').click();
+    const { rows, cells } = await exportWith('UniBitBtn12', '/api/documents/monthly');
+    const drawn = await columnTexts(page, 'UniDBGrid6', 'code');
+    expect(drawn).not.toEqual(rows.slice(0, drawn.length).map((row) => row.code));
+    expect(cells.map((row) => row[0]).slice(0, drawn.length)).toEqual(drawn);
+    const totals = cells.map((row) => amount(row[pivotFields.indexOf('totals')]) ?? 0);
+    expect(totals).toEqual([...totals].sort((a, b) => a - b));
+  });
+
   test('a month without rows: an empty grid and a workbook of titles only', async () => {
     await pickMonthBack(page, -36);
     try {
