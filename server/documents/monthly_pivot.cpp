@@ -80,12 +80,15 @@ const std::vector<std::string>& monthlyPivotReportFields() {
     return fields;
 }
 
-// The same text on every engine: double-quoted names are standard on all three (SQL Server's
-// ODBC connections run with QUOTED_IDENTIFIER on), and the codes are our own constants.
-std::string monthlyPivotStatement(const db::Dialect&) {
+// The same text on every engine but for the quoting of the item columns, whose names are digits:
+// brackets on SQL Server, which need not depend on the connection's QUOTED_IDENTIFIER, and
+// standard double quotes elsewhere. The codes are our own constants.
+std::string monthlyPivotStatement(const db::Dialect& dialect) {
+    const bool brackets = dialect.engine() == db::Engine::SqlServer;
     std::string sql = "SELECT P.code AS code, E.name AS name";
     for (const std::string& code : pivotItemCodes())
-        sql += ", " + sumWhere("P.lcode = '" + code + "'") + " AS \"" + code + "\"";
+        sql += ", " + sumWhere("P.lcode = '" + code + "'") + " AS " +
+               (brackets ? "[" + code + "]" : "\"" + code + "\"");
     const std::string income = sumWhere(kIncome);
     const std::string deduction = sumWhere(kDeduction);
     // 0.0, not 0: an employee with neither kind still gets an amount, never a whole number.

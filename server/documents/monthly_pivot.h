@@ -29,7 +29,8 @@ const std::vector<PivotColumn>& monthlyPivotColumns();
 const std::vector<std::string>& monthlyPivotReportFields();
 
 // The statement, with :montid and :groupdata, written once for every engine (conditional
-// aggregation; the item columns quoted since they are digits). Rows ordered by code.
+// aggregation; the item columns, named by digits, quoted as the engine quotes names). Rows
+// ordered by code.
 std::string monthlyPivotStatement(const db::Dialect& dialect);
 
 // The pivot of the group's month.

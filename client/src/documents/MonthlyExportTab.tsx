@@ -1,7 +1,7 @@
 import { TableOutlined } from '@ant-design/icons';
 import { useRef } from 'react';
 import { act, api, type MonthlyPivotRow } from '../api';
-import { afterRender, DataGrid, ExportButton, saveExport, type DataGridHandle } from '../ui/grid';
+import { DataGrid, ExportButton, rowsAsShown, saveExport, type DataGridHandle } from '../ui/grid';
 import { useWorkspace } from '../workspace/WorkspaceContext';
 import { monthlyPivot } from './exportLists';
 import { monthlyColumns } from './monthlyColumns';
@@ -18,8 +18,7 @@ export function MonthlyExportTab() {
   // The picker's month read again, then the rows as the grid shows them.
   const exportFile = async () => {
     await monthlyPivot.load(pickedMonth);
-    await afterRender();
-    const order = (grid.current?.displayedRows() ?? []).map(byCode);
+    const order = (await rowsAsShown(grid, monthlyPivot.state.get().rows)).map(byCode);
     return api.documentExports.exportMonthly(pickedMonth, order);
   };
 

@@ -3,9 +3,8 @@ import { Input } from 'antd';
 import type { Dayjs } from 'dayjs';
 import { useEffect, useRef } from 'react';
 import { act, api, type YearlyTotal } from '../api';
-
 import { selectedItemKey } from '../ledger/catalogueStore';
-import { afterRender, DataGrid, ExportButton, saveExport, type DataGridHandle, type GridColumn } from '../ui/grid';
+import { DataGrid, ExportButton, rowsAsShown, saveExport, type DataGridHandle, type GridColumn } from '../ui/grid';
 import { catalogueList } from '../workspace/lists';
 import { YearPicker } from '../workspace/YearPicker';
 import { yearlyTotals } from './exportLists';
@@ -37,6 +36,7 @@ export function YearlyExportTab({ year, onYearChange }: YearlyExportTabProps) {
   const { rows, loading, query } = yearlyTotals.state.use();
   const grid = useRef<DataGridHandle<YearlyTotal>>(null);
 
+  // Once read, the list follows the catalogue's selection, for the year it was read for.
   const readYear = query?.year;
   useEffect(() => {
     if (readYear === undefined) return;
@@ -49,8 +49,7 @@ export function YearlyExportTab({ year, onYearChange }: YearlyExportTabProps) {
   const exportFile = async () => {
     const wanted = { year: shownYear(year), lcode: item ?? '' };
     await yearlyTotals.load(wanted);
-    await afterRender();
-    const order = (grid.current?.displayedRows() ?? []).map(byCode);
+    const order = (await rowsAsShown(grid, yearlyTotals.state.get().rows)).map(byCode);
     return api.documentExports.exportYearly(wanted.year, wanted.lcode, order);
   };
 

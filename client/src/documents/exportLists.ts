@@ -1,5 +1,4 @@
 import { api, type MonthKey, type MonthlyPivotRow, type YearlyTotal } from '../api';
-
 import { createStore } from '../ui/store';
 
 /** A list read on demand: nothing before the first read, then what that read asked for. */

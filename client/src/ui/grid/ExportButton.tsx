@@ -1,8 +1,9 @@
 import { FileExcelOutlined } from '@ant-design/icons';
 import { Button } from 'antd';
-import type { ReactNode } from 'react';
+import type { ReactNode, RefObject } from 'react';
 import { withBusyMask } from '../busyMask';
 import { saveFile } from '../saveFile';
+import type { DataGridHandle } from './DataGrid';
 
 /** A workbook as a download gives it. */
 export interface ExportedFile {
@@ -19,8 +20,21 @@ export async function saveExport(make: () => Promise<ExportedFile | null>) {
   if (file) saveFile(file.name, file.blob);
 }
 
-/** Resolves once React and the grid have drawn what was just set (rows read again before an export). */
-export const afterRender = () => new Promise<void>((resolve) => requestAnimationFrame(() => setTimeout(resolve)));
+const nextFrame = () => new Promise<void>((resolve) => requestAnimationFrame(() => setTimeout(resolve)));
+
+/**
+ * Rows just read, in the order the grid shows them once it has taken them in (an export made
+ * right after its list is read again); as read when the grid does not show them all in time.
+ */
+export async function rowsAsShown<Row>(grid: RefObject<DataGridHandle<Row> | null>, rows: readonly Row[]): Promise<Row[]> {
+  const wanted = new Set(rows);
+  for (let frame = 0; frame < 30; frame++) {
+    await nextFrame();
+    const shown = grid.current?.displayedRows() ?? [];
+    if (shown.length === wanted.size && shown.every((row) => wanted.has(row))) return shown;
+  }
+  return [...rows];
+}
 
 interface ExportButtonProps {
   testId: string;

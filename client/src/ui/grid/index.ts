@@ -3,4 +3,4 @@ export { DataGrid, type DataGridHandle, type DataGridProps, type GridEditing, ty
 export type { ChoiceEditor, GridColumn, GridEditor, GridFilterBox } from './columns';
 export { formatTotal, sumDecimals, type ColumnKind, type Decimal, type FieldFilter, type Move, type SortKey } from './logic';
 export { Navigator, type NavigatorButton, type NavigatorProps } from './Navigator';
-export { afterRender, ExportButton, saveExport, type ExportedFile } from './ExportButton';
+export { ExportButton, rowsAsShown, saveExport, type ExportedFile } from './ExportButton';
