@@ -39,6 +39,8 @@ log "C++ tests under sanitizers"
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$REPO/server/tests/lsan.supp" \
   UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir "$REPO/build/sanitize" --output-on-failure -j 2
 
+"$REPO/scripts/fuzz.sh"
+
 log "Browser tests"
 rm -rf "$TEST_ROOT/program"
 lay_out_program "$TEST_ROOT/program"
