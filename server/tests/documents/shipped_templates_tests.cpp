@@ -251,7 +251,7 @@ TEST(ShippedTemplates, PayslipsOfEveryEmployeeInOneFile) {
                        {text("002"), text("นาง"), text("สมศรี มีสุข"), text("เจ้าพนักงานธุรการ"),
                         text("สำนักปลัด"), text("ปฏิบัติงาน"), text("987-6-54321-0")}});
     auto items = [](std::vector<std::vector<db::Value>> rows) {
-        DataSet set = test::dataSet({"code", "lname", "money"}, std::move(rows));
+        DataSet set = test::dataSet({"code", "Dlname", "money"}, std::move(rows));
         set.master = "frxDBDataset1";
         set.linkField = "code";
         return set;
