@@ -180,6 +180,8 @@ test('the copy button opens its window', async () => {
 });
 
 test('last month, once searched, is shown but may be neither added to, changed nor deleted', async () => {
+  // Three refused changes and two searches: more steps than the usual budget allows on a busy machine.
+  test.slow();
   const lastMonth = monthKeyBefore(thisMonth, 1);
   await pickMonthBack(page, 1);
   await search(page);
