@@ -17,6 +17,7 @@
 
 #include "admin/schema.h"
 #include "db/transaction.h"
+#include "support/free_port.h"
 #include "support/temp_folder.h"
 
 extern char** environ;
@@ -29,19 +30,6 @@ using namespace std::chrono_literals;
 constexpr int kEmployees = 500;
 constexpr int kItems = 60;
 constexpr int kRows = kEmployees * kItems;
-
-// A port that nobody listens on now.
-int freePort() {
-    int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(socket);
-    return ntohs(address.sin_port);
-}
 
 void fillDatabase(const std::string& path) {
     db::ConnectionSettings settings;
@@ -133,7 +121,7 @@ class Browser {
 TEST(CopyCrash, AKilledServerLeavesNoneOrAllOfTheCopyAndASoundDatabase) {
     test::TempFolder folder;
     layOutProgram(folder.path());
-    const int port = freePort();
+    const int port = test::freePort();
     const pid_t server = startProgram(folder.path(), port);
     struct Reaper {
         pid_t pid;

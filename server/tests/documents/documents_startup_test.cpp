@@ -12,23 +12,12 @@
 #include <fstream>
 #include <thread>
 
+#include "support/free_port.h"
 #include "support/temp_folder.h"
 
 extern char** environ;
 
 namespace {
-
-int freePort() {
-    int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(socket);
-    return ntohs(address.sin_port);
-}
 
 TEST(DocumentsStartup, TheServerRemovesEarlierSessionsFilesBeforeItServes) {
     test::TempFolder folder;
@@ -39,7 +28,7 @@ TEST(DocumentsStartup, TheServerRemovesEarlierSessionsFilesBeforeItServes) {
     std::ofstream(folder.path() / "web" / "index.html") << "<title>start</title>";
     std::filesystem::copy_file(SALARY_PROGRAM_FILE, folder.path() / "salary");
 
-    const int port = freePort();
+    const int port = test::freePort();
     std::vector<std::string> environment;
     for (char** variable = environ; *variable; ++variable) environment.emplace_back(*variable);
     environment.push_back("SALARY_TEST_PORT=" + std::to_string(port));
