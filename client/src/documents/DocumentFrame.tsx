@@ -1,3 +1,6 @@
+import { PrinterOutlined } from '@ant-design/icons';
+import { Button } from 'antd';
+import type { ReactNode } from 'react';
 import { api } from '../api';
 import { createStore, type Store } from '../ui/store';
 
@@ -28,4 +31,15 @@ export async function showDocument(slot: DocumentSlot, url: string) {
 export function DocumentFrame({ testId, slot }: { testId: string; slot: DocumentSlot }) {
   const shown = slot.use();
   return <iframe data-testid={testId} data-url={shown?.url ?? ''} className="document-frame" title={testId} src={shown?.local ?? 'about:blank'} />;
+}
+
+/** A document tab's icon button: a printer with a small mark in its corner; the hint is its tooltip. */
+export function PrintButton({ testId, hint, mark, onClick }: { testId: string; hint: string; mark: ReactNode; onClick: () => void }) {
+  const icon = (
+    <span className="document-icon">
+      <PrinterOutlined />
+      <span className="document-icon-mark">{mark}</span>
+    </span>
+  );
+  return <Button size="small" data-testid={testId} title={hint} aria-label={hint} icon={icon} onClick={onClick} />;
 }

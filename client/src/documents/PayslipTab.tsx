@@ -1,24 +1,12 @@
-import { CheckOutlined, PrinterOutlined, TeamOutlined } from '@ant-design/icons';
-import { Button } from 'antd';
-import type { ReactNode } from 'react';
+import { CheckOutlined, TeamOutlined } from '@ant-design/icons';
 import { act, api, type PayslipRequest } from '../api';
 import { withBusyMask } from '../ui/busyMask';
 import { personnelState, shownPersonnel } from '../workspace/personnel/personnelStore';
 import { useWorkspace } from '../workspace/WorkspaceContext';
-import { createDocumentSlot, DocumentFrame, showDocument } from './DocumentFrame';
+import { createDocumentSlot, DocumentFrame, PrintButton, showDocument } from './DocumentFrame';
 import './documents.css';
 
 const payslip = createDocumentSlot();
-
-/** A printer with a small mark in its corner. */
-function MarkedPrinter({ mark }: { mark: ReactNode }) {
-  return (
-    <span className="document-icon">
-      <PrinterOutlined />
-      <span className="document-icon-mark">{mark}</span>
-    </span>
-  );
-}
 
 /**
  * The payslip tab (รายบุคคล): the selected employee's slip, or every listed employee's, of the
@@ -53,22 +41,8 @@ export function PayslipTab() {
     <div className="document-tab">
       <div className="document-bar">
         <span>เลือกรายการ</span>
-        <Button
-          size="small"
-          data-testid="UniBitBtn7"
-          title="พิมพ์ใบแจ้งเงินเดือน"
-          aria-label="พิมพ์ใบแจ้งเงินเดือน"
-          icon={<MarkedPrinter mark={<CheckOutlined />} />}
-          onClick={printOne}
-        />
-        <Button
-          size="small"
-          data-testid="UniBitBtn7All"
-          title="พิมพ์ใบแจ้งเงินเดือนทุกคน"
-          aria-label="พิมพ์ใบแจ้งเงินเดือนทุกคน"
-          icon={<MarkedPrinter mark={<TeamOutlined />} />}
-          onClick={printAll}
-        />
+        <PrintButton testId="UniBitBtn7" hint="พิมพ์ใบแจ้งเงินเดือน" mark={<CheckOutlined />} onClick={printOne} />
+        <PrintButton testId="UniBitBtn7All" hint="พิมพ์ใบแจ้งเงินเดือนทุกคน" mark={<TeamOutlined />} onClick={printAll} />
       </div>
       <DocumentFrame testId="UniURLFrame1" slot={payslip} />
     </div>

@@ -1,9 +1,8 @@
-import { FileDoneOutlined } from '@ant-design/icons';
-import { Button } from 'antd';
+import { CheckOutlined } from '@ant-design/icons';
 import { act, api } from '../api';
 import { withBusyMask } from '../ui/busyMask';
 import { useWorkspace } from '../workspace/WorkspaceContext';
-import { createDocumentSlot, DocumentFrame, showDocument } from './DocumentFrame';
+import { createDocumentSlot, DocumentFrame, PrintButton, showDocument } from './DocumentFrame';
 import { monthlyPivot } from './exportLists';
 import './documents.css';
 
@@ -27,14 +26,7 @@ export function SummaryTab() {
     <div className="document-tab">
       <div className="document-bar">
         <span>เลือกรายการ</span>
-        <Button
-          size="small"
-          data-testid="UniBitBtn8"
-          title="พิมพ์สรุปข้อมูลรายการ"
-          aria-label="พิมพ์สรุปข้อมูลรายการ"
-          icon={<FileDoneOutlined />}
-          onClick={print}
-        />
+        <PrintButton testId="UniBitBtn8" hint="พิมพ์สรุปข้อมูลรายการ" mark={<CheckOutlined />} onClick={print} />
       </div>
       <DocumentFrame testId="UniURLFrame2" slot={summary} />
     </div>
