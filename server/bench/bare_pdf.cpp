@@ -176,6 +176,11 @@ size_t drawBarePdf(const std::vector<LaidOutPage>& pages, const std::filesystem:
     auto texts = std::make_unique<Texts>(context);
     for (const auto& page : pages) {
         cairo_pdf_surface_set_size(surface, page.width, page.height);
+        // The white paper first, as the engine draws it: cairo's region of drawn operations
+        // stays one rectangle.
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_rectangle(cr, 0, 0, page.width, page.height);
+        cairo_fill(cr);
         for (const auto& item : page.items)
             std::visit(
                 [&](const auto& primitive) {

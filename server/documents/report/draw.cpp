@@ -307,6 +307,13 @@ Painter::~Painter() = default;
 
 void Painter::draw(cairo_t* cr, const LaidOutPage& page) {
     texts_->use(cr);
+    // The white paper drawn first: cairo's PDF output then keeps its region of drawn operations
+    // one rectangle, instead of merging every text's box into an ever longer list of boxes.
+    cairo_save(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_rectangle(cr, 0, 0, page.width, page.height);
+    cairo_fill(cr);
+    cairo_restore(cr);
     for (const auto& item : page.items) {
         std::visit(
             [&](const auto& primitive) {
