@@ -5,7 +5,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <string>
 #include <type_traits>
+#include <unordered_map>
 #include <variant>
 
 namespace bench {
@@ -18,40 +22,82 @@ void color(cairo_t* cr, uint32_t rgb) {
                          (rgb & 0xFF) / 255.0);
 }
 
-void text(cairo_t* cr, PangoContext* context, const TextBox& box) {
-    if (box.width <= 0 || box.height <= 0) return;
-    PangoLayout* layout = pango_layout_new(context);
-    PangoFontDescription* font = pango_font_description_new();
-    pango_font_description_set_family(font, box.family.c_str());
-    pango_font_description_set_absolute_size(font, box.sizePt * PANGO_SCALE);
-    pango_font_description_set_weight(font, box.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    pango_font_description_set_style(font, box.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-    pango_layout_set_font_description(layout, font);
-    pango_font_description_free(font);
-    pango_layout_set_text(layout, box.text.c_str(), static_cast<int>(box.text.size()));
-    if (box.wordWrap) {
-        pango_layout_set_width(layout, static_cast<int>(box.width * PANGO_SCALE));
-        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+// The least a drawing must do: each font made once, each repeated text shaped
+// once, nothing for an empty text and a clip only where the ink leaves the box.
+struct Texts {
+    PangoContext* context;
+    std::map<std::string, PangoFontDescription*> fonts;
+    struct Shaped {
+        PangoLayout* layout;
+        PangoRectangle ink, logical;
+    };
+    std::unordered_map<std::string, Shaped> shaped;
+
+    explicit Texts(PangoContext* c) : context(c) {}
+    Texts(const Texts&) = delete;
+    Texts& operator=(const Texts&) = delete;
+    ~Texts() {
+        for (auto& [key, s] : shaped) g_object_unref(s.layout);
+        for (auto& [key, font] : fonts) pango_font_description_free(font);
     }
-    pango_layout_set_alignment(layout, box.hAlign == TextBox::HAlign::Center  ? PANGO_ALIGN_CENTER
-                                       : box.hAlign == TextBox::HAlign::Right ? PANGO_ALIGN_RIGHT
-                                                                              : PANGO_ALIGN_LEFT);
-    PangoRectangle logical;
-    pango_layout_get_extents(layout, nullptr, &logical);
-    const double height = logical.height / double(PANGO_SCALE);
+
+    const Shaped& shape(const TextBox& box) {
+        std::string fontKey = box.family + '\0' + std::to_string(box.sizePt) +
+                              (box.bold ? "b" : "") + (box.italic ? "i" : "");
+        std::string key = fontKey + '\0' + std::to_string(box.wordWrap ? box.width : -1) +
+                          char('0' + int(box.hAlign)) + '\0' + box.text;
+        if (auto found = shaped.find(key); found != shaped.end()) return found->second;
+        PangoFontDescription*& font = fonts[fontKey];
+        if (!font) {
+            font = pango_font_description_new();
+            pango_font_description_set_family(font, box.family.c_str());
+            pango_font_description_set_absolute_size(font, box.sizePt * PANGO_SCALE);
+            pango_font_description_set_weight(font,
+                                              box.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+            pango_font_description_set_style(font,
+                                             box.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+        }
+        PangoLayout* layout = pango_layout_new(context);
+        pango_layout_set_font_description(layout, font);
+        pango_layout_set_text(layout, box.text.c_str(), static_cast<int>(box.text.size()));
+        if (box.wordWrap) {
+            pango_layout_set_width(layout, static_cast<int>(box.width * PANGO_SCALE));
+            pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+        }
+        pango_layout_set_alignment(layout,
+                                   box.hAlign == TextBox::HAlign::Center  ? PANGO_ALIGN_CENTER
+                                   : box.hAlign == TextBox::HAlign::Right ? PANGO_ALIGN_RIGHT
+                                                                          : PANGO_ALIGN_LEFT);
+        Shaped& s = shaped[key];
+        s.layout = layout;
+        pango_layout_get_extents(layout, &s.ink, &s.logical);
+        return s;
+    }
+};
+
+void text(cairo_t* cr, Texts& texts, const TextBox& box) {
+    if (box.width <= 0 || box.height <= 0 || box.text.empty()) return;
+    const auto& s = texts.shape(box);
+    const double height = s.logical.height / double(PANGO_SCALE);
     const double dy = box.vAlign == TextBox::VAlign::Center   ? (box.height - height) / 2
                       : box.vAlign == TextBox::VAlign::Bottom ? box.height - height
                                                               : 0;
-    cairo_save(cr);
-    if (box.clip) {
+    const double left = box.x + s.ink.x / double(PANGO_SCALE);
+    const double top = box.y + dy + s.ink.y / double(PANGO_SCALE);
+    const bool clip =
+        box.clip && (left < box.x - 2 || top < box.y - 2 ||
+                     left + s.ink.width / double(PANGO_SCALE) > box.x + box.width + 2 ||
+                     top + s.ink.height / double(PANGO_SCALE) > box.y + box.height + 2);
+    if (clip) {
+        cairo_save(cr);
         cairo_rectangle(cr, box.x - 2, box.y - 2, box.width + 4, box.height + 4);
         cairo_clip(cr);
     }
     color(cr, box.color);
     cairo_move_to(cr, box.x, box.y + dy);
-    pango_cairo_show_layout(cr, layout);
-    cairo_restore(cr);
-    g_object_unref(layout);
+    pango_cairo_show_layout(cr, s.layout);
+    if (clip) cairo_restore(cr);
+    cairo_new_path(cr);
 }
 
 void line(cairo_t* cr, const Line& line) {
@@ -92,7 +138,8 @@ struct PngReading {
     size_t at = 0;
 };
 
-// PNG pictures only: the documents timed here hold none of the office's JPEG photos.
+// PNG pictures only: the documents timed here hold none of the office's JPEG
+// photos.
 void image(cairo_t* cr, const Image& image) {
     if (!image.data || image.data->empty() || (*image.data)[0] != 0x89) return;
     PngReading reading{image.data.get()};
@@ -126,14 +173,20 @@ size_t drawBarePdf(const std::vector<LaidOutPage>& pages, const std::filesystem:
     cairo_surface_t* surface = cairo_pdf_surface_create(file.c_str(), 595, 842);
     cairo_t* cr = cairo_create(surface);
     PangoContext* context = pango_cairo_create_context(cr);
+    auto texts = std::make_unique<Texts>(context);
     for (const auto& page : pages) {
         cairo_pdf_surface_set_size(surface, page.width, page.height);
+        // The white paper first, as the engine draws it: cairo's region of drawn operations
+        // stays one rectangle.
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_rectangle(cr, 0, 0, page.width, page.height);
+        cairo_fill(cr);
         for (const auto& item : page.items)
             std::visit(
                 [&](const auto& primitive) {
                     using T = std::decay_t<decltype(primitive)>;
                     if constexpr (std::is_same_v<T, TextBox>)
-                        text(cr, context, primitive);
+                        text(cr, *texts, primitive);
                     else if constexpr (std::is_same_v<T, Line>)
                         line(cr, primitive);
                     else if constexpr (std::is_same_v<T, Rect>)
@@ -144,6 +197,7 @@ size_t drawBarePdf(const std::vector<LaidOutPage>& pages, const std::filesystem:
                 item);
         cairo_show_page(cr);
     }
+    texts.reset();
     g_object_unref(context);
     cairo_destroy(cr);
     cairo_surface_finish(surface);

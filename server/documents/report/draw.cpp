@@ -6,6 +6,8 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 namespace documents::report {
 namespace {
@@ -92,58 +94,142 @@ Surface decode(const std::shared_ptr<const std::vector<unsigned char>>& data) {
     return surface;
 }
 
-void draw(cairo_t* cr, PangoContext* context, const TextBox& box) {
-    if (box.width <= 0 || box.height <= 0) return;
-    PangoLayout* layout = pango_layout_new(context);
-    PangoFontDescription* font = pango_font_description_new();
-    pango_font_description_set_family(font, box.family.c_str());
-    pango_font_description_set_absolute_size(font, box.sizePt * PANGO_SCALE);
-    pango_font_description_set_weight(font, box.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    pango_font_description_set_style(font, box.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-    pango_layout_set_font_description(layout, font);
-    pango_font_description_free(font);
-    if (box.underline) {
-        PangoAttrList* attributes = pango_attr_list_new();
-        pango_attr_list_insert(attributes, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-        pango_layout_set_attributes(layout, attributes);
-        pango_attr_list_unref(attributes);
-    }
-    pango_layout_set_text(layout, box.text.c_str(), static_cast<int>(box.text.size()));
-    if (box.wordWrap) {
-        pango_layout_set_width(layout, static_cast<int>(box.width * PANGO_SCALE));
-        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-    }
-    PangoAlignment alignment = PANGO_ALIGN_LEFT;
-    if (box.hAlign == TextBox::HAlign::Center) alignment = PANGO_ALIGN_CENTER;
-    if (box.hAlign == TextBox::HAlign::Right) alignment = PANGO_ALIGN_RIGHT;
-    pango_layout_set_alignment(layout, alignment);
-    pango_layout_set_justify(layout, box.hAlign == TextBox::HAlign::Justify);
+struct LayoutDeleter {
+    void operator()(PangoLayout* layout) const { g_object_unref(layout); }
+};
+struct FontDeleter {
+    void operator()(PangoFontDescription* font) const { pango_font_description_free(font); }
+};
 
-    PangoRectangle ink, logical;
-    pango_layout_get_extents(layout, &ink, &logical);
-    const double textWidth = logical.width / double(PANGO_SCALE);
-    const double textHeight = logical.height / double(PANGO_SCALE);
-    double dx = 0, dy = 0;
-    if (!box.wordWrap) {
-        // Without a layout width pango aligns the lines only among themselves.
-        if (box.hAlign == TextBox::HAlign::Center) dx = (box.width - textWidth) / 2;
-        if (box.hAlign == TextBox::HAlign::Right) dx = box.width - textWidth;
-    }
-    if (box.vAlign == TextBox::VAlign::Center) dy = (box.height - textHeight) / 2;
-    if (box.vAlign == TextBox::VAlign::Bottom) dy = box.height - textHeight;
+// A text shaped once: the same labels and amounts come back on every page.
+struct Shaped {
+    std::unique_ptr<PangoLayout, LayoutDeleter> layout;
+    PangoRectangle ink{}, logical{};
+};
 
-    cairo_save(cr);
-    // Marks above and below Thai letters may reach past the box; the memo's own edge clips.
-    if (box.clip) {
-        cairo_rectangle(cr, box.x - 2, box.y - 2, box.width + 4, box.height + 4);
-        cairo_clip(cr);
+}  // namespace
+
+// The shaped texts belong to one pango context, made from the first cairo context drawn on.
+struct Painter::Texts {
+    // Enough for the repeated texts of a long report; unique amounts just pass through.
+    static constexpr size_t kMaxShaped = 20'000;
+
+    cairo_t* cr = nullptr;
+    PangoContext* context = nullptr;
+    std::map<std::string, std::unique_ptr<PangoFontDescription, FontDeleter>> fonts;
+    std::unordered_map<std::string, Shaped> shaped;
+
+    ~Texts() { reset(); }
+
+    void reset() {
+        shaped.clear();
+        if (context) g_object_unref(context);
+        context = nullptr;
     }
-    setColor(cr, box.color);
-    cairo_move_to(cr, box.x + dx, box.y + dy);
-    pango_cairo_show_layout(cr, layout);
-    cairo_restore(cr);
-    g_object_unref(layout);
-}
+
+    void use(cairo_t* target) {
+        if (target == cr && context) return;
+        reset();
+        cr = target;
+        context = pango_cairo_create_context(target);
+    }
+
+    static std::string fontKey(const TextBox& box) {
+        std::string key = box.family;
+        key += '\0';
+        key.append(reinterpret_cast<const char*>(&box.sizePt), sizeof box.sizePt);
+        key += static_cast<char>(box.bold | box.italic << 1);
+        return key;
+    }
+
+    const PangoFontDescription* font(const std::string& key, const TextBox& box) {
+        auto& font = fonts[key];
+        if (!font) {
+            font.reset(pango_font_description_new());
+            pango_font_description_set_family(font.get(), box.family.c_str());
+            pango_font_description_set_absolute_size(font.get(), box.sizePt * PANGO_SCALE);
+            pango_font_description_set_weight(font.get(),
+                                              box.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+            pango_font_description_set_style(font.get(),
+                                             box.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+        }
+        return font.get();
+    }
+
+    const Shaped& shape(const TextBox& box) {
+        std::string key = fontKey(box);
+        const size_t fontPart = key.size();
+        const int wrapWidth = box.wordWrap ? static_cast<int>(box.width * PANGO_SCALE) : -1;
+        key.append(reinterpret_cast<const char*>(&wrapWidth), sizeof wrapWidth);
+        key += static_cast<char>(static_cast<int>(box.hAlign) | box.underline << 3);
+        key += box.text;
+        auto found = shaped.find(key);
+        if (found != shaped.end()) return found->second;
+        if (shaped.size() >= kMaxShaped) shaped.clear();
+
+        PangoLayout* layout = pango_layout_new(context);
+        pango_layout_set_font_description(layout, font(key.substr(0, fontPart), box));
+        if (box.underline) {
+            PangoAttrList* attributes = pango_attr_list_new();
+            pango_attr_list_insert(attributes, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+            pango_layout_set_attributes(layout, attributes);
+            pango_attr_list_unref(attributes);
+        }
+        pango_layout_set_text(layout, box.text.c_str(), static_cast<int>(box.text.size()));
+        if (box.wordWrap) {
+            pango_layout_set_width(layout, wrapWidth);
+            pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+        }
+        PangoAlignment alignment = PANGO_ALIGN_LEFT;
+        if (box.hAlign == TextBox::HAlign::Center) alignment = PANGO_ALIGN_CENTER;
+        if (box.hAlign == TextBox::HAlign::Right) alignment = PANGO_ALIGN_RIGHT;
+        pango_layout_set_alignment(layout, alignment);
+        pango_layout_set_justify(layout, box.hAlign == TextBox::HAlign::Justify);
+
+        Shaped& entry = shaped[std::move(key)];
+        entry.layout.reset(layout);
+        pango_layout_get_extents(layout, &entry.ink, &entry.logical);
+        return entry;
+    }
+
+    void draw(cairo_t* cr, const TextBox& box) {
+        // An empty text (a suppressed zero) shows nothing, not even its underline.
+        if (box.width <= 0 || box.height <= 0 || box.text.empty()) return;
+        const Shaped& text = shape(box);
+        const double textWidth = text.logical.width / double(PANGO_SCALE);
+        const double textHeight = text.logical.height / double(PANGO_SCALE);
+        double dx = 0, dy = 0;
+        if (!box.wordWrap) {
+            // Without a layout width pango aligns the lines only among themselves.
+            if (box.hAlign == TextBox::HAlign::Center) dx = (box.width - textWidth) / 2;
+            if (box.hAlign == TextBox::HAlign::Right) dx = box.width - textWidth;
+        }
+        if (box.vAlign == TextBox::VAlign::Center) dy = (box.height - textHeight) / 2;
+        if (box.vAlign == TextBox::VAlign::Bottom) dy = box.height - textHeight;
+
+        // Marks above and below Thai letters may reach past the box; the memo's own edge clips,
+        // which only matters when the ink leaves it.
+        const double left = box.x + dx + text.ink.x / double(PANGO_SCALE);
+        const double top = box.y + dy + text.ink.y / double(PANGO_SCALE);
+        const double right = left + text.ink.width / double(PANGO_SCALE);
+        const double bottom = top + text.ink.height / double(PANGO_SCALE);
+        const bool clip =
+            box.clip && (left < box.x - 2 || top < box.y - 2 || right > box.x + box.width + 2 ||
+                         bottom > box.y + box.height + 2);
+        if (clip) {
+            cairo_save(cr);
+            cairo_rectangle(cr, box.x - 2, box.y - 2, box.width + 4, box.height + 4);
+            cairo_clip(cr);
+        }
+        setColor(cr, box.color);
+        cairo_move_to(cr, box.x + dx, box.y + dy);
+        pango_cairo_show_layout(cr, text.layout.get());
+        if (clip) cairo_restore(cr);
+        cairo_new_path(cr);
+    }
+};
+
+namespace {
 
 void draw(cairo_t* cr, const Line& line) {
     cairo_save(cr);
@@ -216,17 +302,24 @@ struct Painter::Pictures {
     std::vector<std::shared_ptr<const std::vector<unsigned char>>> owners;
 };
 
-Painter::Painter() : pictures_(std::make_unique<Pictures>()) {}
+Painter::Painter() : pictures_(std::make_unique<Pictures>()), texts_(std::make_unique<Texts>()) {}
 Painter::~Painter() = default;
 
 void Painter::draw(cairo_t* cr, const LaidOutPage& page) {
-    PangoContext* context = pango_cairo_create_context(cr);
+    texts_->use(cr);
+    // The white paper drawn first: cairo's PDF output then keeps its region of drawn operations
+    // one rectangle, instead of merging every text's box into an ever longer list of boxes.
+    cairo_save(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_rectangle(cr, 0, 0, page.width, page.height);
+    cairo_fill(cr);
+    cairo_restore(cr);
     for (const auto& item : page.items) {
         std::visit(
             [&](const auto& primitive) {
                 using T = std::decay_t<decltype(primitive)>;
                 if constexpr (std::is_same_v<T, TextBox>) {
-                    report::draw(cr, context, primitive);
+                    texts_->draw(cr, primitive);
                 } else if constexpr (std::is_same_v<T, Image>) {
                     if (primitive.data && !pictures_->surfaces.contains(primitive.data.get())) {
                         pictures_->owners.push_back(primitive.data);
@@ -238,7 +331,6 @@ void Painter::draw(cairo_t* cr, const LaidOutPage& page) {
             },
             item);
     }
-    g_object_unref(context);
 }
 
 void drawPage(cairo_t* cr, const LaidOutPage& page) {

@@ -8,7 +8,8 @@
 
 namespace documents::report {
 
-// Keeps each picture decoded once, so that a picture on many pages is stored once in the PDF.
+// Keeps each picture decoded once, so that a picture on many pages is stored once in the PDF,
+// and each font and repeated text made once.
 class Painter {
   public:
     Painter();
@@ -19,7 +20,9 @@ class Painter {
 
   private:
     struct Pictures;
+    struct Texts;
     std::unique_ptr<Pictures> pictures_;
+    std::unique_ptr<Texts> texts_;
 };
 
 // One page without a painter of its own pictures.
