@@ -104,8 +104,8 @@ TEST_P(DocumentData, SummaryHoldsTheGroupsCatalogueItemsOfTheMonthByKind) {
     // The monthly pivot: one row per employee of the group paid in the month.
     const auto& pivot = data.dataSets.at("frxDBDataset6");
     EXPECT_EQ(pivot.fields.front(), "code");
-    for (const char* field : {"name", "101", "130", "201", "250", "totalincome", "totaloutcome",
-                              "totals"})
+    for (const char* field :
+         {"name", "101", "130", "201", "250", "totalincome", "totaloutcome", "totals"})
         EXPECT_EQ(std::count(pivot.fields.begin(), pivot.fields.end(), field), 1) << field;
     EXPECT_EQ(column(pivot, "code"), (Strings{"\"100001\"", "\"100002\""}));
     EXPECT_EQ(column(pivot, "101")[0], web::valueToJson(db::Money::parse("25000")).dump());
