@@ -25,12 +25,33 @@ std::optional<std::string> readQuery(const Request& request, CallInput& input) {
     return std::nullopt;
 }
 
+struct TooDeep {};
+
+// The body as JSON: discarded when malformed, nullopt when nested deeper than `maxDepth`. The
+// depth is the parser's own, seen as each array or object opens: no second reading of the text
+// that could disagree with the parser about where strings end, and the parse stops at the first
+// level too deep, so the deep document is never built.
+std::optional<nlohmann::json> parsedWithin(const std::string& body, size_t maxDepth) {
+    using Event = nlohmann::json::parse_event_t;
+    auto guard = [maxDepth](int depth, Event event, const nlohmann::json&) {
+        const bool opens = event == Event::object_start || event == Event::array_start;
+        if (opens && static_cast<size_t>(depth) >= maxDepth) throw TooDeep{};
+        return true;
+    };
+    try {
+        return nlohmann::json::parse(body, guard, false);
+    } catch (const TooDeep&) {
+        return std::nullopt;
+    }
+}
+
 std::optional<std::string> readJson(const Request& request, CallInput& input) {
     const std::string& body = request.message.body();
     if (body.empty()) return std::nullopt;  // no body: no fields
-    auto parsed = nlohmann::json::parse(body, nullptr, false);
-    if (!parsed.is_object()) return "Invalid request body";  // discarded or not an object
-    input.fields = std::move(parsed);
+    auto parsed = parsedWithin(body, request.route->maxJsonDepth);
+    // Too deep, discarded or not an object.
+    if (!parsed || !parsed->is_object()) return "Invalid request body";
+    input.fields = std::move(*parsed);
     return std::nullopt;
 }
 

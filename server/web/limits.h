@@ -24,6 +24,10 @@ struct Limits {
     size_t maxConnectionsPerClient = 64;
     size_t maxHeadBytes = 16 * 1024;
     size_t maxJsonBytes = 1024 * 1024;
+    // Arrays and objects inside one another in a JSON body. Copying or comparing a value recurses
+    // once a level, so a body of brackets alone would otherwise overflow the stack of whichever
+    // handler touched it; no call of ours needs more than a few levels.
+    size_t maxJsonDepth = 32;
     // Room for a form's boundaries and part heads on top of an upload's file.
     size_t uploadOverheadBytes = 64 * 1024;
 

@@ -11,6 +11,7 @@ Route Route::json(http::verb method, std::string path, Access access, Handler ha
     route.path = std::move(path);
     route.access = access;
     route.maxBodyBytes = limits.maxJsonBytes;
+    route.maxJsonDepth = limits.maxJsonDepth;
     route.handler = std::move(handler);
     return route;
 }

@@ -33,6 +33,7 @@ struct Route {
     RouteKind kind = RouteKind::Json;
     Access access = Access::LoggedIn;
     size_t maxBodyBytes = 0;
+    size_t maxJsonDepth = 0;  // of a JSON body
     size_t maxFileBytes = 0;  // of an upload's file
     Handler handler;
     ProgressHandler progress;
