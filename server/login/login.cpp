@@ -71,15 +71,16 @@ void logIn(session::Session& session, const app::ServerModule& server, Defences&
     if (userName.empty()) reply.refuse(web::BoxKind::Information, texts::kUserNameMissing);
 
     db::ResultSet users = findUsers(session.database(), userName);
-    refuseIfLocked(defences.throttle.admit(userName, credentials.clientAddress), server,
-                   credentials, reply);
+    Throttle::Attempt attempt = defences.throttle.admit(userName, credentials.clientAddress);
+    refuseIfLocked(attempt.verdict(), server, credentials, reply);
     const db::Row* user = defences.gate.run(
         [&] { return matchingUser(users, credentials.password, defences.verify); });
     if (!user) {
+        attempt.failed();
         server.log().write(logLine(logTexts::kFailed, credentials));
         reply.refuse(web::BoxKind::Information, texts::kNoSuchUser);
     }
-    defences.throttle.succeeded(userName, credentials.clientAddress);
+    attempt.succeeded();
 
     // In this order, so that a NULL field leaves the ones before it set.
     session.fields.UserName = user->text("username");

@@ -3,7 +3,19 @@
 // the window, further attempts are refused without verifying anything, for a lock-out period
 // that doubles with each lock of the same name or address. Everything is kept in memory, in
 // bounded maps, and is safe to use from any thread.
+//
+// Only verified failures count. An attempt being verified is in flight: it waits for its turn at
+// the bound on verifications (VerificationGate), and is counted apart from the failures. A name
+// or address never has more attempts in flight than failures left before its lock, so attempts
+// sent in parallel cannot all pass before the first of them fails. An attempt that finds the
+// failures and the attempts in flight together at the limit waits for those in flight to end,
+// rather than being refused for failures that may never happen, and is then judged by what they
+// turned out to be: after a success it goes on, after the failure that locks it is refused. The
+// wait is bounded by `inFlightWait`; an attempt still without room then is refused, uncounted.
+// Correct logins sent together thus all succeed, and wrong ones get exactly the limit of
+// verified guesses before the lock.
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -20,7 +32,12 @@ struct ThrottleLimits {
     std::chrono::seconds longestLock{std::chrono::hours(1)};
     // A name or address without a failure for this long starts again from nothing.
     std::chrono::seconds memory{std::chrono::hours(24)};
-    size_t entriesPerMap = 10'000;  // the least recently failed entry gives way
+    // Real time, unlike the rest: how long an attempt waits for attempts in flight to end. Each
+    // is one verification behind the bound on verifications, so this is never reached but when
+    // the server is stalled.
+    std::chrono::milliseconds inFlightWait{std::chrono::seconds(10)};
+    // The least recently failed entry gives way; entries with attempts in flight never do.
+    size_t entriesPerMap = 10'000;
 };
 
 class Throttle {
@@ -34,37 +51,67 @@ class Throttle {
         bool firstRefusal = false;
     };
 
+    // An attempt let through is in flight until it ends as a success or a failure; one that
+    // ends neither way (its verification threw) counts as a failure, as a guess might have.
+    class Attempt {
+      public:
+        Attempt(Attempt&& other) noexcept;
+        Attempt& operator=(Attempt&&) = delete;
+        ~Attempt();
+
+        const Verdict& verdict() const { return verdict_; }
+        // The name's failures are forgotten; the address keeps its own, or one good account
+        // would wipe the record of guessing at all the others.
+        void succeeded();
+        void failed();
+
+      private:
+        friend class Throttle;
+        Attempt(Throttle* throttle, Verdict verdict, std::string name, std::string address);
+
+        Throttle* throttle_;  // null once ended, or when never let through
+        Verdict verdict_;
+        std::string name_, address_;  // keys
+    };
+
     explicit Throttle(Limits limits = {}, Clock clock = std::chrono::steady_clock::now);
 
-    // Whether an attempt would be let through now; counts nothing.
+    // Whether the name and address are locked now; counts nothing and never waits.
     Verdict check(std::string_view name, std::string_view address);
-    // Lets an attempt through and counts it as failed in advance, so that attempts sent in
-    // parallel cannot all pass before the first of them fails.
-    Verdict admit(std::string_view name, std::string_view address);
-    // The admitted attempt was right: the name's failures are forgotten and the address gets
-    // its attempt back. The address keeps its other failures, or one good account would wipe the
-    // record of guessing at all the others.
-    void succeeded(std::string_view name, std::string_view address);
+    // Lets an attempt through, possibly after waiting for others in flight, or refuses it.
+    Attempt admit(std::string_view name, std::string_view address);
+    // Attempts waiting in admit for others to end.
+    size_t waiting() const;
 
   private:
     struct Entry {
         unsigned failures = 0;
-        std::chrono::steady_clock::time_point windowStart, lastFailure, lockedUntil;
+        unsigned inFlight = 0;
+        std::chrono::steady_clock::time_point windowStart{}, lastFailure{}, lockedUntil{};
         unsigned locks = 0;
         bool refusalSeen = false;
+
+        // All but the attempts in flight.
+        void forget() { *this = Entry{.inFlight = inFlight}; }
     };
     using Map = std::unordered_map<std::string, Entry>;
+    using Time = std::chrono::steady_clock::time_point;
 
-    Verdict verdictLocked(std::string_view name, std::string_view address);
-    bool refuses(Map& map, const std::string& key, std::chrono::steady_clock::time_point now,
-                 bool& firstRefusal);
-    void fail(Map& map, const std::string& key, unsigned limit,
-              std::chrono::steady_clock::time_point now);
-    void makeRoom(Map& map, std::chrono::steady_clock::time_point now);
+    Verdict verdictLocked(const std::string& name, const std::string& address, Time now);
+    bool refuses(Map& map, const std::string& key, Time now, bool& firstRefusal);
+    bool hasRoom(Map& map, const std::string& key, unsigned limit, Time now);
+    Entry& entry(Map& map, const std::string& key, Time now);
+    void age(Entry& entry, Time now) const;
+    void fail(Entry& entry, unsigned limit, Time now);
+    void end(const std::string& name, const std::string& address, bool success);
+    void dropIfEmpty(Map& map, const std::string& key);
+    void makeRoom(Map& map, Time now);
 
     Limits limits_;
     Clock clock_;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
+    std::condition_variable ended_;  // an attempt in flight has ended
+    size_t waiting_ = 0;
     Map names_;
     Map addresses_;
 };

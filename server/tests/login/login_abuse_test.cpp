@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -109,6 +110,32 @@ TEST_P(LoginUnderAbuse, ParallelLoginsVerifyNoMoreThanTheBoundAtOnce) {
     for (auto& thread : logins) thread.join();
     EXPECT_EQ(done, kLogins);
     EXPECT_EQ(most, 2);
+}
+
+TEST_P(LoginUnderAbuse, LoginsSentTogetherAllSucceedWhenRightAndStopAtTheLimitWhenWrong) {
+    addUser("10005", "ผู้ใช้หนึ่ง", "user1", common::hashPassword("user1"), "01");
+    // Each from a visit of its own, all at once.
+    auto together = [&](const std::string& password, int n) {
+        std::vector<std::future<json>> answers;
+        for (int i = 0; i < n; ++i)
+            answers.push_back(std::async(std::launch::async, [&, i] {
+                test::Visit visit(server, std::string(31, 'a') + "0123456789"[i]);
+                visit.start();
+                return logIn(visit, "user1", password);
+            }));
+        std::vector<Boxes> boxes;
+        for (auto& answer : answers) boxes.push_back(boxesOf(answer.get()));
+        return boxes;
+    };
+    for (const auto& boxes : together("user1", 6)) EXPECT_EQ(boxes, Boxes{});
+
+    auto wrong = together("guess", 7);
+    EXPECT_EQ(std::count(wrong.begin(), wrong.end(), kWrong), 5);
+    EXPECT_EQ(std::count(wrong.begin(), wrong.end(), kLocked), 2);
+    test::Visit visit(server);
+    visit.start();
+    EXPECT_EQ(boxesOf(logIn(visit, "user1", "user1")), kLocked);
+    EXPECT_EQ(count("Login failed ->user1"), 5u) << logText();
 }
 
 TEST_P(LoginUnderAbuse, FailuresAreLoggedWithTheNameAsTypedButNeverThePassword) {

@@ -61,8 +61,15 @@ class LoginFixture : public testing::TestWithParam<db::Engine> {
         return text.str();
     }
 
+    // More workers than failures before a lock: logins sent together are all under way at once.
+    static test::ServerOptions options() {
+        test::ServerOptions options;
+        options.workerThreads = 8;
+        return options;
+    }
+
     test::LedgerDatabase database{GetParam()};
-    test::TestServer server;
+    test::TestServer server{options()};
 };
 
 using Boxes = std::vector<std::pair<std::string, std::string>>;

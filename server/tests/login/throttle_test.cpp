@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -25,8 +26,16 @@ class Throttle : public testing::Test {
 
     // n failed attempts, all of which must be let through.
     void fail(const std::string& name, const std::string& address, int n) {
-        for (int i = 0; i < n; ++i)
-            ASSERT_TRUE(throttle.admit(name, address).allowed) << name << " attempt " << i + 1;
+        for (int i = 0; i < n; ++i) {
+            auto attempt = throttle.admit(name, address);
+            ASSERT_TRUE(attempt.verdict().allowed) << name << " attempt " << i + 1;
+            attempt.failed();
+        }
+    }
+    void succeed(const std::string& name, const std::string& address) {
+        auto attempt = throttle.admit(name, address);
+        ASSERT_TRUE(attempt.verdict().allowed) << name;
+        attempt.succeeded();
     }
     bool allowed(const std::string& name, const std::string& address) {
         return throttle.check(name, address).allowed;
@@ -39,7 +48,7 @@ TEST_F(Throttle, FiveFailuresLockTheNameForEveryAddressButNoOtherName) {
     fail("admin", "10.0.0.2", 1);
     EXPECT_FALSE(allowed("admin", "10.0.0.1"));
     EXPECT_FALSE(allowed("admin", "10.0.0.3"));
-    EXPECT_FALSE(throttle.admit("admin", "10.0.0.3").allowed);
+    EXPECT_FALSE(throttle.admit("admin", "10.0.0.3").verdict().allowed);
     EXPECT_TRUE(allowed("user1", "10.0.0.1"));
 }
 
@@ -71,15 +80,13 @@ TEST_F(Throttle, FailuresCountOnlyWithinTheWindowAndLocksAreForgottenAfterADay) 
 
 TEST_F(Throttle, ASuccessClearsTheNameButGivesTheAddressBackOnlyItsOwnAttempt) {
     fail("admin", "10.0.0.1", 4);
-    ASSERT_TRUE(throttle.admit("admin", "10.0.0.1").allowed);
-    throttle.succeeded("admin", "10.0.0.1");
+    succeed("admin", "10.0.0.1");
     fail("admin", "10.0.0.1", 4);
     EXPECT_TRUE(allowed("admin", "10.0.0.1"));
 
     // 8 failures so far from the address, 18 after guesses at other names.
     for (int i = 0; i < 10; ++i) fail("guess" + std::to_string(i), "10.0.0.1", 1);
-    ASSERT_TRUE(throttle.admit("user1", "10.0.0.1").allowed);
-    throttle.succeeded("user1", "10.0.0.1");
+    succeed("user1", "10.0.0.1");
     fail("guess-a", "10.0.0.1", 1);
     EXPECT_TRUE(allowed("user1", "10.0.0.1"));
     fail("guess-b", "10.0.0.1", 1);
@@ -111,11 +118,132 @@ TEST_F(Throttle, OnlyTheFirstRefusalOfEachLockIsReported) {
     fail("admin", "10.0.0.1", 5);
     EXPECT_TRUE(throttle.check("admin", "10.0.0.1").firstRefusal);
     EXPECT_FALSE(throttle.check("admin", "10.0.0.2").firstRefusal);
-    EXPECT_FALSE(throttle.admit("admin", "10.0.0.2").firstRefusal);
+    EXPECT_FALSE(throttle.admit("admin", "10.0.0.2").verdict().firstRefusal);
     EXPECT_FALSE(throttle.check("user1", "10.0.0.1").firstRefusal) << "not refused at all";
     time.now += 1min;
     fail("admin", "10.0.0.1", 5);
     EXPECT_TRUE(throttle.check("admin", "10.0.0.1").firstRefusal);
+}
+
+// Attempts in flight, ended by the test; attempts behind them wait on threads of their own.
+class ThrottleInFlight : public testing::Test {
+  protected:
+    using Attempt = login::Throttle::Attempt;
+
+    static login::Throttle::Limits limits() {
+        login::Throttle::Limits limits;
+        limits.failuresPerName = 3;
+        limits.failuresPerAddress = 5;
+        return limits;
+    }
+
+    // `n` attempts let through at once, of one name from many addresses or the reverse.
+    std::vector<Attempt> inFlight(int n, bool oneName) {
+        std::vector<Attempt> attempts;
+        for (int i = 0; i < n; ++i) {
+            attempts.push_back(admit(oneName, i));
+            EXPECT_TRUE(attempts.back().verdict().allowed) << "attempt " << i + 1;
+        }
+        return attempts;
+    }
+    Attempt admit(bool oneName, int i) {
+        const std::string other = std::to_string(i);
+        return oneName ? throttle.admit("user1", "10.0.0." + other)
+                       : throttle.admit("name" + other, "10.0.0.1");
+    }
+    // Attempts that have to wait, once they all are waiting.
+    std::vector<std::future<Attempt>> waiting(int n, bool oneName) {
+        std::vector<std::future<Attempt>> attempts;
+        for (int i = 0; i < n; ++i)
+            attempts.push_back(std::async(std::launch::async,
+                                          [this, oneName, i] { return admit(oneName, 100 + i); }));
+        for (int spins = 0; throttle.waiting() < static_cast<size_t>(n); ++spins) {
+            if (spins == 10'000) {
+                ADD_FAILURE() << throttle.waiting() << " of " << n << " attempts waiting";
+                break;
+            }
+            std::this_thread::sleep_for(1ms);
+        }
+        return attempts;
+    }
+
+    FakeClock time;
+    login::Throttle throttle{limits(), time.clock()};
+};
+
+TEST_F(ThrottleInFlight, RightAttemptsOfOneNameSentTogetherAreNeverRefused) {
+    auto first = inFlight(3, true);
+    auto behind = waiting(3, true);
+    for (auto& attempt : first) attempt.succeeded();
+    for (auto& later : behind) {
+        Attempt attempt = later.get();
+        EXPECT_TRUE(attempt.verdict().allowed);
+        attempt.succeeded();
+    }
+    EXPECT_TRUE(throttle.check("user1", "10.0.0.1").allowed);
+}
+
+TEST_F(ThrottleInFlight, WrongAttemptsSentTogetherGetExactlyTheLimitOfVerifiedFailures) {
+    for (bool oneName : {true, false}) {
+        const int limit = oneName ? 3 : 5;
+        auto first = inFlight(limit, oneName);
+        auto behind = waiting(2, oneName);
+        for (auto& attempt : first) attempt.failed();
+        for (auto& later : behind) EXPECT_FALSE(later.get().verdict().allowed) << oneName;
+        EXPECT_FALSE(admit(oneName, 200).verdict().allowed) << oneName;
+        time.now += 25h;  // every lock over, every failure forgotten
+    }
+}
+
+TEST_F(ThrottleInFlight, AnAttemptBehindOthersIsJudgedByHowTheyEnd) {
+    // A success gives the name all its failures back, and the address only its place.
+    const struct {
+        bool oneName;
+        std::vector<bool> right;  // how those in flight end, in this order
+        bool allowed;             // the attempt waiting behind them
+        bool lockedAfter;         // once that one has failed too
+    } cases[] = {
+        {true, {false, false, true}, true, false},
+        {true, {true, false, false}, true, true},
+        {true, {false, false, false}, false, true},
+        {false, {false, false, false, false, true}, true, true},
+        {false, {true, false, false, false, false}, true, true},
+        {false, {false, false, false, false, false}, false, true},
+    };
+    for (const auto& c : cases) {
+        const std::string what =
+            (c.oneName ? "name " : "address ") + testing::PrintToString(c.right);
+        auto first = inFlight(static_cast<int>(c.right.size()), c.oneName);
+        auto behind = waiting(1, c.oneName);
+        for (size_t i = 0; i < first.size(); ++i)
+            c.right[i] ? first[i].succeeded() : first[i].failed();
+        Attempt attempt = behind[0].get();
+        EXPECT_EQ(attempt.verdict().allowed, c.allowed) << what;
+        attempt.failed();
+        EXPECT_EQ(admit(c.oneName, 300).verdict().allowed, !c.lockedAfter) << what;
+        time.now += 25h;  // every lock over, every failure forgotten
+    }
+}
+
+TEST_F(ThrottleInFlight, AnAttemptThatEndsNeitherWayIsAFailure) {
+    for (int i = 0; i < 3; ++i) {
+        Attempt attempt = admit(true, i);
+        ASSERT_TRUE(attempt.verdict().allowed);
+    }
+    EXPECT_FALSE(throttle.check("user1", "10.0.0.9").allowed);
+}
+
+TEST(ThrottleWait, AnAttemptThatWaitedItsBoundIsRefusedAndCountsNothing) {
+    FakeClock time;
+    login::Throttle::Limits limits;
+    limits.inFlightWait = 0ms;
+    login::Throttle throttle(limits, time.clock());
+    std::vector<login::Throttle::Attempt> first;
+    for (int i = 0; i < 5; ++i) first.push_back(throttle.admit("user1", "10.0.0.1"));
+    EXPECT_FALSE(throttle.admit("user1", "10.0.0.2").verdict().allowed);
+    for (auto& attempt : first) attempt.succeeded();
+    for (int i = 0; i < 4; ++i) throttle.admit("user1", "10.0.0.2").failed();
+    EXPECT_TRUE(throttle.check("user1", "10.0.0.2").allowed) << "the refusal was no failure";
 }
 
 TEST(ThrottleAddress, AnIpv6ClientCountsByItsSlash64) {
@@ -138,12 +266,12 @@ TEST(ThrottleMemory, MapsStayBoundedAndIdleEntriesGoFirst) {
     limits.firstLock = 2h;
     login::Throttle throttle(limits, time.clock());
     auto lock = [&](const std::string& name) {
-        throttle.admit(name, "10.0.0.1");
-        throttle.admit(name, "10.0.0.2");
+        throttle.admit(name, "10.0.0.1").failed();
+        throttle.admit(name, "10.0.0.2").failed();
     };
 
     lock("a");
-    throttle.admit("idle", "10.0.0.3");
+    throttle.admit("idle", "10.0.0.3").failed();
     time.now += 20min;
     lock("b");
     lock("c");  // the full map lets the idle entry go, not the lock of "a"
@@ -160,19 +288,24 @@ TEST(ThrottleMemory, MapsStayBoundedAndIdleEntriesGoFirst) {
         EXPECT_FALSE(throttle.check(name, "10.0.0.9").allowed) << name;
 }
 
-TEST(ThrottleThreads, ParallelAttemptsGetNoMoreThanTheLimit) {
-    login::Throttle throttle;
-    std::atomic<int> admitted = 0;
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 8; ++t)
-        threads.emplace_back([&, t] {
-            for (int i = 0; i < 50; ++i)
-                if (throttle.admit("admin", "10.0." + std::to_string(t) + "." + std::to_string(i))
-                        .allowed)
+TEST(ThrottleThreads, ParallelAttemptsOfANameAreAllLetThroughWhenRightAndToTheLimitWhenWrong) {
+    for (bool right : {true, false}) {
+        login::Throttle throttle;
+        std::atomic<int> admitted = 0;
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 8; ++t)
+            threads.emplace_back([&, t] {
+                for (int i = 0; i < 50; ++i) {
+                    auto attempt = throttle.admit(
+                        "admin", "10.0." + std::to_string(t) + "." + std::to_string(i));
+                    if (!attempt.verdict().allowed) continue;
                     ++admitted;
-        });
-    for (auto& thread : threads) thread.join();
-    EXPECT_EQ(admitted, 5);
+                    if (right) attempt.succeeded();
+                }
+            });
+        for (auto& thread : threads) thread.join();
+        EXPECT_EQ(admitted, right ? 400 : 5) << (right ? "right" : "wrong");
+    }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ namespace test {
 struct ServerOptions {
     std::chrono::milliseconds sessionTimeout = std::chrono::minutes(200);
     web::Limits limits;
+    size_t workerThreads = 4;
     // Routes of the test's own, beside the program's.
     std::function<void(web::WebServer&)> routes;
 };
@@ -29,8 +30,7 @@ class TestServer {
     explicit TestServer(std::chrono::milliseconds sessionTimeout = std::chrono::minutes(200))
         : TestServer(optionsWith(sessionTimeout)) {}
     explicit TestServer(ServerOptions options)
-        : module_(preparedFolder(folder_.path()), "salary",
-                  settingsWith(options.sessionTimeout, this)),
+        : module_(preparedFolder(folder_.path()), "salary", settingsWith(options, this)),
           sessions_(options.sessionTimeout, folder_.path() / "temp" / "sessions"),
           web_(module_, sessions_, options.limits) {
         program::addAllRoutes(web_);
@@ -82,14 +82,14 @@ class TestServer {
         return folder;
     }
 
-    static app::ServerSettings settingsWith(std::chrono::milliseconds timeout, TestServer* self) {
+    static app::ServerSettings settingsWith(const ServerOptions& options, TestServer* self) {
         app::ServerSettings settings;
         settings.clock = [self] {
             std::lock_guard lock(self->clockMutex_);
             return self->today_ ? *self->today_ : db::DateTime::now();
         };
-        settings.sessionTimeout = timeout;
-        settings.workerThreads = 4;
+        settings.sessionTimeout = options.sessionTimeout;
+        settings.workerThreads = options.workerThreads;
         return settings;
     }
 
