@@ -2,6 +2,7 @@
 // browser sends the same file twice, so that nothing of a preview is kept in the session: the
 // apply reads the file again and writes what it finds then.
 #include "bulk/done_log.h"
+#include "bulk/import_gate.h"
 #include "bulk/personnel_import.h"
 #include "bulk/routes.h"
 #include "bulk/texts.h"
@@ -17,12 +18,21 @@ constexpr size_t kMaxImportBytes = 10 * 1024 * 1024;
 // import's own box rather than the transport's refusal.
 constexpr size_t kRouteFileBytes = 2 * kMaxImportBytes;
 
-std::vector<SheetRow> uploadedSheet(web::Call& call) {
+// The uploaded workbook's rows, and the import's slot that the call holds while it works with
+// them.
+struct Upload {
+    ImportGate::Pass pass;
+    std::vector<SheetRow> sheet;
+};
+
+Upload uploaded(web::Call& call) {
     std::string_view bytes = call.file().bytes;
     if (bytes.size() > kMaxImportBytes)
         call.reply.refuse(web::BoxKind::Warning, std::string(texts::kBadFile) + texts::kTooBig);
+    ImportGate::Pass pass = importGate().enter();
+    if (!pass) call.reply.refuse(web::BoxKind::Warning, texts::kImportBusy);
     try {
-        return readFirstSheet(bytes);
+        return {std::move(pass), readFirstSheet(bytes)};
     } catch (const XlsxError& error) {
         call.reply.refuse(web::BoxKind::Warning, texts::kBadFile + std::string(error.what()));
     }
@@ -37,18 +47,18 @@ ImportPlan planOf(web::Call& call, const std::vector<SheetRow>& sheet) {
 }
 
 void preview(web::Call& call) {
-    const std::vector<SheetRow> sheet = uploadedSheet(call);
-    call.reply.data["rows"] = planOf(call, sheet).json();
+    const Upload upload = uploaded(call);
+    call.reply.data["rows"] = planOf(call, upload.sheet).json();
 }
 
 void apply(web::Call& call) {
-    const std::vector<SheetRow> sheet = uploadedSheet(call);
+    const Upload upload = uploaded(call);
     auto& database = call.session.database();
     size_t applied = 0;
     try {
         // Compared and written under one transaction: what is written is what the rows are now.
         db::Transaction transaction(database);
-        ImportPlan plan = planOf(call, sheet);
+        ImportPlan plan = planOf(call, upload.sheet);
         applied = applyPersonnelImport(database, call.session.fields.GroupData, plan);
         transaction.commit();
     } catch (const db::Error& error) {

@@ -15,6 +15,7 @@ inline constexpr const char* kBadFile = "ไฟล์ไม่ถูกต้อ
 inline constexpr const char* kTooBig = "ไฟล์ใหญ่เกิน 10 MB";
 inline constexpr const char* kApplied = "นำเข้าข้อมูลบุคลากรแล้ว ";
 inline constexpr const char* kNothingToApply = "ไม่พบข้อมูลที่ต้องนำเข้า";
+inline constexpr const char* kImportBusy = "กำลังนำเข้าข้อมูลอยู่ กรุณารอสักครู่แล้วลองใหม่";
 
 }  // namespace bulk::texts
 

@@ -1,7 +1,9 @@
 #pragma once
 // Reads the cells of an uploaded workbook (.xlsx: a zip of XML parts) as text: the first
 // worksheet, with shared strings, inline strings, formula results and numbers. Styles, dates and
-// every other sheet are of no use to an import and are not read.
+// every other sheet are of no use to an import and are not read. The parts are read as streams
+// under the limits below, so that a small file that unpacks to millions of cells is turned away
+// in bounded time and memory.
 #include <cstddef>
 #include <stdexcept>
 #include <string>
@@ -23,8 +25,12 @@ struct SheetRow {
 
 struct SheetLimits {
     size_t maxPartBytes = 64 * 1024 * 1024;  // of one XML part, unpacked
-    size_t maxRows = 100000;
-    size_t maxColumns = 256;  // cells further right are passed over
+    size_t maxRows = 100000;                 // that hold a cell
+    size_t maxColumns = 256;                 // cells further right are passed over
+    // Row and cell elements read, empty or not; also the cells given back (each row counted up
+    // to its last cell), and the shared strings.
+    size_t maxCells = 1000000;
+    size_t maxTextBytes = 32 * 1024 * 1024;  // of shared strings and cells kept, in all
 };
 
 // The first worksheet's rows that hold a cell, in row order. A number comes as the file writes

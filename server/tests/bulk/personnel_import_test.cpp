@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "bulk/import_gate.h"
 #include "bulk/workbooks.h"
 #include "support/two_groups.h"
 #include "support/xlsx_reader.h"
@@ -233,6 +234,8 @@ TEST_P(PersonnelImport, AFileThatIsNoImportableWorkbookGetsABoxAndChangesNothing
         {"no code column", test::writtenWorkbook({{"Exported Grid"}, {"ชื่อ-สกุล"}, {"นาย ก"}}),
          "ไม่พบแถวหัวคอลัมน์ที่มีรหัสบุคลากร"},
         {"too big", std::string(10 * 1024 * 1024 + 1, 'x'), "ไฟล์ใหญ่เกิน 10 MB"},
+        {"a row of millions of empty cells", test::millionsOfEmptyCells(),
+         "ไฟล์มีข้อมูลเกิน 1000000 เซลล์"},
     };
     const std::string before = employees();
     for (const auto& c : cases)
@@ -247,6 +250,27 @@ TEST_P(PersonnelImport, AFileThatIsNoImportableWorkbookGetsABoxAndChangesNothing
         }
     EXPECT_EQ(employees(), before);
     EXPECT_EQ(logText().find("Import Data"), std::string::npos);
+    // The server goes on reading workbooks.
+    auto fine = upload(visit, kPreview, test::writtenWorkbook({{"รหัส"}, {"100001"}}));
+    EXPECT_EQ(summary(fine), std::vector<std::string>{"2 100001 same"}) << fine.dump();
+}
+
+TEST_P(PersonnelImport, WhileTwoImportsRunAThirdIsAskedToTryAgainLater) {
+    if (GetParam() != db::Engine::SQLite) GTEST_SKIP() << "the bound does not touch the database";
+    auto visit = loggedIn("user1");
+    const std::string file = test::writtenWorkbook({{"รหัส", "ชื่อ-สกุล"}, {"100001", "ใหม่"}});
+    const std::string before = employees();
+    {
+        auto first = bulk::importGate().enter(), second = bulk::importGate().enter();
+        ASSERT_TRUE(first && second);
+        auto answer = upload(visit, kApply, file);
+        EXPECT_EQ(test::boxesIn(answer), (std::vector<std::pair<std::string, std::string>>{
+                                             {"warning", "กำลังนำเข้าข้อมูลอยู่ กรุณารอสักครู่แล้วลองใหม่"}}));
+        EXPECT_EQ(answer["failed"], true);
+        EXPECT_EQ(employees(), before);
+    }
+    auto applied = upload(visit, kApply, file);
+    EXPECT_EQ(applied["applied"], 1) << applied.dump();
 }
 
 TEST_P(PersonnelImport, ADatabaseErrorHalfWayLeavesEveryRowAsItWas) {

@@ -54,8 +54,41 @@ inline std::string zipOf(const std::map<std::string, std::string>& parts) {
     return fileBytes(path);
 }
 
-// A workbook of one sheet whose <sheetData> is given as XML.
-inline std::string handMadeWorkbook(const std::string& sheetData, const std::string& shared = "") {
+// A zip of the given parts, made in memory.
+inline std::string zipInMemory(const std::map<std::string, std::string>& parts) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* memory = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_t* archive = memory ? zip_open_from_source(memory, ZIP_TRUNCATE, &error) : nullptr;
+    zip_error_fini(&error);
+    if (!archive) {
+        if (memory) zip_source_free(memory);
+        throw std::runtime_error("zip not made");
+    }
+    zip_source_keep(memory);  // its bytes are read back once the archive is closed
+    for (const auto& [name, text] : parts) {
+        zip_source_t* source = zip_source_buffer(archive, text.data(), text.size(), 0);
+        if (!source || zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8) < 0)
+            throw std::runtime_error("zip part not added");
+    }
+    if (zip_close(archive) != 0) throw std::runtime_error("zip not written");
+    zip_stat_t info;
+    zip_stat_init(&info);
+    std::string bytes;
+    if (zip_source_stat(memory, &info) == 0 && zip_source_open(memory) == 0) {
+        bytes.resize(info.size);
+        if (zip_source_read(memory, bytes.data(), bytes.size()) != zip_int64_t(bytes.size()))
+            bytes.clear();
+        zip_source_close(memory);
+    }
+    zip_source_free(memory);
+    if (bytes.empty()) throw std::runtime_error("zip not read back");
+    return bytes;
+}
+
+// The parts of a workbook of one sheet whose <sheetData> is given as XML.
+inline std::map<std::string, std::string> handMadeParts(const std::string& sheetData,
+                                                        const std::string& shared = "") {
     const std::string main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
     const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
     std::map<std::string, std::string> parts{
@@ -71,7 +104,24 @@ inline std::string handMadeWorkbook(const std::string& sheetData, const std::str
     };
     if (!shared.empty())
         parts["xl/sharedStrings.xml"] = "<sst xmlns=\"" + main + "\">" + shared + "</sst>";
-    return zipOf(parts);
+    return parts;
+}
+
+// A workbook of one sheet whose <sheetData> is given as XML.
+inline std::string handMadeWorkbook(const std::string& sheetData, const std::string& shared = "") {
+    return zipOf(handMadeParts(sheetData, shared));
+}
+
+// A workbook of some tens of kilobytes whose one row holds 16 million empty cells: 64 MB of sheet
+// once unpacked, just under the reader's limit for a part.
+inline const std::string& millionsOfEmptyCells() {
+    static const std::string bytes = [] {
+        std::string cells;
+        cells.reserve(16'000'000 * 4);
+        for (int i = 0; i < 16'000'000; ++i) cells += "<c/>";
+        return zipInMemory(handMadeParts("<row r=\"1\">" + cells + "</row>"));
+    }();
+    return bytes;
 }
 
 }  // namespace test

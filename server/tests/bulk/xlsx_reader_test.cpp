@@ -3,6 +3,11 @@
 #include "bulk/xlsx_reader.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
 
 #include "bulk/workbooks.h"
 
@@ -85,6 +90,118 @@ TEST(XlsxReader, TurnsAwayWhatIsNoReadableWorkbook) {
             EXPECT_NE(std::string(error.what()), "") << c.what;
         }
     }
+}
+
+TEST(XlsxReader, DecodesEntitiesAndCharacterDataAsAnXmlReaderWould) {
+    const std::string data =
+        "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>R&amp;D &lt;&#x0E01;&#3585;&gt; &bad;"
+        "</t></is></c><c r=\"B1\"><v><![CDATA[12]]><!-- noted --><![CDATA[.5]]></v></c>"
+        "<c r=\"C1\" t=\"str\"><v>a\r\nb</v></c></row>";
+    auto rows = readFirstSheet(test::handMadeWorkbook(data, "<si><t>&quot;x&apos;</t></si>"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].cells, (std::vector<std::string>{"R&D <กก> &bad;", "12.5", "a\nb"}));
+}
+
+TEST(XlsxReader, CountsEveryRowAndCellItReadsAgainstItsLimits) {
+    const struct {
+        const char* what;
+        std::string data;
+        std::string shared;
+        size_t maxCells;
+        size_t maxTextBytes;
+        const char* error;  // "" when the file is read
+    } cases[] = {
+        {"empty cells, within", "<row><c/><c/><c/><c><v>1</v></c></row>", "", 5, 100, ""},
+        {"empty cells", "<row><c/><c/><c/><c/><c><v>1</v></c></row>", "", 5, 100,
+         "ไฟล์มีข้อมูลเกิน 5 เซลล์"},
+        {"empty rows", "<row/><row/><row/><row/><row/><row/>", "", 5, 100, "ไฟล์มีข้อมูลเกิน 5 เซลล์"},
+        {"cells given back, up to each row's last",
+         "<row><c r=\"C1\"><v>1</v></c></row><row><c r=\"C2\"><v>2</v></c></row>", "", 5, 100,
+         "ไฟล์มีข้อมูลเกิน 5 เซลล์"},
+        {"shared strings", "", "<si/><si/><si/><si/><si/><si/>", 5, 100, "ไฟล์มีข้อมูลเกิน 5 เซลล์"},
+        {"shared text", "", "<si><t>0123456789</t></si>", 5, 9, "ข้อมูลในไฟล์ใหญ่เกินไป"},
+        {"shared text, kept twice", "<row><c t=\"s\"><v>0</v></c><c t=\"s\"><v>0</v></c></row>",
+         "<si><t>01234</t></si>", 5, 14, "ข้อมูลในไฟล์ใหญ่เกินไป"},
+        {"a long value", "<row><c><v>1<!---->2345678901</v></c></row>", "", 5, 10,
+         "ข้อมูลในไฟล์ใหญ่เกินไป"},
+    };
+    for (const auto& c : cases) {
+        bulk::SheetLimits limits;
+        limits.maxCells = c.maxCells;
+        limits.maxTextBytes = c.maxTextBytes;
+        try {
+            readFirstSheet(test::handMadeWorkbook(c.data, c.shared), limits);
+            EXPECT_STREQ(c.error, "") << c.what;
+        } catch (const bulk::XlsxError& error) {
+            EXPECT_STREQ(error.what(), c.error) << c.what;
+        }
+    }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// A field of /proc/self/status, in bytes.
+size_t statusBytes(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with(key + ":")) return std::stoul(line.substr(key.size() + 1)) * 1024;
+    throw std::runtime_error("no " + key);
+}
+
+// In a child process: reads the workbook with `allowance` bytes of memory beyond what the process
+// holds, and gives the refusal's text, or what happened instead. The child's address space is
+// capped, so that a reading that needs more fails. ASan reserves terabytes of address space, so
+// that no cap can be set under it: there the peak resident size is reset and compared afterwards
+// instead (only where the kernel lets it be reset).
+std::string refusalWithin(const std::string& bytes, size_t allowance) {
+    size_t before = 0;
+    if (kAddressSanitizer) {
+        if (std::ofstream("/proc/self/clear_refs") << "5") before = statusBytes("VmRSS");
+    } else {
+        rlimit cap{statusBytes("VmSize") + allowance, RLIM_INFINITY};
+        cap.rlim_max = cap.rlim_cur;
+        if (setrlimit(RLIMIT_AS, &cap) != 0) return "no cap";
+    }
+    try {
+        readFirstSheet(bytes);
+        return "read";
+    } catch (const bulk::XlsxError& error) {
+        if (before != 0 && statusBytes("VmHWM") > before + allowance) return "took too much";
+        return error.what();
+    } catch (const std::bad_alloc&) {
+        return "out of memory";
+    }
+}
+
+std::string inChild(const std::function<std::string()>& work) {
+    int out[2];
+    if (pipe(out) != 0) throw std::runtime_error("no pipe");
+    pid_t child = fork();
+    if (child == 0) {
+        close(out[0]);
+        std::string text = work();
+        ssize_t written = write(out[1], text.data(), text.size());
+        _exit(written == ssize_t(text.size()) ? 0 : 1);
+    }
+    close(out[1]);
+    std::string text;
+    char chunk[256];
+    for (ssize_t got; (got = read(out[0], chunk, sizeof chunk)) > 0;) text.append(chunk, got);
+    close(out[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : "the child failed";
+}
+
+TEST(XlsxReader, TurnsAwayARowOfMillionsOfEmptyCellsInLittleMemory) {
+    const std::string& bytes = test::millionsOfEmptyCells();
+    EXPECT_LT(bytes.size(), 100u * 1024);
+    EXPECT_EQ(inChild([&] { return refusalWithin(bytes, 100 * 1024 * 1024); }),
+              "ไฟล์มีข้อมูลเกิน 1000000 เซลล์");
 }
 
 }  // namespace
