@@ -74,6 +74,23 @@ Money Money::parse(std::string_view text) {
     return Money(negative ? -units : units);
 }
 
+Money Money::parseAmount(std::string_view text) {
+    const Money amount = parse(text);
+    const std::string_view content = trimmed(text);
+    const auto dot = content.find('.');
+    if (dot != std::string_view::npos && dot + 5 < content.size() &&
+        content.find_first_not_of('0', dot + 5) != std::string_view::npos)
+        invalid(text);  // a fifth decimal would be rounded away
+    if (!amount.isAmount()) invalid(text);
+    return amount;
+}
+
+std::optional<Money> Money::fromWhole(int64_t whole) {
+    if (whole > kMaxAmountUnits / kScale || whole < -(kMaxAmountUnits / kScale))
+        return std::nullopt;
+    return Money(whole * kScale);
+}
+
 std::string Money::toDecimal() const {
     // Through an unsigned magnitude so the most negative value prints too.
     const uint64_t magnitude =

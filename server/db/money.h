@@ -2,6 +2,7 @@
 // Fixed-point currency: ten-thousandths in a 64-bit integer, as the database's money type holds it.
 #include <compare>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,19 @@ class Money {
     // Parses "1234", "-1234.5", "1,234.5678"; more than four decimals are rounded half away
     // from zero. Throws std::invalid_argument on anything else.
     static Money parse(std::string_view text);
+
+    // The range of an amount that the ledger takes from outside: exact on every engine (SQLite's
+    // REAL included, to the fourth decimal) and far enough inside them that a group's month
+    // always sums. +-99,999,999,999.99.
+    static constexpr int64_t kMaxAmountUnits = 999'999'999'999'900;
+    // An amount as a user gives it: within the range and with at most four decimals (further
+    // zeros aside), so that it is stored exactly as accepted. Throws std::invalid_argument.
+    static Money parseAmount(std::string_view text);
+    // A whole number of baht as an amount; nullopt beyond the range.
+    static std::optional<Money> fromWhole(int64_t whole);
+    constexpr bool isAmount() const {
+        return units_ >= -kMaxAmountUnits && units_ <= kMaxAmountUnits;
+    }
 
     constexpr int64_t units() const { return units_; }
     // Plain decimal with exactly four decimals, e.g. "-1234.5000" (what databases accept).

@@ -31,11 +31,8 @@ void readMoney(const nlohmann::json& values, PaymentValues& out) {
         if (it->is_number_unsigned() &&
             it->get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
             throw web::InvalidField("money");
-        const int64_t whole = it->get<int64_t>();
-        if (whole > std::numeric_limits<int64_t>::max() / db::Money::kScale ||
-            whole < std::numeric_limits<int64_t>::min() / db::Money::kScale)
-            throw web::InvalidField("money");
-        out.money = db::Money::fromUnits(whole * db::Money::kScale);
+        out.money = db::Money::fromWhole(it->get<int64_t>());
+        out.moneyInvalid = !out.money;
         return;
     }
     // A JSON fraction has passed through binary floating point: never an amount.
@@ -44,7 +41,7 @@ void readMoney(const nlohmann::json& values, PaymentValues& out) {
     const std::string_view content = web::trimmed(text);
     if (content.empty()) return;
     try {
-        out.money = db::Money::parse(content);
+        out.money = db::Money::parseAmount(content);
     } catch (const std::invalid_argument&) {
         out.moneyInvalid = true;
     }

@@ -50,16 +50,14 @@ std::optional<db::Money> Call::amount(std::string_view name) const {
     const nlohmann::json* value = field(name);
     if (!value) return std::nullopt;
     if (value->is_number_integer()) {
-        auto whole = integer(name);
-        if (*whole > std::numeric_limits<int64_t>::max() / db::Money::kScale ||
-            *whole < std::numeric_limits<int64_t>::min() / db::Money::kScale)
-            throw InvalidField(name);
-        return db::Money::fromUnits(*whole * db::Money::kScale);
+        auto money = db::Money::fromWhole(*integer(name));
+        if (!money) throw InvalidField(name);
+        return money;
     }
     auto digits = blankOrText(name);
     if (!digits) return std::nullopt;
     try {
-        return db::Money::parse(*digits);
+        return db::Money::parseAmount(*digits);
     } catch (const std::invalid_argument&) {
         throw InvalidField(name);
     }
