@@ -69,5 +69,8 @@ lay_out_program() {
   if [ ! -f "$dir/files/demo.db" ]; then
     log "Creating the demo database"
     "$dir/salary-admin" demo --ini "$dir/files/etc/jdata.demo.ini"
+  else
+    # A demo database kept from an earlier build gets what this version adds.
+    "$dir/salary-admin" upgrade --ini "$dir/files/etc/jdata.demo.ini"
   fi
 }

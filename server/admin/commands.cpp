@@ -9,6 +9,7 @@
 #include "admin/sample_data.h"
 #include "admin/schema.h"
 #include "admin/settings.h"
+#include "admin/upgrade.h"
 #include "db/transaction.h"
 
 namespace admin {
@@ -19,12 +20,14 @@ bool loads(const std::string& command) {
 }
 
 bool known(const std::string& command) {
-    return loads(command) || command == "schema" || command == "hash-passwords";
+    return loads(command) || command == "schema" || command == "upgrade" ||
+           command == "hash-passwords";
 }
 
 std::unique_ptr<db::Connection> open(const Options& options) {
     db::ConnectionSettings settings = readSettings(options.ini);
-    if (settings.engine == db::Engine::SQLite && options.command != "hash-passwords") {
+    if (settings.engine == db::Engine::SQLite &&
+        (loads(options.command) || options.command == "schema")) {
         std::filesystem::create_directories(std::filesystem::path(settings.database).parent_path());
         settings.create = true;
     }
@@ -40,6 +43,17 @@ int applySchema(db::Connection& connection, std::ostream& log) {
     createTables(connection);
     transaction.commit();
     log << "schema: " << kTables.size() << " tables created\n";
+    return 0;
+}
+
+int upgrade(db::Connection& connection, std::ostream& log) {
+    if (existingTables(connection).empty()) {
+        log << "salary-admin: the database has no tables of the ledger; run schema first\n";
+        return 1;
+    }
+    const std::vector<std::string> done = upgradeDatabase(connection);
+    for (const std::string& step : done) log << "upgrade: " << step << '\n';
+    if (done.empty()) log << "upgrade: the database is up to date\n";
     return 0;
 }
 
@@ -117,6 +131,8 @@ std::string usage() {
            "  demo             load the demo data: 3 data groups, 300 employees, the twelve\n"
            "                   months up to this one, users admin, user1, user2 (password =\n"
            "                   login name); creates the tables when they are missing\n"
+           "  upgrade          add what this version needs to a database made by an earlier\n"
+           "                   one (row versions); safe to run again\n"
            "  bench            load the benchmark data: 5000 employees, 24 months\n"
            "  hash-passwords   replace plain-text passwords in musr with argon2id hashes\n"
            "\n"
@@ -131,6 +147,7 @@ std::string usage() {
 int run(const Options& options, std::ostream& log) {
     std::unique_ptr<db::Connection> connection = open(options);
     if (options.command == "schema") return applySchema(*connection, log);
+    if (options.command == "upgrade") return upgrade(*connection, log);
     if (options.command == "hash-passwords") return hashPasswords(*connection, log);
     return loadData(*connection, options, log);
 }

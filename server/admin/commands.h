@@ -14,7 +14,7 @@ class UsageError : public std::runtime_error {
 };
 
 struct Options {
-    std::string command;  // schema, demo, bench, hash-passwords; empty with help
+    std::string command;  // schema, upgrade, demo, bench, hash-passwords; empty with help
     std::filesystem::path ini;
     bool ifEmpty = false;
     bool replace = false;

@@ -56,7 +56,8 @@ CREATE TABLE employees (
     password varchar(13) NULL,
     LastConnect timestamp NULL,
     LastIp varchar(20) NULL,
-    picture bytea NULL
+    picture bytea NULL,
+    rowver integer NOT NULL DEFAULT 0
 );
 
 CREATE UNIQUE INDEX UX_employees_code ON employees (code);
@@ -77,6 +78,7 @@ CREATE TABLE payment (
     insertBy varchar(10) NULL,
     updateBy varchar(10) NULL,
     sent char(1) NULL,
+    rowver integer NOT NULL DEFAULT 0,
     CONSTRAINT PK_payment PRIMARY KEY (id)
 );
 
@@ -96,7 +98,8 @@ CREATE TABLE datalist (
     updated date NULL,
     insertBy varchar(10) NULL,
     updateBy varchar(10) NULL,
-    sent char(1) NULL
+    sent char(1) NULL,
+    rowver integer NOT NULL DEFAULT 0
 );
 
 CREATE UNIQUE INDEX UX_datalist_lcode ON datalist (lcode);

@@ -53,7 +53,8 @@ CREATE TABLE employees (
     password TEXT NULL,
     LastConnect TEXT NULL,
     LastIp TEXT NULL,
-    picture BLOB NULL
+    picture BLOB NULL,
+    rowver INTEGER NOT NULL DEFAULT 0
 );
 
 CREATE UNIQUE INDEX UX_employees_code ON employees (code);
@@ -73,7 +74,8 @@ CREATE TABLE payment (
     updated TEXT NULL,
     insertBy TEXT NULL,
     updateBy TEXT NULL,
-    sent TEXT NULL
+    sent TEXT NULL,
+    rowver INTEGER NOT NULL DEFAULT 0
 );
 
 CREATE INDEX IX_payment_montid ON payment (montid, code);
@@ -92,7 +94,8 @@ CREATE TABLE datalist (
     updated TEXT NULL,
     insertBy TEXT NULL,
     updateBy TEXT NULL,
-    sent TEXT NULL
+    sent TEXT NULL,
+    rowver INTEGER NOT NULL DEFAULT 0
 );
 
 CREATE UNIQUE INDEX UX_datalist_lcode ON datalist (lcode);

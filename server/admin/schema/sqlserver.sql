@@ -57,7 +57,8 @@ CREATE TABLE employees (
     password nvarchar(13) NULL,
     LastConnect datetime2 NULL,
     LastIp nvarchar(20) NULL,
-    picture varbinary(max) NULL
+    picture varbinary(max) NULL,
+    rowver int NOT NULL DEFAULT 0
 );
 
 CREATE UNIQUE INDEX UX_employees_code ON employees (code) WHERE code IS NOT NULL;
@@ -78,6 +79,7 @@ CREATE TABLE payment (
     insertBy nvarchar(10) NULL,
     updateBy nvarchar(10) NULL,
     sent char(1) NULL,
+    rowver int NOT NULL DEFAULT 0,
     CONSTRAINT PK_payment PRIMARY KEY (id)
 );
 
@@ -97,7 +99,8 @@ CREATE TABLE datalist (
     updated date NULL,
     insertBy nvarchar(10) NULL,
     updateBy nvarchar(10) NULL,
-    sent char(1) NULL
+    sent char(1) NULL,
+    rowver int NOT NULL DEFAULT 0
 );
 
 CREATE UNIQUE INDEX UX_datalist_lcode ON datalist (lcode) WHERE lcode IS NOT NULL;

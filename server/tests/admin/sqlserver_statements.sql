@@ -64,7 +64,8 @@ sent char(1) NULL,
 password nvarchar(13) NULL,
 LastConnect datetime2 NULL,
 LastIp nvarchar(20) NULL,
-picture varbinary(max) NULL
+picture varbinary(max) NULL,
+rowver int NOT NULL DEFAULT 0
 )
 GO
 CREATE UNIQUE INDEX UX_employees_code ON employees (code) WHERE code IS NOT NULL
@@ -85,6 +86,7 @@ updated date NULL,
 insertBy nvarchar(10) NULL,
 updateBy nvarchar(10) NULL,
 sent char(1) NULL,
+rowver int NOT NULL DEFAULT 0,
 CONSTRAINT PK_payment PRIMARY KEY (id)
 )
 GO
@@ -104,7 +106,8 @@ inserted date NULL,
 updated date NULL,
 insertBy nvarchar(10) NULL,
 updateBy nvarchar(10) NULL,
-sent char(1) NULL
+sent char(1) NULL,
+rowver int NOT NULL DEFAULT 0
 )
 GO
 CREATE UNIQUE INDEX UX_datalist_lcode ON datalist (lcode) WHERE lcode IS NOT NULL

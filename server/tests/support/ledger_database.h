@@ -8,7 +8,6 @@
 #include "db/connection.h"
 #include "support/temp_folder.h"
 #include "support/test_databases.h"
-#include "support/test_server.h"
 
 namespace test {
 

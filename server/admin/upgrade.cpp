@@ -1,0 +1,48 @@
+#include "admin/upgrade.h"
+
+#include <array>
+#include <string_view>
+
+namespace admin {
+namespace {
+
+struct AddedColumn {
+    std::string_view table;
+    std::string_view column;
+    std::string_view definition;  // the same words on every engine
+};
+
+// Every save and delete of these rows names the version it started from, so that a change
+// nobody has seen is never overwritten. Existing rows start at version 0.
+constexpr std::array<AddedColumn, 3> kAddedColumns{{
+    {"employees", "rowver", "INTEGER NOT NULL DEFAULT 0"},
+    {"payment", "rowver", "INTEGER NOT NULL DEFAULT 0"},
+    {"datalist", "rowver", "INTEGER NOT NULL DEFAULT 0"},
+}};
+
+// Asked of the table itself rather than of each engine's catalogue: the one form all three
+// answer alike. Outside a transaction, so that PostgreSQL's failed statement spoils nothing.
+bool hasColumn(db::Connection& connection, std::string_view table, std::string_view column) {
+    try {
+        connection.query("SELECT " + std::string(column) + " FROM " + std::string(table) +
+                         " WHERE 1 = 0");
+        return true;
+    } catch (const db::Error&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> upgradeDatabase(db::Connection& connection) {
+    std::vector<std::string> done;
+    for (const AddedColumn& added : kAddedColumns) {
+        if (hasColumn(connection, added.table, added.column)) continue;
+        connection.execute("ALTER TABLE " + std::string(added.table) + " ADD " +
+                           std::string(added.column) + " " + std::string(added.definition));
+        done.push_back(std::string(added.table) + "." + std::string(added.column) + " added");
+    }
+    return done;
+}
+
+}  // namespace admin

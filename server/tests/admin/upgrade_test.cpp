@@ -1,0 +1,60 @@
+#include "admin/upgrade.h"
+
+#include <gtest/gtest.h>
+
+#include "support/ledger_database.h"
+
+namespace {
+
+class AdminUpgrade : public testing::TestWithParam<db::Engine> {};
+
+// A database of the earlier version: the tables without their row versions, with rows in them.
+void makeEarlier(db::Connection& connection) {
+    for (const char* table : {"employees", "payment", "datalist"})
+        connection.execute(std::string("ALTER TABLE ") + table + " DROP COLUMN rowver");
+    connection.execute("INSERT INTO employees (code, groupdata) VALUES ('E1', '01')");
+    connection.execute(
+        "INSERT INTO payment (montid, code, lcode, money) VALUES ('202601', 'E1', '101', 5)");
+    connection.execute("INSERT INTO datalist (lcode, cstat) VALUES ('101', " +
+                       connection.dialect().boolean(true) + ")");
+}
+
+TEST_P(AdminUpgrade, AddsTheRowVersionsOnceAndKeepsTheRows) {
+    test::LedgerDatabase database(GetParam());
+    if (!database.available()) GTEST_SKIP() << "SALARY_TEST_PG is not set";
+    db::Connection& connection = database.connection();
+    makeEarlier(connection);
+
+    EXPECT_EQ(admin::upgradeDatabase(connection),
+              (std::vector<std::string>{"employees.rowver added", "payment.rowver added",
+                                        "datalist.rowver added"}));
+    EXPECT_TRUE(admin::upgradeDatabase(connection).empty()) << "a second run changes nothing";
+
+    const db::ResultSet rows = connection.query(
+        "SELECT E.rowver AS e, P.rowver AS p, D.rowver AS d, P.money FROM employees E, payment P, "
+        "datalist D");
+    ASSERT_EQ(rows.rows.size(), 1u);
+    EXPECT_EQ(rows.rows[0].integer("e"), 0);
+    EXPECT_EQ(rows.rows[0].integer("p"), 0);
+    EXPECT_EQ(rows.rows[0].integer("d"), 0);
+    EXPECT_EQ(rows.rows[0].money("money").toString(), "5");
+    // New rows get their version from the database's default.
+    connection.execute("INSERT INTO datalist (lcode, cstat) VALUES ('102', " +
+                       connection.dialect().boolean(true) + ")");
+    EXPECT_EQ(connection.query("SELECT rowver FROM datalist WHERE lcode = '102'")
+                  .rows.at(0)
+                  .integer("rowver"),
+              0);
+}
+
+TEST_P(AdminUpgrade, LeavesACurrentDatabaseAsItIs) {
+    test::LedgerDatabase database(GetParam());
+    if (!database.available()) GTEST_SKIP() << "SALARY_TEST_PG is not set";
+    EXPECT_TRUE(admin::upgradeDatabase(database.connection()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, AdminUpgrade,
+                         testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),
+                         db::test::engineName);
+
+}  // namespace
