@@ -8,6 +8,7 @@ import {
   mainForm,
   monthKeyBefore,
   msgbox,
+  otherClerk,
   pickChoice,
   pickedMonthKey,
   pickMonthBack,
@@ -96,6 +97,44 @@ test('edit reads the row again, and the navigator posts like the editor', async 
   await button(income, 'post').click();
   await expect(rowWith(page, income.grid, 'money', '4,321.10')).toHaveCount(1);
   await expect(grid(page, income.grid).getByTestId('rowEditor')).toBeHidden();
+});
+
+test('a row another clerk saved meanwhile is refused with a box; the editor keeps what was typed', async () => {
+  await rowWith(page, income.grid, 'money', '4,321.10').click();
+  await button(income, 'edit').click();
+  await expect(editor(income, 'money')).toHaveValue('4321.10');
+  await editor(income, 'money').fill('1111.11');
+
+  // The other clerk of the group saves the same row first.
+  const other = await otherClerk('admin');
+  try {
+    const listed = await other.get(`/api/ledger/person?kind=income&code=${employee}&montid=${thisMonth}`);
+    type Listed = { id: number; rowver: number; montid: string; lcode: string; money: string };
+    const { rows } = (await listed.json()) as { rows: Listed[] };
+    const theirs = rows.find((row) => row.money === '4321.1');
+    expect(theirs).toBeDefined();
+    const values = { montid: theirs?.montid, code: employee, lcode: theirs?.lcode, money: '2222.22' };
+    const saved = await other.post('/api/ledger/person/save', {
+      data: { kind: 'income', id: theirs?.id, rowver: theirs?.rowver, values },
+    });
+    expect(((await saved.json()) as { failed?: boolean }).failed).toBeUndefined();
+  } finally {
+    await other.dispose();
+  }
+
+  await button(income, 'post').click();
+  await acknowledgeBox(page, 'ข้อมูลนี้ถูกผู้อื่นแก้ไขไปแล้ว กรุณาเรียกข้อมูลใหม่ก่อนแก้ไขอีกครั้ง');
+  await expect(editor(income, 'money')).toHaveValue('1111.11');
+  await button(income, 'cancel').click();
+  await button(income, 'refresh').click();
+  await expect(rowWith(page, income.grid, 'money', '2,222.22')).toHaveCount(1);
+
+  // From a fresh read the clerk's own change goes through.
+  await rowWith(page, income.grid, 'money', '2,222.22').click();
+  await button(income, 'edit').click();
+  await editor(income, 'money').fill('4321.10');
+  await button(income, 'post').click();
+  await expect(rowWith(page, income.grid, 'money', '4,321.10')).toHaveCount(1);
 });
 
 // Each rule's box; the editor stays open with what was typed, and Cancel drops it.

@@ -129,3 +129,41 @@ test('a user of another group never sees this group', async ({ browser }) => {
     await other.close();
   }
 });
+
+test('moving an employee to another group asks first; then it leaves the list for its neighbour', async () => {
+  const base = `8${String(Date.now() % 10000).padStart(4, '0')}`;
+  for (const [each, name] of [
+    [`${base}1`, 'ย้าย กลุ่มใหม่'],
+    [`${base}2`, 'อยู่ กลุ่มเดิม'],
+  ]) {
+    await detail().getByTestId('Insert').click();
+    await field('code').fill(each);
+    await field('name').fill(name);
+    await detail().getByTestId('Post').click();
+    await expect(field('name')).toHaveAttribute('readonly', '');
+  }
+  await showOnly(base);
+  await expect.poll(() => columnTexts(page, 'UniDBGrid1', 'code')).toEqual([`${base}1`, `${base}2`]);
+
+  await rowWith(page, 'UniDBGrid1', 'code', `${base}1`).click();
+  await detail().getByTestId('Edit').click();
+  await field('groupdata').click();
+  await page.keyboard.type('ลูกจ้างประจำ');
+  await page.keyboard.press('Enter');
+  await detail().getByTestId('Post').click();
+  await expect(msgbox(page).getByTestId('msgboxText')).toContainText(`ย้ายบุคลากร ${base}1 ไปกลุ่มข้อมูล 02 ลูกจ้างประจำ`);
+  await msgbox(page).getByRole('button', { name: 'No' }).click();
+  await expect(field('name')).not.toHaveAttribute('readonly', '');
+  await expect(rowWith(page, 'UniDBGrid1', 'code', `${base}1`)).toHaveCount(1);
+
+  await detail().getByTestId('Post').click();
+  await msgbox(page).getByRole('button', { name: 'Yes' }).click();
+  await expect(rowWith(page, 'UniDBGrid1', 'code', `${base}1`)).toHaveCount(0);
+  await expect(field('code')).toHaveValue(`${base}2`);
+  await expect(msgbox(page)).toBeHidden();
+
+  await detail().getByTestId('Delete').click();
+  await msgbox(page).getByRole('button', { name: 'OK' }).click();
+  await expect(rowWith(page, 'UniDBGrid1', 'code', `${base}2`)).toHaveCount(0);
+  await showOnly('');
+});

@@ -1,4 +1,4 @@
-import { expect, test, type Locator, type Page } from '@playwright/test';
+import { expect, request, test, type APIRequestContext, type Locator, type Page } from '@playwright/test';
 
 export const loginForm = (page: Page) => page.getByTestId('UniLoginForm1');
 export const mainForm = (page: Page) => page.getByTestId('MainForm');
@@ -142,4 +142,19 @@ export async function pickChoice(page: Page, picker: Locator, typed: string) {
   await picker.click();
   await page.keyboard.type(typed);
   await page.keyboard.press('Enter');
+}
+
+/**
+ * A second clerk working beside the window: a session of its own, through the API itself, for
+ * changes that the window has not seen. Dispose of it at the end.
+ */
+export async function otherClerk(userName: string, password = userName): Promise<APIRequestContext> {
+  const clerk = await request.newContext({
+    baseURL: process.env.SALARY_BASE_URL ?? 'http://127.0.0.1:8088',
+    extraHTTPHeaders: { 'X-Visit': 'fedcba9876543210fedcba9876543210', Accept: 'application/json' },
+  });
+  await clerk.post('/api/session', { data: {} });
+  const login = await clerk.post('/api/login', { data: { username: userName, password } });
+  expect(((await login.json()) as { loggedIn?: boolean }).loggedIn).toBe(true);
+  return clerk;
 }

@@ -188,8 +188,10 @@ void updateEmployee(db::Connection& connection, const std::string& group, const 
     std::string sets;
     for (const ImportChange& change : row.changes)
         sets += (sets.empty() ? "" : ", ") + change.field + " = " + placeholder(change, params);
-    connection.execute(
-        "UPDATE employees SET " + sets + " WHERE groupdata = :groupdata AND code = :code", params);
+    // A clerk's edit of this employee that started before the import is then refused.
+    connection.execute("UPDATE employees SET " + sets +
+                           ", rowver = rowver + 1 WHERE groupdata = :groupdata AND code = :code",
+                       params);
 }
 
 const char* actionName(Action action) {

@@ -5,12 +5,13 @@
 namespace ledger {
 namespace {
 
-const char* kSelect = "SELECT lcode, lcase, lname, lsname, cstat FROM datalist";
+const char* kSelect = "SELECT lcode, lcase, lname, lsname, cstat, rowver FROM datalist";
 
 // cstat is a Boolean on PostgreSQL and a whole number elsewhere: the browser always gets a
 // Boolean.
 nlohmann::json rowsOf(const db::ResultSet& result) {
-    nlohmann::json rows = web::RowJson({"lcode", "lcase", "lname", "lsname", "cstat"}).all(result);
+    nlohmann::json rows =
+        web::RowJson({"lcode", "lcase", "lname", "lsname", "cstat", "rowver"}).all(result);
     for (auto& row : rows)
         if (row["cstat"].is_number()) row["cstat"] = row["cstat"] != 0;
     return rows;

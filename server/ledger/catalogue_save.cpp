@@ -2,6 +2,7 @@
 
 #include "db/transaction.h"
 #include "ledger/catalogue_list.h"
+#include "web/row_version.h"
 
 namespace ledger {
 namespace {
@@ -78,19 +79,33 @@ void insertItem(db::Connection& connection, const std::vector<Column>& columns) 
 }
 
 bool updateItem(db::Connection& connection, const std::vector<Column>& columns,
-                const std::string& key) {
-    db::Params params{{"key", key}};
+                const std::string& key, int64_t version) {
+    db::Params params{{"key", key}, {"rowver", version}};
     std::string sets;
     for (const auto& column : columns)
-        sets += (sets.empty() ? "" : ", ") + std::string(column.name) + " = " +
-                placeholder(column, params);
-    return connection.execute("UPDATE datalist SET " + sets + " WHERE lcode = :key", params) == 1;
+        sets += std::string(column.name) + " = " + placeholder(column, params) + ", ";
+    return connection.execute("UPDATE datalist SET " + sets +
+                                  "rowver = rowver + 1 WHERE lcode = :key AND rowver = :rowver",
+                              params) == 1;
+}
+
+bool itemExists(db::Connection& connection, const std::string& key) {
+    return connection.query("SELECT COUNT(*) AS n FROM datalist WHERE lcode = :key", {{"key", key}})
+               .rows.at(0)
+               .integer("n") > 0;
+}
+
+// Nothing was written under the version read: changed by someone else, or gone.
+[[noreturn]] void refuseUnwritten(web::Call& call, const std::string& key) {
+    if (itemExists(call.session.database(), key)) web::refuseChangedElsewhere(call);
+    call.reply.refuse(web::BoxKind::Warning, texts::kItemGone);
 }
 
 }  // namespace
 
 void saveCatalogueItem(web::Call& call) {
     const std::string key = call.text("key");
+    const int64_t version = key.empty() ? 0 : web::rowVersion(call);
     auto it = call.body.find("values");
     auto columns = columnsOf(it == call.body.end() ? nlohmann::json::object() : *it);
     auto& database = call.session.database();
@@ -98,8 +113,8 @@ void saveCatalogueItem(web::Call& call) {
         db::Transaction transaction(database);
         if (key.empty())
             insertItem(database, columns);
-        else if (!updateItem(database, columns, key))
-            call.reply.refuse(web::BoxKind::Warning, texts::kItemGone);
+        else if (!updateItem(database, columns, key, version))
+            refuseUnwritten(call, key);
         transaction.commit();
     } catch (const db::Error& error) {
         call.reply.refuse(web::BoxKind::Error, error.what());
@@ -109,10 +124,16 @@ void saveCatalogueItem(web::Call& call) {
                                            : catalogueItem(database, std::get<std::string>(lcode));
 }
 
+// An item already gone is no error.
 void deleteCatalogueItem(web::Call& call) {
+    const std::string key = call.text("key");
+    const int64_t version = web::rowVersion(call);
+    auto& database = call.session.database();
     try {
-        call.session.database().execute("DELETE FROM datalist WHERE lcode = :key",
-                                        {{"key", call.text("key")}});
+        if (database.execute("DELETE FROM datalist WHERE lcode = :key AND rowver = :rowver",
+                             {{"key", key}, {"rowver", version}}) == 0 &&
+            itemExists(database, key))
+            web::refuseChangedElsewhere(call);
     } catch (const db::Error& error) {
         call.reply.refuse(web::BoxKind::Error, error.what());
     }

@@ -1,8 +1,6 @@
 #include "ledger/item_rows.h"
 
-#include "db/transaction.h"
-#include "ledger/catalogue_save.h"
-#include "ledger/payment_rules.h"
+#include "ledger/payment_save.h"
 #include "web/row_json.h"
 
 namespace ledger {
@@ -11,6 +9,7 @@ namespace {
 // Only rows of the group's employees: the WHERE on E makes the employees' join an inner one.
 const char* kSelect =
     "SELECT P.id, P.montid, D.DEPNAME, E.sortby, P.code, P.money, P.lcode, T.tname, E.groupdata, "
+    "P.rowver, "
     "E.name AS LookupName "
     "FROM payment P "
     "LEFT JOIN employees E ON P.code = E.code "
@@ -21,7 +20,8 @@ const char* kOfItemAndMonth =
     " AND P.montid = :montid AND P.lcode = :lcode ORDER BY P.montid, P.lcode, P.id";
 
 std::vector<std::string> listFields() {
-    return {"id", "montid", "DEPNAME", "sortby", "code", "money", "lcode", "tname", "groupdata"};
+    return {"id",    "montid", "DEPNAME", "sortby",    "code",
+            "money", "lcode",  "tname",   "groupdata", "rowver"};
 }
 
 nlohmann::json itemRow(web::Call& call, int64_t id) {
@@ -71,43 +71,18 @@ void readItemRow(web::Call& call) {
 
 // The rules in the screen's order; the first that fails refuses and nothing is written.
 void saveItemRow(web::Call& call) {
-    const auto id = call.integer("id");
-    const PaymentValues values = paymentValues(call);
-    auto& database = call.session.database();
-    int64_t saved = 0;
-    try {
-        db::Transaction transaction(database);
-        std::optional<StoredPayment> stored;
-        if (id && !(stored = storedPayment(call, *id)))
-            call.reply.refuse(web::BoxKind::Warning, texts::kItemGone);
-        refuseEmptyDate(call, values);
-        if (!isGroupEmployee(call, values.code))
-            call.reply.refuse(web::BoxKind::Information, texts::kEnterEmployee);
-        refuseEmptyMoney(call, values);
-        refuseClosedMonth(call, values, stored);
-        saved = writePayment(database, values, stored);
-        transaction.commit();
-    } catch (const db::Error& error) {
-        call.reply.refuse(web::BoxKind::Error, error.what());
-    }
+    const int64_t saved =
+        savePayment(call, {refuseEmptyDate,
+                           [](web::Call& c, const PaymentValues& v) {
+                               if (!isGroupEmployee(c, v.code))
+                                   c.reply.refuse(web::BoxKind::Information, texts::kEnterEmployee);
+                           },
+                           refuseEmptyMoney});
     call.reply.data["row"] = itemRow(call, saved);
 }
 
 void deleteItemRow(web::Call& call) {
-    const auto id = call.integer("id");
-    if (!id) return;
-    auto& database = call.session.database();
-    try {
-        db::Transaction transaction(database);
-        const auto stored = storedPayment(call, *id);
-        if (!stored) return;  // already gone
-        if (isPastMonth(stored->montid, currentMonthKey(call)))
-            call.reply.refuse(web::BoxKind::Warning, texts::kItemDeleteClosed);
-        database.execute("DELETE FROM payment WHERE id = :id", {{"id", *id}});
-        transaction.commit();
-    } catch (const db::Error& error) {
-        call.reply.refuse(web::BoxKind::Error, error.what());
-    }
+    deletePayment(call, texts::kItemDeleteClosed);
 }
 
 }  // namespace ledger

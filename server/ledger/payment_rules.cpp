@@ -89,13 +89,14 @@ PaymentValues paymentValues(const web::Call& call) {
 std::optional<StoredPayment> storedPayment(web::Call& call, int64_t id) {
     // Employee codes are unique: at most one employee joins.
     auto result = call.session.database().query(
-        "SELECT P.montid, E.groupdata FROM payment P LEFT JOIN employees E ON P.code = E.code "
+        "SELECT P.montid, P.rowver, E.groupdata FROM payment P "
+        "LEFT JOIN employees E ON P.code = E.code "
         "WHERE P.id = :id",
         {{"id", id}});
     if (result.rows.empty()) return std::nullopt;
     const db::Row& row = result.rows.front();
     if (row.textOrNull("groupdata") != call.session.fields.GroupData) throw web::Forbidden{};
-    return StoredPayment{id, row.textOrNull("montid")};
+    return StoredPayment{id, row.textOrNull("montid"), row.integer("rowver")};
 }
 
 bool isGroupEmployee(web::Call& call, const std::string& code) {
@@ -125,8 +126,8 @@ void refuseClosedMonth(web::Call& call, const PaymentValues& values,
         call.reply.refuse(web::BoxKind::Warning, texts::kMonthClosed);
 }
 
-int64_t writePayment(db::Connection& connection, const PaymentValues& values,
-                     const std::optional<StoredPayment>& stored) {
+std::optional<int64_t> writePayment(db::Connection& connection, const PaymentValues& values,
+                                    const std::optional<StoredPayment>& stored) {
     // Every rule passed: the month and the amount are given. An empty code goes in as the
     // literal NULL, so that no engine has to guess the type of an untyped NULL parameter.
     db::Params params{{"montid", values.montid->text()}, {"money", *values.money}};
@@ -139,9 +140,13 @@ int64_t writePayment(db::Connection& connection, const PaymentValues& values,
     const std::string lcode = placeholder("lcode", values.lcode);
     if (stored) {
         params.emplace_back("id", stored->id);
-        connection.execute("UPDATE payment SET montid = :montid, code = " + code +
-                               ", lcode = " + lcode + ", money = :money WHERE id = :id",
-                           params);
+        params.emplace_back("rowver", stored->rowver);
+        if (connection.execute("UPDATE payment SET montid = :montid, code = " + code +
+                                   ", lcode = " + lcode +
+                                   ", money = :money, rowver = rowver + 1 "
+                                   "WHERE id = :id AND rowver = :rowver",
+                               params) != 1)
+            return std::nullopt;
         return stored->id;
     }
     connection.execute("INSERT INTO payment (montid, code, lcode, money) VALUES (:montid, " + code +

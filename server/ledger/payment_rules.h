@@ -43,6 +43,7 @@ PaymentValues paymentValues(const web::Call& call);
 struct StoredPayment {
     int64_t id = 0;
     std::optional<std::string> montid;
+    int64_t rowver = 0;
 };
 std::optional<StoredPayment> storedPayment(web::Call& call, int64_t id);
 
@@ -56,10 +57,10 @@ void refuseEmptyMoney(web::Call& call, const PaymentValues& values);
 void refuseClosedMonth(web::Call& call, const PaymentValues& values,
                        const std::optional<StoredPayment>& stored);
 
-// Writes the row (montid, code, lcode, money only; every other column is another program's);
-// gives its id.
-int64_t writePayment(db::Connection& connection, const PaymentValues& values,
-                     const std::optional<StoredPayment>& stored);
+// Writes the row (montid, code, lcode, money only; every other column is another program's) and
+// gives its id; a stored row only while it still has the version read, else nullopt.
+std::optional<int64_t> writePayment(db::Connection& connection, const PaymentValues& values,
+                                    const std::optional<StoredPayment>& stored);
 
 namespace texts {
 inline constexpr const char* kCheckMonth = "กรุณาตรวจสอบปีเดือน";

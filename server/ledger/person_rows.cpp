@@ -1,19 +1,18 @@
 #include "ledger/person_rows.h"
 
-#include "db/transaction.h"
-#include "ledger/catalogue_save.h"
-#include "ledger/payment_rules.h"
+#include "ledger/payment_save.h"
 #include "web/row_json.h"
 
 namespace ledger {
 namespace {
 
 const char* kSelect =
-    "SELECT P.id, P.montid, P.code, P.lcode, P.money, L.lname AS Dlname, L.lsname AS Dlsname "
+    "SELECT P.id, P.montid, P.code, P.lcode, P.money, P.rowver, L.lname AS Dlname, "
+    "L.lsname AS Dlsname "
     "FROM payment P LEFT JOIN datalist L ON P.lcode = L.lcode";
 
 web::RowJson rowJson() {
-    return web::RowJson({"id", "montid", "code", "lcode", "money", "Dlname", "Dlsname"});
+    return web::RowJson({"id", "montid", "code", "lcode", "money", "rowver", "Dlname", "Dlsname"});
 }
 
 nlohmann::json personRow(db::Connection& connection, int64_t id) {
@@ -61,47 +60,18 @@ void readPersonRow(web::Call& call) {
 // The rules in the screen's order; the first that fails refuses and nothing is written.
 void savePersonRow(web::Call& call) {
     const PaymentKind kind = kindField(call);
-    const auto id = call.integer("id");
-    const PaymentValues values = paymentValues(call);
-    if (!isGroupEmployee(call, values.code)) throw web::Forbidden{};
-    auto& database = call.session.database();
-    int64_t saved = 0;
-    try {
-        db::Transaction transaction(database);
-        std::optional<StoredPayment> stored;
-        if (id && !(stored = storedPayment(call, *id)))
-            call.reply.refuse(web::BoxKind::Warning, texts::kItemGone);
-        refuseEmptyDate(call, values);
-        refuseEmptyMoney(call, values);
-        if (!isCatalogueItem(database, kind, values.lcode))
-            call.reply.refuse(web::BoxKind::Information, texts::kEnterItem);
-        refuseClosedMonth(call, values, stored);
-        saved = writePayment(database, values, stored);
-        transaction.commit();
-    } catch (const db::Error& error) {
-        call.reply.refuse(web::BoxKind::Error, error.what());
-    }
-    call.reply.data["row"] = personRow(database, saved);
+    if (!isGroupEmployee(call, paymentValues(call).code)) throw web::Forbidden{};
+    const int64_t saved = savePayment(
+        call, {refuseEmptyDate, refuseEmptyMoney, [kind](web::Call& c, const PaymentValues& v) {
+                   if (!isCatalogueItem(c.session.database(), kind, v.lcode))
+                       c.reply.refuse(web::BoxKind::Information, texts::kEnterItem);
+               }});
+    call.reply.data["row"] = personRow(call.session.database(), saved);
 }
 
 void deletePersonRow(web::Call& call) {
-    const PaymentKind kind = kindField(call);
-    const auto id = call.integer("id");
-    if (!id) return;
-    auto& database = call.session.database();
-    try {
-        db::Transaction transaction(database);
-        const auto stored = storedPayment(call, *id);
-        if (!stored) return;  // already gone
-        if (isPastMonth(stored->montid, currentMonthKey(call)))
-            call.reply.refuse(web::BoxKind::Warning, kind == PaymentKind::Income
-                                                         ? texts::kIncomeDeleteClosed
-                                                         : texts::kDeductionDeleteClosed);
-        database.execute("DELETE FROM payment WHERE id = :id", {{"id", *id}});
-        transaction.commit();
-    } catch (const db::Error& error) {
-        call.reply.refuse(web::BoxKind::Error, error.what());
-    }
+    deletePayment(call, kindField(call) == PaymentKind::Income ? texts::kIncomeDeleteClosed
+                                                               : texts::kDeductionDeleteClosed);
 }
 
 }  // namespace ledger

@@ -8,7 +8,8 @@ namespace {
 const char* kSelect =
     "SELECT E.code, E.employid, E.name, E.salary, E.positionid, E.banknumber, E.idcard, E.dept, "
     "E.groupdata, E.status, E.types, E.icare, E.sortby, E.inserted, E.updated, E.insertBy, "
-    "E.updateBy, E.sent, E.LastConnect, E.LastIp, T.tname, D.DEPNAME, S.stname, P.pname, "
+    "E.updateBy, E.sent, E.LastConnect, E.LastIp, E.rowver, T.tname, D.DEPNAME, S.stname, "
+    "P.pname, "
     "CASE WHEN E.picture IS NULL THEN 0 ELSE 1 END AS hasPicture, "
     "CASE WHEN E.password IS NULL OR E.password = '' THEN 0 ELSE 1 END AS hasPassword "
     "FROM employees E "
@@ -21,10 +22,10 @@ const char* kSelect =
 // The flags come as whole numbers from every engine; the browser gets Booleans.
 web::RowJson rowJson() {
     return web::RowJson(
-        {"code",    "employid",  "name",     "salary",     "positionid",  "banknumber", "idcard",
-         "dept",    "groupdata", "status",   "types",      "icare",       "sortby",     "inserted",
-         "updated", "insertBy",  "updateBy", "sent",       "LastConnect", "LastIp",     "tname",
-         "DEPNAME", "stname",    "pname",    "hasPicture", "hasPassword"},
+        {"code",    "employid",  "name",     "salary", "positionid",  "banknumber", "idcard",
+         "dept",    "groupdata", "status",   "types",  "icare",       "sortby",     "inserted",
+         "updated", "insertBy",  "updateBy", "sent",   "LastConnect", "LastIp",     "rowver",
+         "tname",   "DEPNAME",   "stname",   "pname",  "hasPicture",  "hasPassword"},
         {"hasPicture", "hasPassword"});
 }
 

@@ -1,5 +1,6 @@
 #include "workspace/personnel_pictures.h"
 
+#include "web/row_version.h"
 #include "workspace/employee_key.h"
 #include "workspace/image_types.h"
 #include "workspace/personnel_list.h"
@@ -9,12 +10,17 @@ namespace {
 
 void savePicture(web::Call& call, const EmployeeKey& key, const db::Bytes& picture) {
     auto& database = call.session.database();
+    const int64_t version = web::rowVersion(call);
     if (!findInGroup(call, key)) call.reply.refuse(web::BoxKind::Warning, texts::kEmployeeGone);
-    db::Params params{{"picture", picture}, {"groupdata", call.session.fields.GroupData}};
+    db::Params params{
+        {"picture", picture}, {"groupdata", call.session.fields.GroupData}, {"rowver", version}};
     addKeyParam(params, key);
-    database.execute("UPDATE employees SET picture = :picture WHERE groupdata = :groupdata AND " +
-                         std::string(key ? "code = :key" : "code IS NULL"),
-                     params);
+    if (database.execute("UPDATE employees SET picture = :picture, rowver = rowver + 1 "
+                         "WHERE groupdata = :groupdata AND " +
+                             std::string(key ? "code = :key" : "code IS NULL") +
+                             " AND rowver = :rowver",
+                         params) == 0)
+        web::refuseChangedElsewhere(call);
     call.reply.data["row"] = readEmployee(database, call.session.fields.GroupData, key);
 }
 

@@ -1,6 +1,8 @@
 // The personnel register's calls: list, read again, save, delete and pictures.
+#include "web/row_version.h"
 #include "workspace/employee_key.h"
 #include "workspace/personnel_list.h"
+#include "workspace/personnel_move.h"
 #include "workspace/personnel_pictures.h"
 #include "workspace/personnel_save.h"
 #include "workspace/routes.h"
@@ -33,13 +35,17 @@ void askToDelete(web::Call& call) {
 // The employee's payment rows stay: the ledger keeps entries of employees who are gone.
 void deleteConfirmed(web::Call& call) {
     const EmployeeKey key = keyField(call);
+    const int64_t version = web::rowVersion(call);
     if (!findInGroup(call, key)) return;  // already gone
-    db::Params params{{"groupdata", call.session.fields.GroupData}};
+    db::Params params{{"groupdata", call.session.fields.GroupData}, {"rowver", version}};
     addKeyParam(params, key);
     try {
-        call.session.database().execute("DELETE FROM employees WHERE groupdata = :groupdata AND " +
-                                            std::string(key ? "code = :key" : "code IS NULL"),
-                                        params);
+        if (call.session.database().execute(
+                "DELETE FROM employees WHERE groupdata = :groupdata AND " +
+                    std::string(key ? "code = :key" : "code IS NULL") + " AND rowver = :rowver",
+                params) == 0 &&
+            findInGroup(call, key))
+            web::refuseChangedElsewhere(call);
     } catch (const db::Error& error) {
         call.reply.refuse(web::BoxKind::Error, error.what());
     }
@@ -52,6 +58,7 @@ void addPersonnelRoutes(web::WebServer& web) {
     web.get("/api/personnel", Access::LoggedIn, list);
     web.get("/api/personnel/row", Access::LoggedIn, readAgain);
     web.post("/api/personnel/save", Access::LoggedIn, savePersonnel);
+    web.post("/api/personnel/move", Access::LoggedIn, askToMove);
     web.post("/api/personnel/delete", Access::LoggedIn, askToDelete);
     web.post("/api/personnel/delete/confirmed", Access::LoggedIn, deleteConfirmed);
     web.upload("/api/personnel/picture", Access::LoggedIn, uploadPicture, kMaxPictureBytes);

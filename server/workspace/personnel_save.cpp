@@ -3,8 +3,10 @@
 #include <array>
 
 #include "db/transaction.h"
+#include "web/row_version.h"
 #include "workspace/employee_key.h"
 #include "workspace/personnel_list.h"
+#include "workspace/personnel_move.h"
 
 namespace workspace {
 namespace {
@@ -55,13 +57,11 @@ std::string placeholder(const Assignment& a, db::Params& params) {
     return ":" + name;
 }
 
+// A new employee is always of the session's group, whatever the call says.
 void insertEmployee(db::Connection& connection, std::vector<Assignment> columns,
                     const std::string& group) {
-    const Assignment* groupdata = find(columns, "groupdata");
-    if (!groupdata || isNull(groupdata->value)) {
-        std::erase_if(columns, [](const Assignment& a) { return a.column == "groupdata"; });
-        columns.push_back({"groupdata", group});
-    }
+    std::erase_if(columns, [](const Assignment& a) { return a.column == "groupdata"; });
+    columns.push_back({"groupdata", group});
     const Assignment* status = find(columns, "status");
     if (!status || isNull(status->value)) {
         std::erase_if(columns, [](const Assignment& a) { return a.column == "status"; });
@@ -76,20 +76,31 @@ void insertEmployee(db::Connection& connection, std::vector<Assignment> columns,
     connection.execute("INSERT INTO employees (" + names + ") VALUES (" + values + ")", params);
 }
 
-// False when the row is gone or the key now matches more than one row.
+// False when the row is gone, has changed since the browser read it (its version), or the key
+// now matches more than one row.
 bool updateEmployee(db::Connection& connection, const std::vector<Assignment>& columns,
-                    const std::string& group, const EmployeeKey& key) {
-    if (columns.empty()) return true;
-    db::Params params{{"groupdata", group}};
+                    const std::string& group, const EmployeeKey& key, int64_t version) {
+    db::Params params{{"groupdata", group}, {"rowver", version}};
     addKeyParam(params, key);
     std::string sets;
-    for (const auto& a : columns)
-        sets += (sets.empty() ? "" : ", ") + a.column + " = " + placeholder(a, params);
+    for (const auto& a : columns) sets += a.column + " = " + placeholder(a, params) + ", ";
     // UPDATE takes no alias on every engine: the condition names the table itself.
     std::string condition = key ? "code = :key" : "code IS NULL";
-    return connection.execute(
-               "UPDATE employees SET " + sets + " WHERE groupdata = :groupdata AND " + condition,
-               params) == 1;
+    return connection.execute("UPDATE employees SET " + sets +
+                                  "rowver = rowver + 1 WHERE groupdata = :groupdata AND " +
+                                  condition + " AND rowver = :rowver",
+                              params) == 1;
+}
+
+// The group an update names when it is not the session's: a move (nullopt: no move).
+std::optional<std::optional<std::string>> movedTo(const std::vector<Assignment>& columns,
+                                                  const std::string& group) {
+    const Assignment* groupdata = find(columns, "groupdata");
+    if (!groupdata) return std::nullopt;
+    if (isNull(groupdata->value)) return std::optional<std::string>();
+    const std::string& target = std::get<std::string>(groupdata->value);
+    if (target == group) return std::nullopt;
+    return std::optional<std::string>(target);
 }
 
 bool flag(const web::Call& call, const char* name) {
@@ -114,21 +125,29 @@ void savePersonnel(web::Call& call) {
         columns.push_back({"picture", *call.session.pendingPicture});
 
     auto& database = call.session.database();
+    const int64_t version = inserting ? 0 : web::rowVersion(call);
     if (!inserting && !findInGroup(call, key))
         call.reply.refuse(web::BoxKind::Warning, texts::kEmployeeGone);
+    const auto move = inserting ? std::nullopt : movedTo(columns, group);
+    if (move && !flag(call, "moveConfirmed")) refuseUnconfirmedMove(call, key, *move);
+    int64_t movedRows = 0;
     try {
         db::Transaction transaction(database);
+        if (move) movedRows = paymentRowsOf(database, key);
         if (inserting)
             insertEmployee(database, columns, group);
-        else if (!updateEmployee(database, columns, group, key))
+        else if (!updateEmployee(database, columns, group, key, version)) {
+            if (findInGroup(call, key)) web::refuseChangedElsewhere(call);
             call.reply.refuse(web::BoxKind::Warning, texts::kEmployeeGone);
+        }
         transaction.commit();
     } catch (const db::Error& error) {
         call.reply.refuse(web::BoxKind::Error, error.what());
     }
     call.session.pendingPicture.reset();
+    if (move) logMove(call, key, *move, movedRows);
 
-    // The row under the code it has now.
+    // The row under the code it has now; none when it has moved to another group.
     EmployeeKey saved = inserting ? EmployeeKey() : key;
     if (const Assignment* code = find(columns, "code"))
         saved = isNull(code->value) ? EmployeeKey() : std::get<std::string>(code->value);

@@ -8,6 +8,8 @@ export interface Item {
   lname: string | null;
   lsname: string | null;
   cstat: boolean | null;
+  /** The row's version: a change names the one it started from. */
+  rowver: number;
 }
 
 export type ItemValues = Pick<Item, 'lcode' | 'lcase' | 'lname' | 'lsname' | 'cstat'>;
@@ -16,6 +18,8 @@ export const catalogue = {
   list: () => get<Rows<Item>>('/api/catalogue'),
   incomeItems: () => get<Rows<Item>>('/api/catalogue/income'),
   deductionItems: () => get<Rows<Item>>('/api/catalogue/deductions'),
-  save: (key: string | null, values: ItemValues) => post<SavedRow<Item>>('/api/catalogue/save', { key, values }),
-  delete: (key: string | null) => deleteWithConfirmation('/api/catalogue/delete', { key }),
+  /** A stored item names the version its edit started from; a new one (key null) none. */
+  save: (key: string | null, rowver: number | undefined, values: ItemValues) =>
+    post<SavedRow<Item>>('/api/catalogue/save', { key, rowver, values }),
+  delete: (item: Item) => deleteWithConfirmation('/api/catalogue/delete', { key: item.lcode, rowver: item.rowver }),
 };

@@ -21,7 +21,7 @@ export type { Item, ItemValues } from './catalogue';
 export type { DocumentMade, PayslipRequest } from './documents';
 export type { MonthlyPivotRow, YearlyTotal } from './documentExports';
 export { connectApi, type ApiHooks } from './hooks';
-export type { ItemPayment, LedgerKind, PaymentId, PaymentValues, PersonPayment } from './ledger';
+export type { ItemPayment, LedgerKind, PaymentId, PaymentRef, PaymentValues, PersonPayment } from './ledger';
 export { needsSetupKey, type DatabaseSettings, type NewDatabaseSettings, type StoredSettings } from './login';
 export type { Choice, Position, SessionLookups, Status } from './lookups';
 export { monthKeyOf, type MonthKey } from './month';

@@ -13,6 +13,8 @@ export interface PersonPayment {
   lcode: string | null;
   /** An exact decimal string. */
   money: string | null;
+  /** The row's version: a save or delete names it, and is refused once someone else has changed the row. */
+  rowver: number;
   Dlname: string | null;
   Dlsname: string | null;
 }
@@ -28,6 +30,7 @@ export interface ItemPayment {
   lcode: string | null;
   tname: string | null;
   groupdata: string | null;
+  rowver: number;
 }
 
 /** What a save writes; the amount travels as typed (a decimal string), never as a JSON fraction. */
@@ -38,24 +41,33 @@ export interface PaymentValues {
   money: string | null;
 }
 
-/** A payment row is known by its id; null for a new row. */
-export type PaymentId = number | null;
+/** A stored payment row as an edit started from it: its id and the version then read. */
+export interface PaymentRef {
+  id: number;
+  rowver: number;
+}
+
+/** The row a save writes: a stored one, or null for a new row. */
+export type PaymentId = PaymentRef | null;
+
+const saved = (ref: PaymentId) => ({ id: ref?.id ?? null, rowver: ref?.rowver });
 
 export const ledger = {
   /** An employee's income or deduction rows of one month (the employee must be of the group). */
   personRows: (kind: LedgerKind, code: string, month: MonthKey) =>
     get<Rows<PersonPayment>>('/api/ledger/person', { kind, code, montid: month }),
   personRow: (id: number) => get<{ row: PersonPayment | null }>('/api/ledger/person/row', { id }),
-  savePerson: (kind: LedgerKind, id: PaymentId, values: PaymentValues) =>
-    post<SavedRow<PersonPayment>>('/api/ledger/person/save', { kind, id, values }),
+  savePerson: (kind: LedgerKind, ref: PaymentId, values: PaymentValues) =>
+    post<SavedRow<PersonPayment>>('/api/ledger/person/save', { kind, ...saved(ref), values }),
   /** The server's rule may refuse (a past month); the browser has asked its own question first. */
-  deletePerson: (kind: LedgerKind, id: number) => post('/api/ledger/person/delete', { kind, id }),
+  deletePerson: (kind: LedgerKind, ref: PaymentRef) => post('/api/ledger/person/delete', { kind, ...ref }),
 
   /** One item's rows of one month for all the group's employees. */
   itemRows: (lcode: string, month: MonthKey) => get<Rows<ItemPayment>>('/api/ledger/item', { lcode, montid: month }),
   itemRow: (id: number) => get<{ row: ItemPayment | null }>('/api/ledger/item/row', { id }),
-  saveItem: (id: PaymentId, values: PaymentValues) => post<SavedRow<ItemPayment>>('/api/ledger/item/save', { id, values }),
-  deleteItem: (id: number) => post('/api/ledger/item/delete', { id }),
+  saveItem: (ref: PaymentId, values: PaymentValues) =>
+    post<SavedRow<ItemPayment>>('/api/ledger/item/save', { ...saved(ref), values }),
+  deleteItem: (ref: PaymentRef) => post('/api/ledger/item/delete', { ...ref }),
   /** The rows in `order` (as the browser shows them) as Export.xlsx. */
   exportItem: (lcode: string, month: MonthKey, order: number[]) => download('/api/ledger/item/export', { lcode, montid: month, order }),
 };

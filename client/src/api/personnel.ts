@@ -1,5 +1,5 @@
 import { deleteWithConfirmation, type Rows, type SavedRow } from './rows';
-import { download, get, getFile, post, upload } from './transport';
+import { ask, download, get, getFile, post, upload } from './transport';
 
 /** One employee as the personnel list holds it; the picture and password stay on the server. */
 export interface Employee {
@@ -22,6 +22,8 @@ export interface Employee {
   pname: string | null;
   hasPicture: boolean;
   hasPassword: boolean;
+  /** The row's version: a change names the one it started from. */
+  rowver: number;
 }
 
 /** The columns that a save writes; a password left out or empty keeps the stored one. */
@@ -60,11 +62,18 @@ export const personnel = {
   list: (filter: PersonnelFilter | null) =>
     get<Rows<Employee>>('/api/personnel', filter ? { filterField: filter.field, filterValue: filter.value } : {}),
   readAgain: (key: EmployeeKey) => get<{ row: Employee | null }>('/api/personnel/row', keyQuery(key)),
-  save: (key: EmployeeKey, inserting: boolean, values: EmployeeValues, pendingPicture: boolean) =>
-    post<SavedRow<Employee>>('/api/personnel/save', { key, inserting, values, pendingPicture }),
-  delete: (key: EmployeeKey) => deleteWithConfirmation('/api/personnel/delete', { key }),
-  uploadPicture: (key: EmployeeKey, mode: PictureMode, file: File) =>
-    upload<Partial<SavedRow<Employee>>>('/api/personnel/picture', file, file.name, { key: key ?? undefined, mode }),
+  /**
+   * A stored row names the version its edit started from (`rowver`); a move to another group
+   * goes through only once the user has agreed to the server's question (see askMove).
+   */
+  save: (key: EmployeeKey, inserting: boolean, values: EmployeeValues, pendingPicture: boolean, rowver?: number, moveConfirmed = false) =>
+    post<SavedRow<Employee | null>>('/api/personnel/save', { key, inserting, values, pendingPicture, rowver, moveConfirmed }),
+  /** The server names the target group and the payment rows that go along; true on Yes. */
+  askMove: async (key: EmployeeKey, groupdata: string | null) =>
+    (await ask('/api/personnel/move', { key, groupdata: groupdata ?? '' })).agreed,
+  delete: (row: Employee) => deleteWithConfirmation('/api/personnel/delete', { key: row.code, rowver: row.rowver }),
+  uploadPicture: (key: EmployeeKey, mode: PictureMode, file: File, rowver?: number) =>
+    upload<Partial<SavedRow<Employee>>>('/api/personnel/picture', file, file.name, { key: key ?? undefined, mode, rowver }),
   /** The stored picture, from its own address; `version` changes whenever it may have. */
   picture: (key: string, version: number) => getFile('/api/personnel/picture', { code: key, v: version }),
   export: (order: EmployeeKey[]) => download('/api/personnel/export', { order }),

@@ -43,13 +43,13 @@ export function CatalogueList() {
   const { rows, loading } = catalogueList.state.use();
   const selected = selectedItemKey.use();
   const grid = useRef<DataGridHandle<Item>>(null);
-  const [edit, setEdit] = useState<{ key: string | null; values: ItemValues } | null>(null);
+  const [edit, setEdit] = useState<{ key: string | null; rowver?: number; values: ItemValues } | null>(null);
   const editable = info.canEditCatalogue;
 
   const current = rows.find((row) => rowKey(row) === selected);
   // The server has no read-again for an item: editing starts from the row as loaded.
   const startEdit = (row: Item) => {
-    if (editable && !edit) setEdit({ key: rowKey(row), values: valuesOf(row) });
+    if (editable && !edit) setEdit({ key: rowKey(row), rowver: row.rowver, values: valuesOf(row) });
   };
 
   const editing: GridEditing<Item> | null = edit && {
@@ -57,7 +57,7 @@ export function CatalogueList() {
     values: edit.values,
     fields: editedFields,
     onConfirm: async (values) => {
-      const { row } = await api.catalogue.save(edit.key, valuesOf(values));
+      const { row } = await api.catalogue.save(edit.key, edit.rowver, valuesOf(values));
       setEdit(null);
       await loadCatalogue(row ? rowKey(row) : undefined);
     },
@@ -81,7 +81,7 @@ export function CatalogueList() {
         onDelete={
           current &&
           act(async () => {
-            if (await api.catalogue.delete(current.lcode)) await loadCatalogue();
+            if (await api.catalogue.delete(current)) await loadCatalogue();
           })
         }
         onPost={() => grid.current?.confirmEdit()}

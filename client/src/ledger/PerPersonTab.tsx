@@ -94,8 +94,8 @@ function PersonPayments({ kind, employee }: { kind: LedgerKind; employee: string
     {
       list: half.list,
       readAgain: api.ledger.personRow,
-      save: (id, values) => api.ledger.savePerson(kind, id, values),
-      remove: (id) => api.ledger.deletePerson(kind, id),
+      save: (ref, values) => api.ledger.savePerson(kind, ref, values),
+      remove: (ref) => api.ledger.deletePerson(kind, ref),
       newValues: () => (employee === null ? null : { montid: pickedMonth, code: employee, lcode: null, money: null }),
       fields: editedFields,
     },

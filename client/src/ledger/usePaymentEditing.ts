@@ -1,16 +1,16 @@
 import { useState, type RefObject } from 'react';
-import { act, type PaymentId, type PaymentValues, type SavedRow } from '../api';
+import { act, type PaymentId, type PaymentRef, type PaymentValues, type SavedRow } from '../api';
 import type { DataGridHandle, GridEditing, NavigatorProps } from '../ui/grid';
 import type { PaymentList } from './paymentList';
 
-type PaymentRow = PaymentValues & { id: number };
+type PaymentRow = PaymentValues & PaymentRef;
 
 export interface PaymentEditingOptions<Row extends PaymentRow> {
   list: PaymentList<Row>;
   readAgain: (id: number) => Promise<{ row: Row | null }>;
   save: (id: PaymentId, values: PaymentValues) => Promise<SavedRow<Row>>;
   /** The server's rule decides; the navigator has asked "Delete record?" first. */
-  remove: (id: number) => Promise<unknown>;
+  remove: (ref: PaymentRef) => Promise<unknown>;
   /** A new row's values as of now (the picked month); null while there is nothing to add to. */
   newValues: () => PaymentValues | null;
   /** The grid's editable columns. */
@@ -40,7 +40,8 @@ export function usePaymentEditing<Row extends PaymentRow, Shown extends Row = Ro
   const { owner } = list.state.use();
   // The row chosen for this owner: null when the grid's filter left none to choose.
   const [choice, setChoice] = useState<{ owner: string | null; key: string | null } | null>(null);
-  const [edit, setEdit] = useState<{ key: string | null; values: PaymentValues } | null>(null);
+  // The edited row's key and the version it was read at; a new row has neither.
+  const [edit, setEdit] = useState<{ key: string | null; rowver: number; values: PaymentValues } | null>(null);
   const setChosen = (key: string | null) => setChoice({ owner, key });
 
   // The chosen row while it is listed, else the first; none while the filter hides them all.
@@ -57,7 +58,7 @@ export function usePaymentEditing<Row extends PaymentRow, Shown extends Row = Ro
     }
     list.replace(fresh);
     setChosen(paymentKey(fresh));
-    setEdit({ key: paymentKey(fresh), values: valuesOf(fresh) });
+    setEdit({ key: paymentKey(fresh), rowver: fresh.rowver, values: valuesOf(fresh) });
   };
 
   const editing: GridEditing<Shown> | null = edit && {
@@ -65,7 +66,9 @@ export function usePaymentEditing<Row extends PaymentRow, Shown extends Row = Ro
     values: edit.values as Partial<Shown>,
     fields,
     onConfirm: async (values) => {
-      const { row } = await save(edit.key === null ? null : Number(edit.key), valuesOf(values));
+      // Someone else's change since the read refuses the save: the editor keeps what was typed.
+      const ref = edit.key === null ? null : { id: Number(edit.key), rowver: edit.rowver };
+      const { row } = await save(ref, valuesOf(values));
       setEdit(null);
       setChosen(paymentKey(row));
       await list.reload();
@@ -81,11 +84,11 @@ export function usePaymentEditing<Row extends PaymentRow, Shown extends Row = Ro
     onPrior: () => grid.current?.move('prior'),
     onNext: () => grid.current?.move('next'),
     onLast: () => grid.current?.move('last'),
-    onInsert: insertValues ? () => setEdit({ key: null, values: insertValues }) : undefined,
+    onInsert: insertValues ? () => setEdit({ key: null, rowver: 0, values: insertValues }) : undefined,
     onEdit: selected ? act(() => startEdit(selected)) : undefined,
     onDelete: selected
       ? act(async () => {
-          await remove(selected.id);
+          await remove({ id: selected.id, rowver: selected.rowver });
           await list.reload();
         })
       : undefined,

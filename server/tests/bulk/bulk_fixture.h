@@ -89,13 +89,6 @@ class BulkFixture : public TwoGroupsFixture {
             .rows.at(0)
             .integer("n");
     }
-
-    std::string logText() {
-        std::stringstream text;
-        for (const auto& file : std::filesystem::directory_iterator(server.module().logFolder()))
-            text << std::ifstream(file.path()).rdbuf();
-        return text.str();
-    }
 };
 
 using Boxes = std::vector<std::pair<std::string, std::string>>;

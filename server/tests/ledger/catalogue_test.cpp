@@ -38,7 +38,8 @@ TEST_P(Catalogue, ListsEveryItemOrIncomeOrDeductions) {
                                {"lcase", 1},
                                {"lname", "เงินเดือน"},
                                {"lsname", "เงินเดือน"},
-                               {"cstat", true}}));
+                               {"cstat", true},
+                               {"rowver", 0}}));
     EXPECT_EQ(codes(visit, "/api/catalogue/income"), (std::vector<std::string>{"101", "102"}));
     EXPECT_EQ(codes(visit, "/api/catalogue/deductions"), (std::vector<std::string>{"201", "202"}));
 }
@@ -47,6 +48,7 @@ TEST_P(Catalogue, OnlyTheAdministratorChangesIt) {
     auto user = loggedIn("user1");
     const json item = {
         {"key", "101"},
+        {"rowver", 0},
         {"values",
          {{"lcode", "101"}, {"lcase", 1}, {"lname", "x"}, {"lsname", "x"}, {"cstat", false}}}};
     for (const char* path :
@@ -77,7 +79,7 @@ TEST_P(Catalogue, OnlyTheAdministratorChangesIt) {
     EXPECT_EQ(ask["messages"][0]["text"], "ยืนยันการลบข้อมูล\r\nกดปุ่ม ok");
     EXPECT_EQ(ask["messages"][0]["buttons"], json({"No", "OK"}));
     EXPECT_TRUE(storedName("103"));
-    admin.postJson("/api/catalogue/delete/confirmed", {{"key", "103"}});
+    admin.postJson("/api/catalogue/delete/confirmed", {{"key", "103"}, {"rowver", 0}});
     EXPECT_FALSE(storedName("103"));
 }
 
@@ -98,9 +100,9 @@ TEST_P(Catalogue, AMissingStatusIsTheDatabasesRequiredFieldError) {
     }
     EXPECT_FALSE(storedName("104"));
     // An update that clears it is refused the same way.
-    auto cleared =
-        admin.postJson("/api/catalogue/save",
-                       {{"key", "102"}, {"values", {{"lcode", "102"}, {"cstat", nullptr}}}});
+    auto cleared = admin.postJson(
+        "/api/catalogue/save",
+        {{"key", "102"}, {"rowver", 0}, {"values", {{"lcode", "102"}, {"cstat", nullptr}}}});
     EXPECT_EQ(cleared["failed"], true);
     EXPECT_EQ(storedName("102"), "ค่าครองชีพ");
 }

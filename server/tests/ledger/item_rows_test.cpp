@@ -16,11 +16,10 @@ namespace texts = ledger::texts;
 
 class ItemRows : public test::PaymentFixture {
   protected:
-    static json save(const json& id, const std::string& montid, const std::string& code,
-                     const json& money, const std::string& lcode = "102") {
-        return {
-            {"id", id},
-            {"values", {{"montid", montid}, {"lcode", lcode}, {"code", code}, {"money", money}}}};
+    json save(const json& id, const std::string& montid, const std::string& code, const json& money,
+              const std::string& lcode = "102") {
+        json values = {{"montid", montid}, {"lcode", lcode}, {"code", code}, {"money", money}};
+        return withVersion({{"id", id}, {"values", values}});
     }
 };
 
@@ -43,7 +42,8 @@ TEST_P(ItemRows, ListsTheGroupsRowsOfTheItemAndMonth) {
                                        {"money", "10"},
                                        {"lcode", "102"},
                                        {"tname", "ข้าราชการ"},
-                                       {"groupdata", "01"}}));
+                                       {"groupdata", "01"},
+                                       {"rowver", 0}}));
     EXPECT_EQ(answer["rows"][0]["DEPNAME"], "Accounts [East]");
     EXPECT_EQ(visit.getJson("/api/ledger/item?montid=202507"), json({{"rows", json::array()}}));
     EXPECT_EQ(visit.getJson("/api/ledger/item?lcode=102"), json({{"rows", json::array()}}));
@@ -124,7 +124,7 @@ TEST_P(ItemRows, SavesAndMovesRowsOfOpenMonths) {
     const int64_t theirs = addPayment("202507", "200001", "102", "30");
     EXPECT_EQ(visit.post("/api/ledger/item/save", save(theirs, "202507", "100001", "1"))->status,
               403);
-    EXPECT_EQ(visit.post("/api/ledger/item/delete", {{"id", theirs}})->status, 403);
+    EXPECT_EQ(visit.post("/api/ledger/item/delete", withVersion({{"id", theirs}}))->status, 403);
     EXPECT_EQ(stored(theirs)["code"], "200001");
 }
 
@@ -132,17 +132,17 @@ TEST_P(ItemRows, DeletesRowsOfOpenMonthsOnly) {
     const int64_t past = addPayment("202506", "100001", "102", "1");
     const int64_t current = addPayment("202507", "100001", "102", "1");
     auto visit = loggedIn("user1");
-    auto refused = visit.postJson("/api/ledger/item/delete", {{"id", past}});
+    auto refused = visit.postJson("/api/ledger/item/delete", withVersion({{"id", past}}));
     EXPECT_EQ(test::boxesIn(refused), (Boxes{{"warning", texts::kItemDeleteClosed}}));
     EXPECT_FALSE(stored(past).is_null());
-    auto deleted = visit.postJson("/api/ledger/item/delete", {{"id", current}});
+    auto deleted = visit.postJson("/api/ledger/item/delete", withVersion({{"id", current}}));
     EXPECT_FALSE(deleted.contains("failed")) << deleted.dump();
     EXPECT_TRUE(stored(current).is_null());
 
     // A month later, the row saved in July is closed.
     const int64_t july = addPayment("202507", "100001", "102", "1");
     server.setToday(db::DateTime{2025, 8, 1, 0, 0, 0});
-    EXPECT_EQ(test::boxesIn(visit.postJson("/api/ledger/item/delete", {{"id", july}})),
+    EXPECT_EQ(test::boxesIn(visit.postJson("/api/ledger/item/delete", withVersion({{"id", july}}))),
               (Boxes{{"warning", texts::kItemDeleteClosed}}));
 }
 

@@ -44,6 +44,19 @@ class PaymentFixture : public TwoGroupsFixture {
                              "sent"})(result.rows[0]);
     }
 
+    // The row's version as stored now (what a fresh read gives the browser); 0 when it is gone.
+    int64_t versionOf(int64_t id) {
+        auto result =
+            database.connection().query("SELECT rowver FROM payment WHERE id = :id", {{"id", id}});
+        return result.rows.empty() ? 0 : result.rows[0].integer("rowver");
+    }
+
+    // A save or delete body for a stored row, with the version a fresh read would give.
+    nlohmann::json withVersion(nlohmann::json body) {
+        if (body["id"].is_number_integer()) body["rowver"] = versionOf(body["id"].get<int64_t>());
+        return body;
+    }
+
     int64_t paymentCount() {
         return database.connection()
             .query("SELECT COUNT(*) AS n FROM payment")

@@ -14,8 +14,8 @@ namespace texts = ledger::texts;
 
 class PersonRows : public test::PaymentFixture {
   protected:
-    static json save(const std::string& kind, const json& id, const json& values) {
-        return {{"kind", kind}, {"id", id}, {"values", values}};
+    json save(const std::string& kind, const json& id, const json& values) {
+        return withVersion({{"kind", kind}, {"id", id}, {"values", values}});
     }
     static json values(const std::string& montid, const std::string& lcode, const json& money,
                        const std::string& code = "100001") {
@@ -45,6 +45,7 @@ TEST_P(PersonRows, ListsTheKindsRowsOfTheEmployeeAndMonth) {
                                        {"code", "100001"},
                                        {"lcode", "102"},
                                        {"money", "250.5"},
+                                       {"rowver", 0},
                                        {"Dlname", "ค่าครองชีพ"},
                                        {"Dlsname", "ค่าครองชีพ"}}));
     EXPECT_TRUE(income["rows"][3]["Dlname"].is_null());
@@ -245,8 +246,10 @@ TEST_P(PersonRows, AnotherGroupsRowsAndEmployeesAreRefused) {
     };
     for (const auto& body : attempts)
         EXPECT_EQ(visit.post("/api/ledger/person/save", body)->status, 403) << body.dump();
-    EXPECT_EQ(visit.post("/api/ledger/person/delete", {{"kind", "income"}, {"id", theirs}})->status,
-              403);
+    EXPECT_EQ(
+        visit.post("/api/ledger/person/delete", withVersion({{"kind", "income"}, {"id", theirs}}))
+            ->status,
+        403);
     EXPECT_EQ(stored(theirs)["money"], "500");
     EXPECT_EQ(stored(mine)["code"], "100001");
 }
@@ -274,7 +277,8 @@ TEST_P(PersonRows, DeletesRowsOfTheCurrentMonthOnly) {
     };
     auto visit = loggedIn("user1");
     for (const auto& c : cases) {
-        auto answer = visit.postJson("/api/ledger/person/delete", {{"kind", c.kind}, {"id", c.id}});
+        auto answer = visit.postJson("/api/ledger/person/delete",
+                                     withVersion({{"kind", c.kind}, {"id", c.id}}));
         EXPECT_EQ(test::boxesIn(answer), c.boxes) << c.id;
         EXPECT_EQ(answer.contains("failed"), !c.boxes.empty()) << c.id;
         EXPECT_EQ(stored(c.id).is_null(), c.boxes.empty()) << c.id;

@@ -4,7 +4,10 @@
 // Runs on SQLite, and on PostgreSQL when SALARY_TEST_PG is set.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -120,6 +123,24 @@ class TwoGroupsFixture : public testing::TestWithParam<db::Engine> {
         auto answer = visit.postJson("/api/login", {{"username", login}, {"password", login}});
         EXPECT_EQ(answer["loggedIn"], true) << answer.dump();
         return visit;
+    }
+
+    // An employee's version as stored now (the one without a code: group "01"'s); 0 when gone.
+    int64_t employeeVersion(const nlohmann::json& code) {
+        auto result = database.connection().query(
+            code.is_string()
+                ? "SELECT rowver FROM employees WHERE code = :code"
+                : "SELECT rowver FROM employees WHERE code IS NULL AND groupdata = '01'",
+            code.is_string() ? db::Params{{"code", code.get<std::string>()}} : db::Params{});
+        return result.rows.empty() ? 0 : result.rows[0].integer("rowver");
+    }
+
+    // Everything the server has written to its log.
+    std::string logText() {
+        std::stringstream text;
+        for (const auto& file : std::filesystem::directory_iterator(server.module().logFolder()))
+            text << std::ifstream(file.path()).rdbuf();
+        return text.str();
     }
 
     // The codes of the session's rows in a list answer.

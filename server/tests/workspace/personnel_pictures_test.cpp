@@ -19,6 +19,10 @@ class PersonnelPictures : public test::TwoGroupsFixture {
         httplib::MultipartFormDataItems form = {{"mode", mode, "", ""},
                                                 {"picture", bytes, "photo.png", "image/png"}};
         if (key) form.push_back({"key", *key, "", ""});
+        // A picture stored at once names the version the browser read, as a save does.
+        if (mode == "save")
+            form.push_back(
+                {"rowver", std::to_string(employeeVersion(key ? json(*key) : json())), "", ""});
         return visit.client().Post("/api/personnel/picture", visit.headers(), form);
     }
     json uploadJson(test::Visit& visit, const std::string& mode, std::optional<std::string> key,
@@ -95,6 +99,7 @@ TEST_P(PersonnelPictures, PendingPicturesWaitForTheRecordsSave) {
     EXPECT_FALSE(picture("100001"));
     auto saved = visit.postJson("/api/personnel/save", {{"key", "100001"},
                                                         {"inserting", false},
+                                                        {"rowver", 0},
                                                         {"values", json::object()},
                                                         {"pendingPicture", true}});
     EXPECT_EQ(saved["row"]["hasPicture"], true) << saved.dump();
@@ -102,10 +107,14 @@ TEST_P(PersonnelPictures, PendingPicturesWaitForTheRecordsSave) {
 
     // A save without it drops the held picture.
     uploadJson(visit, "pending", std::nullopt, "GIF87a-held");
-    visit.postJson("/api/personnel/save",
-                   {{"key", "100004"}, {"values", {{"name", "x"}}}, {"pendingPicture", false}});
-    visit.postJson("/api/personnel/save",
-                   {{"key", "100004"}, {"values", {{"name", "y"}}}, {"pendingPicture", true}});
+    visit.postJson("/api/personnel/save", {{"key", "100004"},
+                                           {"rowver", employeeVersion("100004")},
+                                           {"values", {{"name", "x"}}},
+                                           {"pendingPicture", false}});
+    visit.postJson("/api/personnel/save", {{"key", "100004"},
+                                           {"rowver", employeeVersion("100004")},
+                                           {"values", {{"name", "y"}}},
+                                           {"pendingPicture", true}});
     EXPECT_FALSE(picture("100004"));
 
     // An insert takes it too.

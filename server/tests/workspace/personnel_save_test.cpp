@@ -21,8 +21,11 @@ class PersonnelSave : public test::TwoGroupsFixture {
             .rows.at(0)
             .integer("n");
     }
-    static json save(const json& key, bool inserting, const json& values) {
-        return {{"key", key}, {"inserting", inserting}, {"values", values}};
+    // A stored row's save names the version a fresh read would give.
+    json save(const json& key, bool inserting, const json& values) {
+        json body = {{"key", key}, {"inserting", inserting}, {"values", values}};
+        if (!inserting) body["rowver"] = employeeVersion(key);
+        return body;
     }
 };
 
@@ -123,14 +126,71 @@ TEST_P(PersonnelSave, DeletesAfterTheConfirmationAndKeepsPaymentRows) {
     EXPECT_TRUE(stored("name", "100001"));
 
     EXPECT_EQ(user2.post("/api/personnel/delete", {{"key", "100001"}})->status, 403);
-    EXPECT_EQ(user2.post("/api/personnel/delete/confirmed", {{"key", "100001"}})->status, 403);
+    EXPECT_EQ(
+        user2.post("/api/personnel/delete/confirmed", {{"key", "100001"}, {"rowver", 0}})->status,
+        403);
     EXPECT_TRUE(stored("name", "100001"));
 
-    auto done = user1.postJson("/api/personnel/delete/confirmed", {{"key", "100001"}});
+    auto done =
+        user1.postJson("/api/personnel/delete/confirmed", {{"key", "100001"}, {"rowver", 0}});
     EXPECT_FALSE(done.contains("failed")) << done.dump();
     EXPECT_FALSE(stored("name", "100001"));
     EXPECT_EQ(count("payment WHERE code = '100001'"), 2);
     EXPECT_EQ(count("employees"), 6);
+}
+
+// Whatever group the call names, a new employee is the session's.
+TEST_P(PersonnelSave, ANewEmployeeIsAlwaysOfTheSessionsGroup) {
+    auto user2 = loggedIn("user2");
+    auto answer = user2.postJson(
+        "/api/personnel/save",
+        save(nullptr, true, {{"code", "300001"}, {"name", "แทรกกลุ่มอื่น"}, {"groupdata", "01"}}));
+    ASSERT_FALSE(answer.contains("failed")) << answer.dump();
+    EXPECT_EQ(answer["row"]["groupdata"], "02");
+    EXPECT_EQ(stored("groupdata", "300001"), "02");
+    EXPECT_EQ(count("employees WHERE groupdata = '01'"), 5);
+}
+
+// A move takes the employee's payment rows of every month to the other group: only after the
+// box that names the target and the rows, and logged with both groups.
+TEST_P(PersonnelSave, MovingToAnotherGroupNeedsItsConfirmation) {
+    auto user1 = loggedIn("user1");
+    auto unconfirmed =
+        user1.postJson("/api/personnel/save", save("100001", false, {{"groupdata", "02"}}));
+    EXPECT_EQ(test::boxesIn(unconfirmed), (std::vector<std::pair<std::string, std::string>>{
+                                              {"warning", "กรุณายืนยันการย้ายกลุ่มข้อมูลก่อนบันทึก"}}));
+    EXPECT_EQ(stored("groupdata", "100001"), "01");
+
+    auto ask = user1.postJson("/api/personnel/move", {{"key", "100001"}, {"groupdata", "02"}});
+    EXPECT_FALSE(ask.contains("failed")) << ask.dump();
+    EXPECT_EQ(ask["paymentRows"], 2);
+    ASSERT_EQ(ask["messages"].size(), 1u);
+    EXPECT_EQ(ask["messages"][0]["kind"], "confirmation");
+    EXPECT_EQ(ask["messages"][0]["buttons"], json({"Yes", "No"}));
+    const std::string text = ask["messages"][0]["text"];
+    EXPECT_NE(text.find("100001"), std::string::npos) << text;
+    EXPECT_NE(text.find("02 กองช่าง"), std::string::npos) << text;
+    EXPECT_NE(text.find(" 2 รายการ"), std::string::npos) << text;
+    EXPECT_EQ(stored("groupdata", "100001"), "01");
+    EXPECT_EQ(loggedIn("user2").post("/api/personnel/move", {{"key", "100001"}})->status, 403);
+
+    json body = save("100001", false, {{"groupdata", "02"}});
+    body["moveConfirmed"] = true;
+    auto moved = user1.postJson("/api/personnel/save", body);
+    EXPECT_FALSE(moved.contains("failed")) << moved.dump();
+    EXPECT_TRUE(moved["row"].is_null()) << "no longer this group's";
+    EXPECT_EQ(stored("groupdata", "100001"), "02");
+    // The rows went along: they are group 02's now.
+    EXPECT_EQ(count("payment P JOIN employees E ON P.code = E.code "
+                    "WHERE E.groupdata = '02' AND P.code = '100001'"),
+              2);
+    const std::string log = logText();
+    EXPECT_NE(log.find("Move Employee refused By ->10001 IP:127.0.0.1 code:100001 from:01 to:02"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Move Employee By ->10001 IP:127.0.0.1 code:100001 from:01 to:02 rows:2"),
+              std::string::npos)
+        << log;
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PersonnelSave,

@@ -8,6 +8,9 @@ export interface PersonnelRecord {
   mode: 'editing' | 'inserting';
   /** The code the row had when editing started; null for a new row. */
   key: EmployeeKey;
+  /** The stored row's version and group when editing started (a new row: 0 and none). */
+  rowver: number;
+  group: string | null;
   values: EmployeeValues & { password: string };
   /** A picture uploaded during editing waits on the server for the Post. */
   pendingPicture: boolean;
@@ -116,7 +119,16 @@ export function selectEmployee(key: EmployeeKey | undefined) {
 
 export function insertEmployee() {
   update({
-    record: { mode: 'inserting', key: null, values: emptyValues(), pendingPicture: false, hasPassword: false, hasPicture: false },
+    record: {
+      mode: 'inserting',
+      key: null,
+      rowver: 0,
+      group: sessionGroup,
+      values: emptyValues(),
+      pendingPicture: false,
+      hasPassword: false,
+      hasPicture: false,
+    },
   });
 }
 
@@ -135,6 +147,8 @@ export async function editEmployee() {
     record: {
       mode: 'editing',
       key: selected.code,
+      rowver: row.rowver,
+      group: row.groupdata,
       values: valuesOf(row),
       pendingPicture: false,
       hasPassword: row.hasPassword,
@@ -148,19 +162,34 @@ export function changeEmployee(change: Partial<PersonnelRecord['values']>) {
   if (record) update({ record: { ...record, values: { ...record.values, ...change } } });
 }
 
-/** Saves the record; a refusal leaves it in editing with everything typed. */
+/**
+ * Saves the record; a refusal (someone else's change since the read included) leaves it in
+ * editing with everything typed. A change of group is a move: the server asks first, and the
+ * employee then leaves this group's list, the selection going to a neighbouring row.
+ */
 export async function postEmployee() {
-  const { record } = personnelState.get();
+  const { record, rows } = personnelState.get();
   if (!record) return;
   const { password, ...values } = record.values;
+  const moving = record.mode === 'editing' && (values.groupdata ?? '') !== (record.group ?? '');
+  if (moving && !(await api.personnel.askMove(record.key, values.groupdata))) return;
   const { row } = await api.personnel.save(
     record.key,
     record.mode === 'inserting',
     password ? { ...values, password } : values,
     record.pendingPicture,
+    record.mode === 'editing' ? record.rowver : undefined,
+    moving,
   );
   update({ record: null, pictureVersion: personnelState.get().pictureVersion + 1 });
-  await loadPersonnel(row.code);
+  await loadPersonnel(row ? row.code : neighbourOf(rows, record.key));
+}
+
+/** The row after `key` in the list, else the one before: where the selection goes when it leaves. */
+function neighbourOf(rows: Employee[], key: EmployeeKey): EmployeeKey | undefined {
+  const at = rows.findIndex((row) => row.code === key);
+  if (at < 0) return undefined;
+  return (rows[at + 1] ?? rows[at - 1])?.code;
 }
 
 export function cancelEmployee() {
@@ -171,7 +200,7 @@ export async function deleteEmployee() {
   const state = personnelState.get();
   const selected = selectedEmployee(state);
   if (state.record || !selected) return;
-  if (await api.personnel.delete(selected.code)) await loadPersonnel();
+  if (await api.personnel.delete(selected)) await loadPersonnel();
 }
 
 /**
@@ -190,7 +219,7 @@ export async function uploadPicture(file: File) {
     }
     const selected = selectedEmployee(state);
     const mode = state.rows.length === 0 || !selected ? 'create' : 'save';
-    const { row } = await api.personnel.uploadPicture(selected?.code ?? null, mode, file);
+    const { row } = await api.personnel.uploadPicture(selected?.code ?? null, mode, file, selected?.rowver);
     update({ pictureVersion: personnelState.get().pictureVersion + 1 });
     await loadPersonnel(row ? row.code : undefined);
   } catch (error) {
