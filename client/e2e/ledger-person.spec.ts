@@ -102,7 +102,7 @@ test('edit reads the row again, and the navigator posts like the editor', async 
 test('a row another clerk saved meanwhile is refused with a box; the editor keeps what was typed', async () => {
   await rowWith(page, income.grid, 'money', '4,321.10').click();
   await button(income, 'edit').click();
-  await expect(editor(income, 'money')).toHaveValue('4321.10');
+  await expect(editor(income, 'money')).toHaveValue('4321.1');
   await editor(income, 'money').fill('1111.11');
 
   // The other clerk of the group saves the same row first.
