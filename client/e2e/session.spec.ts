@@ -1,5 +1,17 @@
 import { expect, test, type Page } from '@playwright/test';
-import { acknowledgeBox, loginForm, logIn, mainForm, openLogin, typeCredentials } from './support';
+import {
+  acknowledgeBox,
+  columnTexts,
+  filterBox,
+  grid,
+  loginForm,
+  logIn,
+  mainForm,
+  openLogin,
+  openTab,
+  rowWith,
+  typeCredentials,
+} from './support';
 
 test('the page title comes from the session', async ({ page }) => {
   await openLogin(page);
@@ -53,4 +65,37 @@ test('two pages of one browser keep separate sessions', async ({ context }) => {
   await logIn(second, 'user2', 'user2');
   const caption = (page: Page) => mainForm(page).getByTestId('MainFormCaption').textContent();
   expect(await caption(first)).not.toBe(await caption(second));
+});
+
+test('a login after a lost session starts clean: no filter, no open record, the first row selected', async ({ page, context }) => {
+  const list = 'UniDBGrid1';
+  const field = (column: string) => page.getByTestId('personnelDetail').getByTestId(`field-${column}`);
+  await logIn(page, 'user1', 'user1');
+  const allCodes = await columnTexts(page, list, 'code');
+  const [first, second] = allCodes;
+
+  // A filter that leaves the first row out, and the second employee's record open for editing.
+  await filterBox(page, list, 'code').fill(second);
+  await filterBox(page, list, 'code').press('Enter');
+  await expect.poll(() => columnTexts(page, list, 'code')).not.toContain(first);
+  await rowWith(page, list, 'code', second).click();
+  await openTab(page, 'MainForm', 'UniTabSheet1');
+  await page.getByTestId('personnelDetail').getByTestId('Edit').click();
+  await expect(field('name')).not.toHaveAttribute('readonly', '');
+
+  await context.clearCookies();
+  await mainForm(page).getByTestId('UniButton4').click();
+  await acknowledgeBox(page, 'session Timeout. กรุณาเข้าใช้งานใหม่');
+  await typeCredentials(page, 'user1', 'user1');
+  await loginForm(page).getByTestId('UniButton1').click();
+  await expect(mainForm(page)).toBeVisible();
+  await expect(page.getByTestId('busyMask')).toBeHidden();
+
+  await expect(filterBox(page, list, 'code')).toHaveValue('');
+  await expect.poll(() => columnTexts(page, list, 'code')).toEqual(allCodes);
+  await expect(grid(page, list).locator('.ag-row-selected')).toHaveCount(1);
+  await expect(rowWith(page, list, 'code', first)).toHaveClass(/ag-row-selected/);
+  await openTab(page, 'MainForm', 'UniTabSheet1');
+  await expect(field('code')).toHaveValue(first);
+  await expect(field('name')).toHaveAttribute('readonly', '');
 });

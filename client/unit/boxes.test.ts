@@ -1,12 +1,13 @@
 import { expect, test } from '@playwright/test';
-import { createBoxQueue, type BoxButton } from '../src/ui/boxes';
+import type { Button } from '../src/api/answer';
+import { createBoxQueue } from '../src/ui/boxes';
 
 type Step =
   | { show: string } // a box that only informs
   | { confirm: string } // a box whose button someone waits for
-  | { press: BoxButton }; // the user presses a button of the box on screen
+  | { press: Button }; // the user presses a button of the box on screen
 
-const cases: { case: string; steps: Step[]; open: string | null; replies: Record<string, BoxButton> }[] = [
+const cases: { case: string; steps: Step[]; open: string | null; replies: Record<string, Button> }[] = [
   { case: 'a later box replaces an ordinary one', steps: [{ show: 'A' }, { show: 'B' }], open: 'B', replies: {} },
   { case: 'an ordinary box closes with its button', steps: [{ show: 'A' }, { press: 'OK' }], open: null, replies: {} },
   { case: 'a confirmation replaces an ordinary box', steps: [{ show: 'A' }, { confirm: 'C' }], open: 'C', replies: {} },
@@ -42,7 +43,7 @@ const nextTurn = () => new Promise((resolve) => setImmediate(resolve));
 for (const { case: name, steps, open, replies } of cases) {
   test(`message boxes: ${name}`, async () => {
     const boxes = createBoxQueue();
-    const answered: Record<string, BoxButton> = {};
+    const answered: Record<string, Button> = {};
     for (const step of steps) {
       if ('show' in step) boxes.showBoxes([{ kind: 'information', text: step.show }]);
       else if ('confirm' in step) void boxes.confirm({ kind: 'confirmation', text: step.confirm }).then((button) => (answered[step.confirm] = button));
@@ -66,7 +67,7 @@ test('message boxes: the boxes of one answer end with the last on screen', () =>
 
 test('message boxes: a press on a box no longer on screen changes nothing', async () => {
   const boxes = createBoxQueue();
-  let answered: BoxButton | null = null;
+  let answered: Button | null = null;
   void boxes.confirm({ kind: 'confirmation', text: 'C' }).then((button) => (answered = button));
   const question = boxes.shown.get()!;
   boxes.answer(question, 'Yes');

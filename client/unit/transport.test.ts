@@ -2,10 +2,11 @@ import { expect, test } from '@playwright/test';
 import { CallFailed, CallStopped, type Button, type Message } from '../src/api/answer';
 import { connectApi } from '../src/api/hooks';
 import { needsSetupKey } from '../src/api/login';
-import { ask, get, post, postOnLeave, type Query } from '../src/api/transport';
+import { ask, get, post, postOnLeave, setRetryClock, upload, type Query } from '../src/api/transport';
 
 // The calls run against a stand-in for fetch that plays a script of replies and keeps what was
-// sent, and a stand-in page that records what it was asked to show.
+// sent, and a stand-in page that records what it was asked to show. Resending waits on a
+// stand-in clock whose pauses pass at once, only moving its time on.
 
 type Reply = Response | 'lost';
 interface Sent {
@@ -14,8 +15,20 @@ interface Sent {
 }
 
 const realFetch = globalThis.fetch;
+let now = 0;
+test.beforeEach(() => {
+  now = 0;
+  setRetryClock({
+    now: () => now,
+    pause: (ms) => {
+      now += ms;
+      return Promise.resolve();
+    },
+  });
+});
 test.afterEach(() => {
   globalThis.fetch = realFetch;
+  setRetryClock();
 });
 
 function serve(...replies: Reply[]): Sent[] {
@@ -73,6 +86,18 @@ for (const { case: name, query, url } of queries) {
     expect(header(sent[0], 'Content-Type')).toBeNull();
     expect(header(sent[0], 'X-Visit')).toMatch(hex32);
   });
+
+  test(`an upload with ${name}: the form carries the same fields, then the file`, async () => {
+    page();
+    const sent = serve(json({}));
+    await upload('/api/picture', new Blob(['picture']), 'face.png', query);
+    const form = sent[0].init.body as FormData;
+    const names = [...form.keys()];
+    const fields = [...form.entries()].filter(([field]) => field !== 'file');
+    expect(fields).toEqual([...new URL(url, 'http://any').searchParams]);
+    expect(names[names.length - 1]).toBe('file');
+    expect(header(sent[0], 'X-Request-Id')).toMatch(hex32);
+  });
 }
 
 test('every POST carries a JSON body and a request id of its own, on the visit of the page', async () => {
@@ -107,6 +132,46 @@ for (const { case: name, send } of repeatable) {
     expect(sent.slice(1).map(request)).toEqual([request(sent[0]), request(sent[0])]);
     expect(seen).toMatchObject({ troubles: 1, cleared: 1 });
   });
+}
+
+/** A server out of reach until the clock reads `back`; then it answers. Gives the clock's time at each try. */
+function unreachableUntil(back: number): number[] {
+  const tries: number[] = [];
+  globalThis.fetch = () => {
+    tries.push(now);
+    return now < back ? Promise.reject(new TypeError('Failed to fetch')) : Promise.resolve(json({ done: true }));
+  };
+  return tries;
+}
+
+const outages = [
+  { case: 'back just within the minute', back: 59_999, answered: true },
+  { case: 'back only after the minute', back: 60_001, answered: false },
+  { case: 'never back', back: Infinity, answered: false },
+];
+
+for (const { case: name, back, answered } of outages) {
+  for (const { case: method, send } of repeatable) {
+    test(`a ${method} to a server ${name} ${answered ? 'gets its answer' : 'gives up with the timeout box and rejects'}`, async () => {
+      const seen = page();
+      const tries = unreachableUntil(back);
+      const outcome = await send().then(
+        (answer) => ({ answer }),
+        (error: unknown) => ({ error }),
+      );
+      if (answered) {
+        expect(outcome).toEqual({ answer: { done: true } });
+        expect(seen.boxes).toEqual([]);
+      } else {
+        expect(outcome).toEqual({ error: expect.any(CallStopped) });
+        expect((outcome as { error: unknown }).error).not.toBeInstanceOf(CallFailed);
+        expect(seen.boxes).toEqual([{ kind: 'error', text: 'Timeout occurred...' }]);
+        expect(Math.max(...tries)).toBeLessThan(back);
+      }
+      // The notice went up once and is gone either way.
+      expect(seen).toMatchObject({ troubles: 1, cleared: 1 });
+    });
+  }
 }
 
 test('the call made as the page goes is sent once, with a request id, and never again', async () => {

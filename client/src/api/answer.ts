@@ -31,7 +31,10 @@ export class CallFailed extends CallStopped {
   }
 }
 
-/** No usable answer came back: the session was lost or the server refused the request itself. */
+/**
+ * No usable answer came back: the session was lost, the server refused the request itself, or it
+ * could not be reached in time.
+ */
 export class CallAbandoned extends CallStopped {
   constructor(reason: string) {
     super(reason);

@@ -11,6 +11,10 @@ const visitId = randomHex();
 const gatewayTrouble = new Set([502, 503, 504]);
 const firstRetryDelay = 500;
 const longestRetryDelay = 8000;
+// A call that gets no answer is sent again for at most a minute: long enough to ride out a
+// restart of the server or a short network drop, short enough that the user is not left
+// looking at "Retrying..." over a screen that cannot go on.
+const longestRetrying = 60_000;
 
 let invalidSessionText = 'session Timeout. กรุณาเข้าใช้งานใหม่';
 let sessionLossShown = false;
@@ -30,12 +34,17 @@ interface Prepared {
 
 const commonHeaders = () => ({ 'X-Visit': visitId, Accept: 'application/json' });
 
-function prepareGet(path: string, query: Query = {}): Prepared {
-  const search = new URLSearchParams();
+/** Adds a query's fields to URL parameters or a form, as Query says. */
+function appendFields(target: { append(name: string, value: string): void }, query: Query) {
   for (const [name, value] of Object.entries(query)) {
     if (value === undefined) continue;
-    for (const item of Array.isArray(value) ? value : [value]) search.append(name, String(item));
+    for (const item of Array.isArray(value) ? value : [value]) target.append(name, String(item));
   }
+}
+
+function prepareGet(path: string, query: Query = {}): Prepared {
+  const search = new URLSearchParams();
+  appendFields(search, query);
   const text = search.toString();
   return {
     url: text ? `${path}?${text}` : path,
@@ -59,10 +68,30 @@ function preparePost(path: string, body: object = {}, keepalive = false): Prepar
   };
 }
 
-const pause = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+const showAll = (messages: Message[]) => hooks().showMessages(messages);
 
-/** Sends the same request, request id included, until the server itself answers. */
+/** How the resending tells time; tests give it a clock of their own. */
+export interface RetryClock {
+  now(): number;
+  pause(ms: number): Promise<void>;
+}
+
+const realClock: RetryClock = {
+  now: () => performance.now(),
+  pause: (ms) => new Promise((resolve) => setTimeout(resolve, ms)),
+};
+let clock = realClock;
+
+export function setRetryClock(next: RetryClock = realClock) {
+  clock = next;
+}
+
+/**
+ * Sends the same request, request id included, until the server itself answers. After a minute
+ * without an answer the call gives up with a box and rejects, like any other failed call.
+ */
 async function deliver({ url, init }: Prepared): Promise<Response> {
+  const started = clock.now();
   let allClear: (() => void) | null = null;
   for (let delay = firstRetryDelay; ; delay = Math.min(delay * 2, longestRetryDelay)) {
     const response = await fetch(url, init).catch(() => null);
@@ -71,7 +100,14 @@ async function deliver({ url, init }: Prepared): Promise<Response> {
       return response;
     }
     allClear ??= hooks().connectionTrouble();
-    await pause(delay);
+    const left = started + longestRetrying - clock.now();
+    if (left <= 0) {
+      allClear();
+      showAll([{ kind: 'error', text: 'Timeout occurred...' }]);
+      throw new CallAbandoned('no answer');
+    }
+    // The last try comes when the time is up, not a whole delay later.
+    await clock.pause(Math.min(delay, left));
   }
 }
 
@@ -99,8 +135,6 @@ async function sessionLost(answer: AnyAnswer | null): Promise<never> {
   }
   throw new CallAbandoned('session');
 }
-
-const showAll = (messages: Message[]) => hooks().showMessages(messages);
 
 // `present` shows the boxes of an answer that went through; those of a failed one only inform.
 async function send<T extends object>(
@@ -163,10 +197,7 @@ export async function ask<T extends object = object>(path: string, body?: object
  */
 export function upload<T extends object = object>(path: string, file: Blob, fileName: string, fields: Query = {}) {
   const form = new FormData();
-  for (const [name, value] of Object.entries(fields)) {
-    if (value === undefined) continue;
-    for (const item of Array.isArray(value) ? value : [value]) form.append(name, String(item));
-  }
+  appendFields(form, fields);
   form.append('file', file, fileName);
   const request: Prepared = {
     url: path,

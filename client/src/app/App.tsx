@@ -6,9 +6,10 @@ import { confirm, showBoxes } from '../ui/boxes';
 import { BusyMaskHost } from '../ui/busyMask';
 import { ConnectionNoticeHost, reportConnectionTrouble } from '../ui/connectionNotice';
 import { MessageBoxHost } from '../ui/MessageBoxHost';
-import { MainWindow } from '../workspace/MainWindow';
 import { appLocale } from './locale';
+import { MainWindow } from './MainWindow';
 import { SessionEnded } from './SessionEnded';
+import { forgetEarlierSession } from './startUp';
 
 type Screen = 'starting' | 'login' | 'workspace' | 'ended';
 
@@ -16,6 +17,8 @@ function startSession(show: (screen: Screen) => void) {
   act(async () => {
     try {
       const session = await api.session.start();
+      // The earlier session's screens are gone by now; what they left in the stores goes too.
+      forgetEarlierSession();
       document.title = session.title;
       show('login');
     } catch (error) {

@@ -6,22 +6,12 @@ import { act, api, type Item } from '../api';
 import { withBusyMask } from '../ui/busyMask';
 import { tabItems } from '../ui/tabs';
 import { WindowFrame } from '../ui/WindowFrame';
-import { readListsAgain } from '../workspace/startUp';
 import { agreed, reportingProgress } from './asking';
 import { closeDataDialog, dataDialog } from './dialogState';
 import { ImportTab } from './ImportTab';
 import { ItemCodeBox, ItemNameBox, itemNameOf } from './ItemBoxes';
 import { bulkMonthOf, MonthBox } from './MonthBox';
 import './bulk.css';
-
-/**
- * The dialog's cancel, which every operation that went through runs too: the dialog goes and
- * the main window's lists are read again, since their rows may have changed under them.
- */
-function closeAndReadAgain() {
-  closeDataDialog();
-  act(() => withBusyMask(readListsAgain))();
-}
 
 interface TabProps {
   onDone: () => void;
@@ -133,8 +123,13 @@ function ItemDeleteTab({ onDone, items }: TabProps & { items: Item[] }) {
 
 type SheetKey = 'monthCopy' | 'monthDelete' | 'itemCopy' | 'itemDelete' | 'import';
 
+interface DataDialogProps {
+  /** Reads the main window's lists again, since their rows may have changed under them. */
+  onDataChanged: () => Promise<void>;
+}
+
 /** Copies and deletes a month's or an item's rows of the group, and imports personnel. */
-function DataDialog({ raised }: { raised: number }) {
+function DataDialog({ raised, onDataChanged }: DataDialogProps & { raised: number }) {
   const [front, setFront] = useState<SheetKey>('monthCopy');
   const [items, setItems] = useState<Item[]>([]);
   useEffect(() => {
@@ -147,7 +142,12 @@ function DataDialog({ raised }: { raised: number }) {
     frame.current?.focus();
   }, [raised]);
 
-  const onDone = closeAndReadAgain;
+  // The dialog's cancel, which every operation that went through runs too: the dialog goes and
+  // the main window reads its lists again.
+  const onDone = () => {
+    closeDataDialog();
+    act(() => withBusyMask(onDataChanged))();
+  };
   const sheets = [
     { key: 'monthCopy', testId: 'UniTabSheet1', caption: 'คัดลอกตามเวลาข้อมูล', content: <MonthCopyTab onDone={onDone} /> },
     { key: 'monthDelete', testId: 'UniTabSheet2', caption: 'ลบตามเวลาข้อมูล', content: <MonthDeleteTab onDone={onDone} /> },
@@ -175,9 +175,9 @@ function DataDialog({ raised }: { raised: number }) {
  * Where the dialog lives while open: over the main window, which stays usable, and outside it,
  * so that neither the main window's tabs hide it nor its controls mix with the window's own.
  */
-export function DataDialogHost() {
+export function DataDialogHost({ onDataChanged }: DataDialogProps) {
   const { open, raised } = dataDialog.use();
   // The dialog belongs to the window: when the window goes (a lost session), so does the dialog.
   useEffect(() => closeDataDialog, []);
-  return open ? createPortal(<DataDialog raised={raised} />, document.body) : null;
+  return open ? createPortal(<DataDialog raised={raised} onDataChanged={onDataChanged} />, document.body) : null;
 }

@@ -15,6 +15,8 @@ export function openDataDialog() {
   dataDialog.set({ open: true, raised: open ? raised + 1 : raised });
 }
 
+export const resetDataDialog = () => dataDialog.reset();
+
 /** Closing discards the dialog: the next opening starts from scratch. */
 export function closeDataDialog() {
   if (dataDialog.get().open) dataDialog.set({ ...dataDialog.get(), open: false });

@@ -27,6 +27,13 @@ export async function showDocument(slot: DocumentSlot, url: string) {
   if (previous) URL.revokeObjectURL(previous.local);
 }
 
+/** The slot shows nothing again, and the page's copy of its PDF is let go. */
+export function clearDocument(slot: DocumentSlot) {
+  const previous = slot.get();
+  slot.reset();
+  if (previous) URL.revokeObjectURL(previous.local);
+}
+
 /** A frame filling its tab with the slot's PDF. */
 export function DocumentFrame({ testId, slot }: { testId: string; slot: DocumentSlot }) {
   const shown = slot.use();

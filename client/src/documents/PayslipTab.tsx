@@ -3,10 +3,9 @@ import { act, api, type PayslipRequest } from '../api';
 import { withBusyMask } from '../ui/busyMask';
 import { personnelState, shownPersonnel } from '../workspace/personnel/personnelStore';
 import { useWorkspace } from '../workspace/WorkspaceContext';
-import { createDocumentSlot, DocumentFrame, PrintButton, showDocument } from './DocumentFrame';
+import { DocumentFrame, PrintButton, showDocument } from './DocumentFrame';
+import { payslipDocument } from './shownDocuments';
 import './documents.css';
-
-const payslip = createDocumentSlot();
 
 /**
  * The payslip tab (รายบุคคล): the selected employee's slip, or every listed employee's, of the
@@ -26,14 +25,14 @@ export function PayslipTab() {
   const printOne = act(async () => {
     bringToFront('personnel');
     const made = await api.documents.payslip(request(), personnelState.get().selectedKey ?? null);
-    await showDocument(payslip, made.url);
+    await showDocument(payslipDocument, made.url);
   });
 
   const printAll = act(async () => {
     bringToFront('personnel');
     await withBusyMask(async () => {
       const made = await api.documents.payslips(request());
-      await showDocument(payslip, made.url);
+      await showDocument(payslipDocument, made.url);
     });
   });
 
@@ -44,7 +43,7 @@ export function PayslipTab() {
         <PrintButton testId="UniBitBtn7" hint="พิมพ์ใบแจ้งเงินเดือน" mark={<CheckOutlined />} onClick={printOne} />
         <PrintButton testId="UniBitBtn7All" hint="พิมพ์ใบแจ้งเงินเดือนทุกคน" mark={<TeamOutlined />} onClick={printAll} />
       </div>
-      <DocumentFrame testId="UniURLFrame1" slot={payslip} />
+      <DocumentFrame testId="UniURLFrame1" slot={payslipDocument} />
     </div>
   );
 }

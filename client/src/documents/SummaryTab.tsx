@@ -2,11 +2,10 @@ import { CheckOutlined } from '@ant-design/icons';
 import { act, api } from '../api';
 import { withBusyMask } from '../ui/busyMask';
 import { useWorkspace } from '../workspace/WorkspaceContext';
-import { createDocumentSlot, DocumentFrame, PrintButton, showDocument } from './DocumentFrame';
+import { DocumentFrame, PrintButton, showDocument } from './DocumentFrame';
 import { monthlyPivot } from './exportLists';
+import { summaryDocument } from './shownDocuments';
 import './documents.css';
-
-const summary = createDocumentSlot();
 
 /** The group summary tab (ข้อมูลรายการ): the group's payments of the picker's month. */
 export function SummaryTab() {
@@ -16,7 +15,7 @@ export function SummaryTab() {
     bringToFront('catalogue');
     await withBusyMask(async () => {
       const made = await api.documents.summary(pickedMonth);
-      await showDocument(summary, made.url);
+      await showDocument(summaryDocument, made.url);
       // The monthly export grid follows the month the summary printed.
       await monthlyPivot.load(pickedMonth);
     });
@@ -28,7 +27,7 @@ export function SummaryTab() {
         <span>เลือกรายการ</span>
         <PrintButton testId="UniBitBtn8" hint="พิมพ์สรุปข้อมูลรายการ" mark={<CheckOutlined />} onClick={print} />
       </div>
-      <DocumentFrame testId="UniURLFrame2" slot={summary} />
+      <DocumentFrame testId="UniURLFrame2" slot={summaryDocument} />
     </div>
   );
 }

@@ -25,6 +25,11 @@ function createExportList<Row, Query>(read: (query: Query) => Promise<{ rows: Ro
         if (ticket === latest) state.set({ ...state.get(), loading: false });
       }
     },
+    /** Nothing read, as at the start; a read under way is dropped. */
+    reset() {
+      latest++;
+      state.reset();
+    },
   };
 }
 
@@ -36,3 +41,8 @@ export interface YearlyQuery {
 
 export const monthlyPivot = createExportList<MonthlyPivotRow, MonthKey>((month) => api.documentExports.monthly(month));
 export const yearlyTotals = createExportList<YearlyTotal, YearlyQuery>(({ year, lcode }) => api.documentExports.yearly(year, lcode));
+
+export function resetExportLists() {
+  monthlyPivot.reset();
+  yearlyTotals.reset();
+}

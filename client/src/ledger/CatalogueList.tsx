@@ -4,6 +4,7 @@ import { DataGrid, Navigator, type DataGridHandle, type GridColumn, type GridEdi
 import { catalogueList } from '../workspace/lists';
 import { useWorkspace } from '../workspace/WorkspaceContext';
 import { itemKey as rowKey, selectListedItem, selectedItemKey } from './catalogueStore';
+import './ledger.css';
 
 const columns: GridColumn<Item>[] = [
   { field: 'lcode', title: 'รหัส', width: 52, filter: 'box', editor: 'text' },

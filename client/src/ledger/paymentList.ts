@@ -21,6 +21,8 @@ export interface PaymentList<Row> {
   follow: (owner: string | null) => Promise<void>;
   /** A row read again replaces its old self. */
   replace: (row: Row) => void;
+  /** Empty, with no owner or month, as before the first Search; a read under way is dropped. */
+  reset: () => void;
 }
 
 export function createPaymentList<Row extends { id: number }>(
@@ -58,6 +60,10 @@ export function createPaymentList<Row extends { id: number }>(
     replace(row) {
       const current = state.get();
       state.set({ ...current, rows: current.rows.map((each) => (each.id === row.id ? row : each)) });
+    },
+    reset() {
+      latest++;
+      state.reset();
     },
   };
 }

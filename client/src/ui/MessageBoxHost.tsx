@@ -6,9 +6,10 @@ import {
   QuestionCircleFilled,
 } from '@ant-design/icons';
 import type { ReactNode } from 'react';
-import { pageBoxes, type BoxKind } from './boxes';
+import type { MessageKind } from '../api';
+import { pageBoxes } from './boxes';
 
-const icons: Record<BoxKind, ReactNode> = {
+const icons: Record<MessageKind, ReactNode> = {
   information: <InfoCircleFilled className="msgbox-icon msgbox-icon-information" />,
   warning: <ExclamationCircleFilled className="msgbox-icon msgbox-icon-warning" />,
   confirmation: <QuestionCircleFilled className="msgbox-icon msgbox-icon-confirmation" />,
@@ -21,10 +22,13 @@ export function MessageBoxHost() {
   if (!box) return null;
   const { kind, text, buttons = ['OK'] } = box.message;
   return (
-    // No open/close animation: a box is there, answerable, the moment it is shown.
+    // No open/close animation: a box is there, answerable, the moment it is shown. It lies over
+    // the busy mask (z-index 2000): a box awaited during masked work, such as the lost-session
+    // box of a Search, must take its button.
     <Modal
       open
       centered
+      zIndex={2500}
       closable={false}
       keyboard={false}
       mask={{ closable: false }}

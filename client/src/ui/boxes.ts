@@ -1,18 +1,11 @@
+import type { Button, Message } from '../api';
 import { createStore } from './store';
 
-export type BoxKind = 'information' | 'warning' | 'confirmation' | 'plain' | 'error';
-export type BoxButton = 'OK' | 'Yes' | 'No';
-
-export interface BoxMessage {
-  kind: BoxKind;
-  text: string;
-  buttons?: BoxButton[];
-}
-
+// A box shows a Message as the API declares it: kinds and buttons are declared there, once.
 export interface OpenBox {
-  message: BoxMessage;
+  message: Message;
   /** Set for a confirmation: someone waits for the button, so the box stays until answered. */
-  reply?: (button: BoxButton) => void;
+  reply?: (button: Button) => void;
 }
 
 /** The boxes of one page: at most one open, and those waiting behind a confirmation. */
@@ -30,19 +23,19 @@ export function createBoxQueue() {
   return {
     shown,
     /** The user pressed a button of the open box. */
-    answer: (box: OpenBox, button: BoxButton) => {
+    answer: (box: OpenBox, button: Button) => {
       if (shown.get() !== box) return;
       shown.set(null);
       box.reply?.(button);
       for (const next of waiting.splice(0)) present(next);
     },
     /** Shows boxes that only inform, in order; each replaces the one before. */
-    showBoxes: (messages: BoxMessage[]) => {
+    showBoxes: (messages: Message[]) => {
       for (const message of messages) present({ message });
     },
     /** Shows a box that stays until the user presses one of its buttons, and resolves with it. */
-    confirm: (message: BoxMessage) =>
-      new Promise<BoxButton>((resolve) => {
+    confirm: (message: Message) =>
+      new Promise<Button>((resolve) => {
         present({ message, reply: resolve });
       }),
   };

@@ -5,6 +5,8 @@ export interface Store<T> {
   get(): T;
   set(value: T): void;
   use(): T;
+  /** Back to the value it was made with. */
+  reset(): void;
 }
 
 export function createStore<T>(initial: T): Store<T> {
@@ -14,12 +16,14 @@ export function createStore<T>(initial: T): Store<T> {
     listeners.add(listener);
     return () => listeners.delete(listener);
   };
+  const set = (next: T) => {
+    value = next;
+    listeners.forEach((listener) => listener());
+  };
   return {
     get: () => value,
-    set(next) {
-      value = next;
-      listeners.forEach((listener) => listener());
-    },
+    set,
     use: () => useSyncExternalStore(subscribe, () => value),
+    reset: () => set(initial),
   };
 }

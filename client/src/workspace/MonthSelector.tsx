@@ -1,6 +1,7 @@
 import { Button, DatePicker } from 'antd';
 import { SearchOutlined } from '@ant-design/icons';
 import type { Dayjs } from 'dayjs';
+import './workspace.css';
 
 // Shown as MM/yyyy with the Buddhist year (12/2569); the value stays an
 // ordinary date. Every month picker of the system shows months this way.

@@ -1,5 +1,6 @@
 import { DatePicker } from 'antd';
 import type { Dayjs } from 'dayjs';
+import './workspace.css';
 
 const buddhistYear = (date: Dayjs) => date.format('BBBB');
 

@@ -33,6 +33,12 @@ export const employeeChoiceList = createList<Choice>(api.lookups.employeeChoices
 
 export const sessionLookups = createStore<SessionLookups>({ positions: [], departments: [], groups: [] });
 
+/** A new session reads every list afresh. */
+export function resetLists() {
+  for (const list of [catalogueList, positionList, statusList, incomeItemList, deductionItemList, employeeChoiceList]) list.state.reset();
+  sessionLookups.reset();
+}
+
 export async function loadSessionLookups() {
   sessionLookups.set(await api.lookups.session());
 }

@@ -23,6 +23,7 @@ import {
   selectedEmployee,
 } from './personnelStore';
 import { LookupBox } from './LookupBox';
+import './personnel.css';
 
 type TextColumn = 'code' | 'employid' | 'idcard' | 'banknumber' | 'name';
 

@@ -3,6 +3,7 @@ import { useEffect, useState } from 'react';
 import { api } from '../../api';
 import { personnelState, selectedEmployee, uploadPicture } from './personnelStore';
 import { UploadDialog } from './UploadDialog';
+import './personnel.css';
 
 /** The picture of an employee as an address the img can show; null while there is none. */
 function usePicture(code: string | null | undefined, shown: boolean, version: number) {

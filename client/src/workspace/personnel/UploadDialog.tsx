@@ -1,6 +1,7 @@
 import { Button, Modal, Spin } from 'antd';
 import { useRef, useState } from 'react';
 import { CallStopped } from '../../api';
+import './personnel.css';
 
 interface UploadDialogProps {
   onUpload: (file: File) => Promise<void>;

@@ -49,7 +49,8 @@ export function setSessionGroup(group: string) {
   sessionGroup = group;
 }
 
-let shownRows: () => Employee[] = () => personnelState.get().rows;
+const listedRows = () => personnelState.get().rows;
+let shownRows: () => Employee[] = listedRows;
 
 /** The personnel grid tells how it shows its rows (filtered and sorted), for the documents. */
 export function showPersonnelThrough(read: () => Employee[]) {
@@ -58,6 +59,13 @@ export function showPersonnelThrough(read: () => Employee[]) {
 
 /** The employees as the personnel grid shows them. */
 export const shownPersonnel = () => shownRows();
+
+/** A new session starts with nothing of the last one: no filter, record, selection or rows. */
+export function resetPersonnel() {
+  personnelState.reset();
+  sessionGroup = '';
+  shownRows = listedRows;
+}
 
 export const selectedEmployee = ({ rows, selectedKey }: PersonnelState) =>
   selectedKey === undefined ? null : (rows.find((row) => row.code === selectedKey) ?? null);

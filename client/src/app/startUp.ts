@@ -1,8 +1,34 @@
 import type { MonthKey } from '../api';
-import { selectedItemKey, selectListedItem } from '../ledger/catalogueStore';
-import { deductionLedger, incomeLedger, itemLedger, searchLedgers } from '../ledger/ledgerLists';
-import { catalogueList, deductionItemList, employeeChoiceList, incomeItemList, loadSessionLookups, positionList, statusList } from './lists';
-import { loadPersonnel, personnelState, selectedEmployee } from './personnel/personnelStore';
+import { resetDataDialog } from '../bulk/dialogState';
+import { resetExportLists } from '../documents/exportLists';
+import { resetShownDocuments } from '../documents/shownDocuments';
+import { resetCatalogueSelection, selectedItemKey, selectListedItem } from '../ledger/catalogueStore';
+import { deductionLedger, incomeLedger, itemLedger, resetLedgers, searchLedgers } from '../ledger/ledgerLists';
+import {
+  catalogueList,
+  deductionItemList,
+  employeeChoiceList,
+  incomeItemList,
+  loadSessionLookups,
+  positionList,
+  resetLists,
+  statusList,
+} from '../workspace/lists';
+import { loadPersonnel, personnelState, resetPersonnel, selectedEmployee } from '../workspace/personnel/personnelStore';
+
+/**
+ * The page's stores outlive the main window; a new session must find nothing of the one before
+ * (its personnel filter, an open record, the selections, lists and documents).
+ */
+export function forgetEarlierSession() {
+  resetPersonnel();
+  resetCatalogueSelection();
+  resetLists();
+  resetLedgers();
+  resetExportLists();
+  resetShownDocuments();
+  resetDataDialog();
+}
 
 async function loadCatalogue() {
   await catalogueList.load();

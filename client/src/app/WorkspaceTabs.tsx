@@ -1,7 +1,8 @@
 import { Tabs } from 'antd';
 import type { ReactNode } from 'react';
 import { tabItems } from '../ui/tabs';
-import { keysOf, sheets, tabSetTestIds, type FrontTabs, type TabKey, type TabSet } from './tabs';
+import { keysOf, sheets, tabSetTestIds, type FrontTabs, type TabKey, type TabSet } from '../workspace/tabs';
+import './mainWindow.css';
 
 interface WorkspaceTabsProps {
   set: TabSet;

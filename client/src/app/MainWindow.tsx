@@ -12,16 +12,16 @@ import { PerItemTab } from '../ledger/PerItemTab';
 import { PerPersonTab } from '../ledger/PerPersonTab';
 import { PayslipTab } from '../documents/PayslipTab';
 import { SummaryTab } from '../documents/SummaryTab';
-import { MonthSelector } from './MonthSelector';
-import { PersonnelDetail } from './personnel/PersonnelDetail';
-import { PersonnelListPane } from './personnel/PersonnelListPane';
-import { setSessionGroup } from './personnel/personnelStore';
-import { readStartLists, searchLists } from './startUp';
+import { MonthSelector } from '../workspace/MonthSelector';
+import { PersonnelDetail } from '../workspace/personnel/PersonnelDetail';
+import { PersonnelListPane } from '../workspace/personnel/PersonnelListPane';
+import { setSessionGroup } from '../workspace/personnel/personnelStore';
+import { sheets, startTabs, type TabKey } from '../workspace/tabs';
+import { WorkspaceContext } from '../workspace/WorkspaceContext';
+import { readListsAgain, readStartLists, searchLists } from './startUp';
 import { clearsYearPicker, frontAfterUserChoice } from './tabCoupling';
-import { sheets, startTabs, type TabKey } from './tabs';
-import { WorkspaceContext } from './WorkspaceContext';
 import { WorkspaceTabs } from './WorkspaceTabs';
-import './workspace.css';
+import './mainWindow.css';
 
 export function MainWindow() {
   const [info, setInfo] = useState<WorkspaceInfo | null>(null);
@@ -101,7 +101,7 @@ function Workspace({ info }: { info: WorkspaceInfo }) {
           {info.credit}
         </div>
       </WindowFrame>
-      <DataDialogHost />
+      <DataDialogHost onDataChanged={readListsAgain} />
     </WorkspaceContext.Provider>
   );
 }

@@ -1,4 +1,4 @@
-import { sheets, type FrontTabs, type TabKey } from './tabs';
+import { sheets, type FrontTabs, type TabKey } from '../workspace/tabs';
 
 // When the user brings a tab to front, the tabs showing the master list it
 // depends on come to front with it. Tabs brought forward this way couple

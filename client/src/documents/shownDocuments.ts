@@ -1,0 +1,10 @@
+import { clearDocument, createDocumentSlot } from './DocumentFrame';
+
+// The documents the tabs show; they outlive the tabs' visits, not the session.
+export const payslipDocument = createDocumentSlot();
+export const summaryDocument = createDocumentSlot();
+
+export function resetShownDocuments() {
+  clearDocument(payslipDocument);
+  clearDocument(summaryDocument);
+}
