@@ -4,16 +4,10 @@
 #include <cctype>
 
 #include "admin/embedded_schema.h"
+#include "db/text.h"
 
 namespace admin {
 namespace {
-
-std::string_view trim(std::string_view text) {
-    auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    return text;
-}
 
 std::string lowered(std::string_view text) {
     std::string result(text);
@@ -55,7 +49,7 @@ std::vector<std::string> splitStatements(std::string_view sql) {
     std::string current;
     while (!sql.empty()) {
         size_t end = sql.find('\n');
-        std::string_view line = trim(sql.substr(0, end));
+        std::string_view line = db::trimmed(sql.substr(0, end));
         sql.remove_prefix(end == std::string_view::npos ? sql.size() : end + 1);
         if (line.empty() || line.starts_with("--")) continue;
         if (!current.empty()) current += '\n';
@@ -66,7 +60,7 @@ std::vector<std::string> splitStatements(std::string_view sql) {
             current.clear();
         }
     }
-    if (!trim(current).empty()) statements.push_back(std::move(current));
+    if (!db::trimmed(current).empty()) statements.push_back(std::move(current));
     return statements;
 }
 

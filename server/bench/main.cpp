@@ -189,7 +189,8 @@ void paymentFigures(const Options& options, bench::ApiClient& api, bench::BareDa
     // is taken out again.
     const std::string open = currentMonthKey();
     const auto incomeItem = bare.firstRow(
-        "SELECT lcode FROM datalist WHERE CAST(lcode AS INTEGER) - 100 < 100 ORDER BY lcode");
+        "SELECT lcode FROM datalist WHERE " +
+        ledger::kindCondition(ledger::PaymentKind::Income, "lcode") + " ORDER BY lcode");
     const nlohmann::json body{
         {"kind", "income"},
         {"id", nullptr},

@@ -4,6 +4,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "db/text.h"
 #include "workspace/personnel_columns.h"
 #include "workspace/personnel_export.h"
 
@@ -35,7 +36,7 @@ struct SheetColumn {
 // and department names) are the lists' reading of the codes, not something an import sets.
 const workspace::PersonnelColumn* columnTitled(const std::string& title) {
     for (const auto& exported : workspace::personnelExportColumns())
-        if (workspace::trimmedValue(exported.title) == title)
+        if (db::trimmed(exported.title) == title)
             return workspace::typedPersonnelColumn(exported.field);
     return workspace::typedPersonnelColumn(title);
 }
@@ -47,7 +48,7 @@ std::pair<size_t, std::vector<SheetColumn>> headerOf(const std::vector<SheetRow>
         std::vector<SheetColumn> columns;
         std::set<std::string> taken;
         for (size_t c = 0; c < sheet[r].cells.size(); ++c) {
-            std::string title = workspace::trimmedValue(sheet[r].cells[c]);
+            std::string title(db::trimmed(sheet[r].cells[c]));
             const workspace::PersonnelColumn* column = columnTitled(title);
             if (column && taken.insert(column->field).second) columns.push_back({c, column, title});
         }
@@ -110,7 +111,7 @@ class Planner {
         std::vector<std::pair<const SheetColumn*, std::string>> values;
         for (const SheetColumn& column : columns) {
             std::string value = column.index < sheetRow.cells.size()
-                                    ? workspace::trimmedValue(sheetRow.cells[column.index])
+                                    ? std::string(db::trimmed(sheetRow.cells[column.index]))
                                     : std::string();
             if (std::string_view(column.column->field) == "code") row.code = given(value);
             if (std::string_view(column.column->field) == "name") row.name = given(value);
@@ -247,7 +248,7 @@ ImportPlan planPersonnelImport(db::Connection& connection, const std::string& gr
         bool empty = true;
         for (const auto& column : columns)
             if (column.index < sheet[r].cells.size() &&
-                !workspace::trimmedValue(sheet[r].cells[column.index]).empty())
+                !db::trimmed(sheet[r].cells[column.index]).empty())
                 empty = false;
         if (!empty) plan.rows.push_back(planner.plan(sheet[r], columns));
     }

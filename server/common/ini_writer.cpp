@@ -3,20 +3,13 @@
 #include <stdexcept>
 
 #include "common/utf8.h"
+#include "db/text.h"
 
 namespace common {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kBlanks = " \t";
-
-bool sameName(std::string_view a, std::string_view b) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i])) return false;
-    return true;
-}
 
 std::string_view trimmed(std::string_view text) {
     size_t first = text.find_first_not_of(kBlanks);
@@ -79,7 +72,8 @@ IniValues checkedValues(const IniValues& values) {
     for (const auto& [key, value] : values) {
         if (!isKeyName(key)) throw std::invalid_argument("Invalid settings key: " + key);
         if (!isOneLineValue(value)) throw std::invalid_argument("Invalid value for " + key);
-        std::erase_if(wanted, [&](const auto& item) { return sameName(item.first, key); });
+        std::erase_if(wanted,
+                      [&](const auto& item) { return db::equalsIgnoreCase(item.first, key); });
         wanted.emplace_back(key, value);
     }
     return wanted;
@@ -118,12 +112,12 @@ std::string withIniValues(std::string_view text, std::string_view section,
         Line line = parse(content);
         std::string changed;
         if (line.kind == Line::Section) {
-            inSection = sameName(line.name, section);
+            inSection = db::equalsIgnoreCase(line.name, section);
             inFirstSection = inSection && !sectionSeen;
             sectionSeen = sectionSeen || inSection;
         } else if (line.kind == Line::Key && inSection) {
             for (size_t i = 0; i < wanted.size(); ++i) {
-                if (!sameName(line.name, wanted[i].first)) continue;
+                if (!db::equalsIgnoreCase(line.name, wanted[i].first)) continue;
                 found[i] = true;
                 changed = std::string(content.substr(0, line.valueStart)) + wanted[i].second;
             }

@@ -1,6 +1,7 @@
 #include "common/settings_file.h"
 
 #include "common/atomic_file.h"
+#include "db/text.h"
 
 // Debian builds the library against ICU; the header must agree.
 #define SI_CONVERT_ICU
@@ -16,19 +17,10 @@ namespace {
 
 const char* kSection = "SECURITY";
 
-std::string trimmed(std::string text) {
-    const char* blanks = " \t\r\n";
-    text.erase(0, text.find_first_not_of(blanks));
-    text.erase(text.find_last_not_of(blanks) + 1);
-    return text;
-}
-
 db::Engine engineNamed(const std::string& name) {
-    auto lower = name;
-    for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (lower.empty() || lower == "sql server") return db::Engine::SqlServer;
-    if (lower == "postgresql") return db::Engine::PostgreSQL;
-    if (lower == "sqlite") return db::Engine::SQLite;
+    if (name.empty() || db::equalsIgnoreCase(name, "sql server")) return db::Engine::SqlServer;
+    if (db::equalsIgnoreCase(name, "postgresql")) return db::Engine::PostgreSQL;
+    if (db::equalsIgnoreCase(name, "sqlite")) return db::Engine::SQLite;
     throw db::Error("Unknown DB_DRIVER: " + name);
 }
 
@@ -49,7 +41,7 @@ SettingsFile::SettingsFile(SettingsFile&&) noexcept = default;
 std::optional<std::string> SettingsFile::get(const std::string& key) const {
     const char* value = ini_->GetValue(kSection, key.c_str(), nullptr);
     if (!value) return std::nullopt;
-    return trimmed(value);
+    return std::string(db::trimmed(value));
 }
 
 void SettingsFile::update(const IniValues& values) {

@@ -1,7 +1,7 @@
 #include "db/columns.h"
 
 #include "db/errors.h"
-#include "db/named_params.h"
+#include "db/text.h"
 
 namespace db {
 

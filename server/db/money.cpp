@@ -3,6 +3,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "db/text.h"
+
 namespace db {
 namespace {
 
@@ -10,12 +12,6 @@ constexpr uint64_t kMaxUnits = std::numeric_limits<int64_t>::max();
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
-}
-
-std::string_view trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
 [[noreturn]] void invalid(std::string_view text) {
@@ -86,9 +82,27 @@ Money Money::parseAmount(std::string_view text) {
 }
 
 std::optional<Money> Money::fromWhole(int64_t whole) {
-    if (whole > kMaxAmountUnits / kScale || whole < -(kMaxAmountUnits / kScale))
-        return std::nullopt;
-    return Money(whole * kScale);
+    const auto amount = fromInteger(whole);
+    if (!amount || !amount->isAmount()) return std::nullopt;
+    return amount;
+}
+
+std::optional<Money> Money::fromInteger(int64_t whole) {
+    int64_t units = 0;
+    if (__builtin_mul_overflow(whole, kScale, &units)) return std::nullopt;
+    return Money(units);
+}
+
+std::optional<Money> Money::plus(Money o) const {
+    int64_t units = 0;
+    if (__builtin_add_overflow(units_, o.units_, &units)) return std::nullopt;
+    return Money(units);
+}
+
+std::optional<Money> Money::minus(Money o) const {
+    int64_t units = 0;
+    if (__builtin_sub_overflow(units_, o.units_, &units)) return std::nullopt;
+    return Money(units);
 }
 
 std::string Money::toDecimal() const {

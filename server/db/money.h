@@ -25,8 +25,12 @@ class Money {
     // An amount as a user gives it: within the range and with at most four decimals (further
     // zeros aside), so that it is stored exactly as accepted. Throws std::invalid_argument.
     static Money parseAmount(std::string_view text);
-    // A whole number of baht as an amount; nullopt beyond the range.
+    // A whole number of baht as a user may give it; nullopt beyond the range of amounts.
     static std::optional<Money> fromWhole(int64_t whole);
+    // A whole number of baht as a database or a sum gives it, over the full range the type
+    // holds; nullopt only where its ten-thousandths do not fit in 64 bits. Never for input from
+    // outside: that is fromWhole's.
+    static std::optional<Money> fromInteger(int64_t whole);
     constexpr bool isAmount() const {
         return units_ >= -kMaxAmountUnits && units_ <= kMaxAmountUnits;
     }
@@ -36,6 +40,10 @@ class Money {
     std::string toDecimal() const;
     // Shortest plain decimal, e.g. "1234.5", "12" (for JSON and spreadsheets).
     std::string toString() const;
+
+    // Sums that may run beyond the type, as totals over many rows: nullopt instead of overflow.
+    std::optional<Money> plus(Money o) const;
+    std::optional<Money> minus(Money o) const;
 
     constexpr Money operator+(Money o) const { return Money(units_ + o.units_); }
     constexpr Money operator-(Money o) const { return Money(units_ - o.units_); }

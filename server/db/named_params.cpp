@@ -1,6 +1,7 @@
 #include "db/named_params.h"
 
 #include "db/errors.h"
+#include "db/text.h"
 
 namespace db {
 namespace {
@@ -11,10 +12,6 @@ bool isNameStart(char c) {
 
 bool isNameChar(char c) {
     return isNameStart(c) || (c >= '0' && c <= '9');
-}
-
-char lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 // Where the quoted text or comment starting at `at` ends (one past its last character).
@@ -44,14 +41,6 @@ const Value* valueNamed(const std::pair<std::string, Value>& param, std::string_
 }
 
 }  // namespace
-
-bool equalsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
 
 PositionalSql toPositional(std::string_view sql) {
     PositionalSql out;

@@ -21,7 +21,4 @@ PositionalSql toPositional(std::string_view sql);
 std::vector<const Value*> orderedValues(const std::vector<std::string>& names,
                                         const Params& params);
 
-// ASCII case-insensitive equality, as used for parameter and column names.
-bool equalsIgnoreCase(std::string_view a, std::string_view b);
-
 }  // namespace db

@@ -1,7 +1,7 @@
 #include "db/result_set.h"
 
 #include "db/errors.h"
-#include "db/named_params.h"
+#include "db/text.h"
 
 namespace db {
 

@@ -4,16 +4,10 @@
 
 #include "db/columns.h"
 #include "db/errors.h"
-#include "db/named_params.h"
+#include "db/text.h"
 
 namespace db {
 namespace {
-
-std::string_view trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
 
 // At most `limit` bytes of UTF-8 text, cut between characters.
 std::string_view excerpt(std::string_view text, size_t limit = 40) {
@@ -171,8 +165,7 @@ Money Row::money(size_t column) const {
     if (const auto* m = std::get_if<Money>(&v)) return *m;
     if (const auto* i = std::get_if<int64_t>(&v)) {
         // An integer is a whole amount on every engine.
-        int64_t units = 0;
-        if (!__builtin_mul_overflow(*i, Money::kScale, &units)) return Money::fromUnits(units);
+        if (auto m = Money::fromInteger(*i)) return *m;
     }
     if (const auto* s = std::get_if<std::string>(&v)) {
         if (auto m = parseMoney(*s)) return *m;

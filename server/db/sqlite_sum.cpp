@@ -62,12 +62,12 @@ void value(sqlite3_context* context) {
         if (sum->overflow) return sqlite3_result_error(context, "integer overflow", -1);
         return sqlite3_result_int64(context, sum->whole);
     }
-    int64_t units = 0;
-    if (sum->overflow || __builtin_mul_overflow(sum->whole, Money::kScale, &units) ||
-        __builtin_add_overflow(units, sum->units, &units)) {
+    const auto whole = Money::fromInteger(sum->whole);
+    const auto total = whole ? whole->plus(Money::fromUnits(sum->units)) : std::nullopt;
+    if (sum->overflow || !total) {
         return sqlite3_result_error(context, "SUM beyond the range of amounts", -1);
     }
-    sqlite3_result_double(context, moneyToReal(Money::fromUnits(units)));
+    sqlite3_result_double(context, moneyToReal(*total));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "app/item_kind.h"
+
 namespace documents {
 namespace {
 
@@ -29,11 +31,6 @@ const std::map<std::string, std::string>& itemTitles() {
     };
     return titles;
 }
-
-// The totals' conditions, as the payment screens tell income from deductions (text codes
-// compared as numbers); code 200 is in neither.
-const char* kIncome = "CAST(P.lcode AS INTEGER) < 200";
-const char* kDeduction = "CAST(P.lcode AS INTEGER) > 200";
 
 std::string sumWhere(const std::string& condition) {
     return "SUM(CASE WHEN " + condition + " THEN P.money END)";
@@ -89,8 +86,10 @@ std::string monthlyPivotStatement(const db::Dialect& dialect) {
     for (const std::string& code : pivotItemCodes())
         sql += ", " + sumWhere("P.lcode = '" + code + "'") + " AS " +
                (brackets ? "[" + code + "]" : "\"" + code + "\"");
-    const std::string income = sumWhere(kIncome);
-    const std::string deduction = sumWhere(kDeduction);
+    // The totals tell income from deductions as the payment screens do.
+    const std::string income = sumWhere(app::kindCondition(app::PaymentKind::Income, "P.lcode"));
+    const std::string deduction =
+        sumWhere(app::kindCondition(app::PaymentKind::Deduction, "P.lcode"));
     // 0.0, not 0: an employee with neither kind still gets an amount, never a whole number.
     sql += ", " + income + " AS totalincome, " + deduction + " AS totaloutcome, COALESCE(" +
            income + ", 0.0) - COALESCE(" + deduction + ", 0.0) AS totals";

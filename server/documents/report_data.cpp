@@ -3,8 +3,8 @@
 #include <map>
 #include <set>
 
+#include "app/item_kind.h"
 #include "documents/monthly_pivot.h"
-#include "ledger/payment_rules.h"
 #include "workspace/personnel_list.h"
 
 namespace documents {
@@ -27,8 +27,8 @@ const std::vector<std::string> kSummaryFields = {
     "salary", "positionid", "banknumber", "idcard",   "dept",    "groupdata", "status",
     "types",  "icare",      "sortby",     "password", "DEPNAME", "lname",     "lsname"};
 
-ledger::PaymentKind kindOf(bool income) {
-    return income ? ledger::PaymentKind::Income : ledger::PaymentKind::Deduction;
+app::PaymentKind kindOf(bool income) {
+    return income ? app::PaymentKind::Income : app::PaymentKind::Deduction;
 }
 
 std::vector<db::Row> rowsOf(db::Connection& connection, const std::string& sql,
@@ -52,7 +52,7 @@ std::string payslipPaymentsStatement(bool income) {
            "FROM payment P JOIN employees E ON P.code = E.code "
            "LEFT JOIN datalist L ON P.lcode = L.lcode "
            "WHERE E.groupdata = :groupdata AND P.montid = :montid AND " +
-           ledger::kindCondition(kindOf(income), "P.lcode") + " ORDER BY P.code, P.lcode, P.id";
+           app::kindCondition(kindOf(income), "P.lcode") + " ORDER BY P.code, P.lcode, P.id";
 }
 
 std::string summaryPaymentsStatement(bool income) {
@@ -65,7 +65,7 @@ std::string summaryPaymentsStatement(bool income) {
            "LEFT JOIN mdep D ON E.dept = D.DEPCODE "
            "INNER JOIN datalist L ON P.lcode = L.lcode "
            "WHERE " +
-           ledger::kindCondition(kindOf(income), "P.lcode") +
+           app::kindCondition(kindOf(income), "P.lcode") +
            " AND E.groupdata = :groupdata AND P.montid = :montid ORDER BY E.code, P.lcode, P.id";
 }
 

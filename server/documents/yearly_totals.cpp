@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "app/calendar.h"
+#include "db/text.h"
 
 namespace documents {
 
@@ -15,9 +16,8 @@ const std::vector<std::string>& yearlyTotalsFields() {
 }
 
 std::optional<std::string> yearPrefix(const std::string& year) {
-    const auto first = year.find_first_not_of(' ');
-    if (first == std::string::npos) return std::nullopt;
-    const std::string digits = year.substr(first, year.find_last_not_of(' ') + 1 - first);
+    const std::string digits(db::trimmed(year));
+    if (digits.empty()) return std::nullopt;
     if (digits.size() != 4 ||
         !std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); }))
         throw std::invalid_argument("not a year: " + year);

@@ -1,5 +1,6 @@
 #include "ledger/catalogue_list.h"
 
+#include "app/item_kind.h"
 #include "web/row_json.h"
 
 namespace ledger {
@@ -22,11 +23,10 @@ nlohmann::json rowsOf(const db::ResultSet& result) {
 nlohmann::json catalogueRows(db::Connection& connection, ItemKind kind) {
     std::string sql = kSelect;
     if (kind == ItemKind::Income)
-        sql += " WHERE CAST(lcode AS INTEGER) - 100 < 100 ORDER BY lcode";
+        sql += " WHERE " + app::kindCondition(app::PaymentKind::Income, "lcode");
     else if (kind == ItemKind::Deductions)
-        sql += " WHERE CAST(lcode AS INTEGER) - 100 > 100 ORDER BY lcode";
-    else
-        sql += " ORDER BY lcode";
+        sql += " WHERE " + app::kindCondition(app::PaymentKind::Deduction, "lcode");
+    sql += " ORDER BY lcode";
     return {{"rows", rowsOf(connection.query(sql))}};
 }
 

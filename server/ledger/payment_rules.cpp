@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "web/trimmed.h"
+#include "db/text.h"
 
 namespace ledger {
 namespace {
@@ -38,7 +38,7 @@ void readMoney(const nlohmann::json& values, PaymentValues& out) {
     // A JSON fraction has passed through binary floating point: never an amount.
     if (!it->is_string()) throw web::InvalidField("money");
     const std::string text = it->get<std::string>();
-    const std::string_view content = web::trimmed(text);
+    const std::string_view content = db::trimmed(text);
     if (content.empty()) return;
     try {
         out.money = db::Money::parseAmount(content);
@@ -56,11 +56,6 @@ PaymentKind kindField(const web::Call& call) {
     throw web::InvalidField("kind");
 }
 
-std::string kindCondition(PaymentKind kind, const std::string& column) {
-    return "CAST(" + column + " AS INTEGER) - 100 " + (kind == PaymentKind::Income ? "<" : ">") +
-           " 100";
-}
-
 app::MonthKey currentMonthKey(const web::Call& call) {
     return app::MonthKey::fromDate(call.server.now());
 }
@@ -73,9 +68,9 @@ PaymentValues paymentValues(const web::Call& call) {
     const nlohmann::json& values = valuesOf(call);
     PaymentValues out;
     const std::string month = textOf(values, "montid");
-    if (!web::trimmed(month).empty()) {
+    if (!db::trimmed(month).empty()) {
         try {
-            out.montid = app::MonthKey::parse(web::trimmed(month));
+            out.montid = app::MonthKey::parse(db::trimmed(month));
         } catch (const std::invalid_argument&) {
             throw web::InvalidField("montid");
         }

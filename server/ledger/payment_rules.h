@@ -5,20 +5,18 @@
 #include <optional>
 #include <string>
 
+#include "app/item_kind.h"
 #include "app/month_key.h"
 #include "db/money.h"
 #include "web/call.h"
 
 namespace ledger {
 
-// The two halves of the item catalogue: income items (CAST(lcode AS INTEGER) - 100 < 100) and
-// deductions (> 100). Code 200 is in neither.
-enum class PaymentKind { Income, Deduction };
+using app::kindCondition;
+using app::PaymentKind;
 
 // The call's "kind": "income" or "deduction"; anything else is refused as an invalid field.
 PaymentKind kindField(const web::Call& call);
-// The condition that keeps item codes of the kind, on the given column.
-std::string kindCondition(PaymentKind kind, const std::string& column);
 
 // The month key of the server's date: rows of earlier months are closed.
 app::MonthKey currentMonthKey(const web::Call& call);

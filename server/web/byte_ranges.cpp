@@ -3,7 +3,7 @@
 #include <charconv>
 #include <optional>
 
-#include "web/trimmed.h"
+#include "db/text.h"
 
 namespace web {
 namespace {
@@ -31,14 +31,14 @@ bool startsWithBytesUnit(std::string_view header) {
 
 RangeChoice chooseRange(std::string_view header, uint64_t size) {
     const RangeChoice whole;
-    header = trimmed(header);
+    header = db::trimmed(header);
     if (!startsWithBytesUnit(header)) return whole;
-    std::string_view spec = trimmed(header.substr(6));
+    std::string_view spec = db::trimmed(header.substr(6));
     if (spec.find(',') != std::string_view::npos) return whole;
     size_t dash = spec.find('-');
     if (dash == std::string_view::npos) return whole;
-    std::string_view firstText = trimmed(spec.substr(0, dash));
-    std::string_view lastText = trimmed(spec.substr(dash + 1));
+    std::string_view firstText = db::trimmed(spec.substr(0, dash));
+    std::string_view lastText = db::trimmed(spec.substr(dash + 1));
     const RangeChoice unsatisfiable{RangeChoice::Kind::Unsatisfiable};
 
     if (firstText.empty()) {  // "-n": the last n bytes

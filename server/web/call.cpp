@@ -3,7 +3,7 @@
 #include <charconv>
 #include <limits>
 
-#include "web/trimmed.h"
+#include "db/text.h"
 
 namespace web {
 
@@ -22,7 +22,7 @@ std::string Call::text(std::string_view name) const {
 // The text of a field for the typed readers: nullopt when missing or blank.
 std::optional<std::string> Call::blankOrText(std::string_view name) const {
     std::string value = text(name);
-    std::string_view content = trimmed(value);
+    std::string_view content = db::trimmed(value);
     if (content.empty()) return std::nullopt;
     return std::string(content);
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "db/text.h"
+
 namespace web {
 namespace {
 
@@ -13,12 +15,6 @@ std::string lowered(std::string_view text) {
     return out;
 }
 
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
-
 struct Parameter {
     std::string name;  // lower case
     std::string value;
@@ -27,14 +23,14 @@ struct Parameter {
 // `type; a=b; c="d \"e\""` -> the type and its parameters, quoted values unescaped.
 std::string headerParameters(std::string_view header, std::vector<Parameter>& parameters) {
     size_t semicolon = header.find(';');
-    std::string type = lowered(trimmed(header.substr(0, semicolon)));
+    std::string type = lowered(db::trimmed(header.substr(0, semicolon)));
     size_t pos = semicolon;
     while (pos != std::string_view::npos && pos < header.size()) {
         ++pos;  // past ';'
         while (pos < header.size() && (header[pos] == ' ' || header[pos] == '\t')) ++pos;
         size_t equals = header.find('=', pos);
         if (equals == std::string_view::npos) break;
-        Parameter parameter{lowered(trimmed(header.substr(pos, equals - pos))), {}};
+        Parameter parameter{lowered(db::trimmed(header.substr(pos, equals - pos))), {}};
         pos = equals + 1;
         if (pos < header.size() && header[pos] == '"') {
             for (++pos; pos < header.size() && header[pos] != '"'; ++pos) {
@@ -46,7 +42,7 @@ std::string headerParameters(std::string_view header, std::vector<Parameter>& pa
         } else {
             size_t end = header.find(';', pos);
             parameter.value = std::string(
-                trimmed(header.substr(pos, end == std::string_view::npos ? end : end - pos)));
+                db::trimmed(header.substr(pos, end == std::string_view::npos ? end : end - pos)));
             pos = end;
         }
         parameters.push_back(std::move(parameter));
@@ -80,8 +76,8 @@ FormPart partOf(std::string_view part) {
         head = end == std::string_view::npos ? std::string_view() : head.substr(end + 2);
         size_t colon = line.find(':');
         if (colon == std::string_view::npos) throw MalformedForm("Form part head without a colon");
-        std::string name = lowered(trimmed(line.substr(0, colon)));
-        std::string_view value = trimmed(line.substr(colon + 1));
+        std::string name = lowered(db::trimmed(line.substr(0, colon)));
+        std::string_view value = db::trimmed(line.substr(colon + 1));
         if (name == "content-disposition") {
             std::vector<Parameter> parameters;
             if (headerParameters(value, parameters) != "form-data")

@@ -6,10 +6,10 @@
 
 #include <cstdio>
 
+#include "db/text.h"
 #include "web/byte_ranges.h"
 #include "web/http_date.h"
 #include "web/mime_types.h"
-#include "web/trimmed.h"
 
 namespace web {
 namespace {
@@ -21,7 +21,7 @@ bool tagListMatches(std::string_view list, std::string_view tag) {
     while (start <= list.size()) {
         size_t end = list.find(',', start);
         if (end == std::string_view::npos) end = list.size();
-        std::string_view item = trimmed(list.substr(start, end - start));
+        std::string_view item = db::trimmed(list.substr(start, end - start));
         if (item == "*" || (!item.empty() && opaque(item) == opaque(tag))) return true;
         start = end + 1;
     }
@@ -50,7 +50,7 @@ RangeChoice rangeOf(const Request& request, const Validators& validators, uint64
     // If-Range: the range only if the browser's part is of this very file.
     auto ifRange = request.message.find(http::field::if_range);
     if (ifRange != request.message.end()) {
-        std::string_view value = trimmed(ifRange->value());
+        std::string_view value = db::trimmed(ifRange->value());
         bool current =
             value.starts_with("\"") ? value == validators.etag : value == validators.lastModified;
         if (!current) return {};

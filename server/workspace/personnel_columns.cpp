@@ -1,8 +1,7 @@
 #include "workspace/personnel_columns.h"
 
-#include <strings.h>
-
 #include "common/utf8.h"
+#include "db/text.h"
 
 namespace workspace {
 
@@ -16,17 +15,8 @@ const std::vector<PersonnelColumn>& typedPersonnelColumns() {
 
 const PersonnelColumn* typedPersonnelColumn(std::string_view field) {
     for (const auto& column : typedPersonnelColumns())
-        if (field.size() == std::string_view(column.field).size() &&
-            strncasecmp(field.data(), column.field, field.size()) == 0)
-            return &column;
+        if (db::equalsIgnoreCase(field, column.field)) return &column;
     return nullptr;
-}
-
-std::string trimmedValue(std::string_view text) {
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    return std::string(text);
 }
 
 size_t characterCount(std::string_view text) {

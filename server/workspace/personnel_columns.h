@@ -3,7 +3,6 @@
 // the personnel screens and the import learn how long a value may be.
 #include <cstddef>
 #include <optional>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,9 +19,6 @@ const std::vector<PersonnelColumn>& typedPersonnelColumns();
 
 // The column of that name, matched without regard to ASCII case.
 const PersonnelColumn* typedPersonnelColumn(std::string_view field);
-
-// The text without the blanks, tabs and line breaks around it.
-std::string trimmedValue(std::string_view text);
 
 // The number of characters (code points) of UTF-8 text; a byte that starts no valid sequence
 // counts as one.

@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "db/text.h"
+
 namespace workspace {
 namespace {
 
@@ -16,13 +18,6 @@ constexpr std::array<std::pair<const char*, const char*>, 7> kColumns{{
     {"DEPNAME", "D.DEPNAME"},
     {"idcard", "E.idcard"},
 }};
-
-std::string trimmedBlanks(const std::string& text) {
-    const char* blanks = " \t\r\n";
-    size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
 
 }  // namespace
 
@@ -45,7 +40,7 @@ PersonnelFilter personnelFilter(const std::string& field, const std::string& val
     for (const auto& [name, sql] : kColumns)
         if (field == name) column = sql;
     if (!column) throw web::InvalidField("filterField");
-    std::string content = trimmedBlanks(value);
+    const std::string content(db::trimmed(value));
     std::string col = column;
     // A value of blanks only asks for the rows that have something in the column.
     if (content.empty()) return {col + " IS NOT NULL AND " + col + " <> ''", {}};

@@ -1,38 +1,25 @@
 #include "documents/report/expression.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <stdexcept>
 
+#include "db/text.h"
 #include "documents/report/format.h"
 
 namespace documents::report {
 namespace {
 
-std::string_view trim(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-bool equalsNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 // `<dataSet."field">`, `dataSet."field"` or `dataSet.field`; false when it is none of them.
 bool parseField(std::string_view text, std::string& dataSet, std::string& field) {
-    text = trim(text);
+    text = db::trimmed(text);
     if (text.size() >= 2 && text.front() == '<' && text.back() == '>') {
-        text = trim(text.substr(1, text.size() - 2));
+        text = db::trimmed(text.substr(1, text.size() - 2));
     }
     const auto dot = text.find('.');
     if (dot == std::string_view::npos || dot == 0) return false;
-    const std::string_view set = trim(text.substr(0, dot));
-    std::string_view name = trim(text.substr(dot + 1));
+    const std::string_view set = db::trimmed(text.substr(0, dot));
+    std::string_view name = db::trimmed(text.substr(dot + 1));
     if (name.size() >= 2 && name.front() == '"' && name.back() == '"') {
         name = name.substr(1, name.size() - 2);
     } else if (name.find_first_of("\" ") != std::string_view::npos) {
@@ -59,7 +46,7 @@ std::optional<Expression> parseTerms(std::string_view text) {
     bool quoted = false, negative = false;
     size_t start = 0;
     auto add = [&](size_t end) {
-        const std::string_view part = trim(text.substr(start, end - start));
+        const std::string_view part = db::trimmed(text.substr(start, end - start));
         if (part.empty()) return false;
         Expression term = parseSingle(part);
         if (term.kind == Expression::Kind::Variable) {
@@ -95,26 +82,26 @@ std::optional<Expression> parseTerms(std::string_view text) {
 }
 
 Expression parseExpression(std::string_view inner) {
-    if (auto terms = parseTerms(trim(inner))) return std::move(*terms);
+    if (auto terms = parseTerms(db::trimmed(inner))) return std::move(*terms);
     return parseSingle(inner);
 }
 
 Expression parseSingle(std::string_view inner) {
-    const std::string_view text = trim(inner);
+    const std::string_view text = db::trimmed(inner);
     Expression result;
-    if (equalsNoCase(text, "Page#")) {
+    if (db::equalsIgnoreCase(text, "Page#")) {
         result.kind = Expression::Kind::Page;
-    } else if (equalsNoCase(text, "TotalPages#")) {
+    } else if (db::equalsIgnoreCase(text, "TotalPages#")) {
         result.kind = Expression::Kind::TotalPages;
-    } else if (equalsNoCase(text, "Line#")) {
+    } else if (db::equalsIgnoreCase(text, "Line#")) {
         result.kind = Expression::Kind::Line;
-    } else if (equalsNoCase(text, "Date")) {
+    } else if (db::equalsIgnoreCase(text, "Date")) {
         result.kind = Expression::Kind::Date;
-    } else if (equalsNoCase(text, "Time")) {
+    } else if (db::equalsIgnoreCase(text, "Time")) {
         result.kind = Expression::Kind::Time;
-    } else if (text.size() > 4 && equalsNoCase(text.substr(0, 3), "SUM") &&
-               trim(text.substr(3)).starts_with('(') && text.back() == ')') {
-        std::string_view args = trim(text.substr(3));
+    } else if (text.size() > 4 && db::equalsIgnoreCase(text.substr(0, 3), "SUM") &&
+               db::trimmed(text.substr(3)).starts_with('(') && text.back() == ')') {
+        std::string_view args = db::trimmed(text.substr(3));
         args = args.substr(1, args.size() - 2);
         // The field's name may hold a comma only inside its quotes.
         size_t comma = std::string_view::npos;
@@ -126,8 +113,9 @@ Expression parseSingle(std::string_view inner) {
                 break;
             }
         }
-        const std::string_view band =
-            comma == std::string_view::npos ? std::string_view{} : trim(args.substr(comma + 1));
+        const std::string_view band = comma == std::string_view::npos
+                                          ? std::string_view{}
+                                          : db::trimmed(args.substr(comma + 1));
         if (parseField(args.substr(0, comma), result.dataSet, result.field) &&
             band.find_first_of(",\"<>() ") == std::string_view::npos) {
             result.kind = Expression::Kind::Sum;
@@ -141,7 +129,7 @@ Expression parseSingle(std::string_view inner) {
     } else {
         std::string_view name = text;
         if (name.size() >= 2 && name.front() == '<' && name.back() == '>') {
-            name = trim(name.substr(1, name.size() - 2));
+            name = db::trimmed(name.substr(1, name.size() - 2));
         }
         result.name = name;
     }
@@ -209,13 +197,13 @@ db::Value evaluate(const Expression& expression, const Scope& scope) {
         case Expression::Kind::Number:
             return expression.number;
         case Expression::Kind::Terms: {
-            db::Money total;
+            std::optional<db::Money> total = db::Money{};
             for (const auto& [negative, term] : expression.terms) {
                 const auto amount = asAmount(evaluate(term, scope));
-                if (!amount) continue;  // null counts as nothing, as in a SUM
-                total += negative ? db::Money{} - *amount : *amount;
+                if (!amount || !total) continue;  // null counts as nothing, as in a SUM
+                total = negative ? total->minus(*amount) : total->plus(*amount);
             }
-            return total;
+            return asValue(total);
         }
     }
     return {};

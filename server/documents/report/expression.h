@@ -55,7 +55,8 @@ class Scope {
     virtual int totalPages() const = 0;
     virtual int line() const = 0;
     virtual db::DateTime now() const = 0;
-    // Null when the band is unknown; otherwise the exact sum of the field's numbers.
+    // Null when the band is unknown or the sum runs beyond the type; otherwise the exact sum of
+    // the field's numbers.
     virtual db::Value sum(const std::string& dataSet, const std::string& field,
                           const std::string& band) const = 0;
 };

@@ -2,12 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <climits>
 #include <cstdio>
 #include <optional>
 #include <stdexcept>
-
-#include "documents/report/model.h"
 
 namespace documents::report {
 namespace {
@@ -158,12 +155,7 @@ std::string formatDate(const db::DateTime& value, const std::string& formatStr) 
 
 std::optional<db::Money> asAmount(const db::Value& value) {
     if (const auto* money = std::get_if<db::Money>(&value)) return *money;
-    if (const auto* number = std::get_if<int64_t>(&value)) {
-        if (*number > INT64_MAX / db::Money::kScale || *number < INT64_MIN / db::Money::kScale) {
-            return std::nullopt;
-        }
-        return db::Money::fromUnits(*number * db::Money::kScale);
-    }
+    if (const auto* number = std::get_if<int64_t>(&value)) return db::Money::fromInteger(*number);
     if (const auto* text = std::get_if<std::string>(&value)) {
         if (text->empty() || text->size() > 40) return std::nullopt;
         try {
@@ -173,6 +165,14 @@ std::optional<db::Money> asAmount(const db::Value& value) {
         }
     }
     return std::nullopt;
+}
+
+void addAmount(std::optional<db::Money>& total, const std::optional<db::Money>& amount) {
+    if (total && amount) total = total->plus(*amount);
+}
+
+db::Value asValue(const std::optional<db::Money>& total) {
+    return total ? db::Value(*total) : db::Value();
 }
 
 std::string formatValue(const db::Value& value, const DisplayFormat& format, bool hideZeros) {

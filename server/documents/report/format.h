@@ -8,7 +8,11 @@
 
 namespace documents::report {
 
-struct DisplayFormat;
+// How a memo's designer asked its values to print.
+struct DisplayFormat {
+    enum class Kind { Text, Numeric, DateTime } kind = Kind::Text;
+    std::string formatStr;
+};
 
 // `formatStr` as the designer stores it: Delphi's "%2.2n" (thousands, two decimals), "%2.2f",
 // "%d", "%g", or a picture such as "#,##0.00". Anything else prints the plain amount.
@@ -22,5 +26,10 @@ std::string formatValue(const db::Value& value, const DisplayFormat& format, boo
 
 // Numbers of any kind as an exact amount; nullopt for null, text that is no number, bytes.
 std::optional<db::Money> asAmount(const db::Value& value);
+
+// Totals of a report (SUM, a+b-c, a cross-table's cells): a null amount adds nothing, and a
+// total that once runs beyond the type stays unknown (nullopt) and prints empty.
+void addAmount(std::optional<db::Money>& total, const std::optional<db::Money>& amount);
+db::Value asValue(const std::optional<db::Money>& total);
 
 }  // namespace documents::report

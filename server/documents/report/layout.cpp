@@ -144,17 +144,17 @@ class Layout final : public Scope {
         }
         if (!band) return {};
         const auto walked = walked_.find(band);
-        db::Money total;
-        if (walked == walked_.end()) return total;
+        std::optional<db::Money> total = db::Money{};
+        if (walked == walked_.end()) return asValue(total);
         const auto& rows = band == groupBand_ ? walked->second.group : walked->second.all;
         const auto set = data_.dataSets.find(dataSet);
-        if (set == data_.dataSets.end()) return total;
+        if (set == data_.dataSets.end()) return asValue(total);
         const bool sameSet = band->dataSet == dataSet;
         for (const size_t row : rows) {
             const auto value = valueAt(set->second, sameSet ? row : set->second.current, name);
-            if (const auto amount = asAmount(value)) total += *amount;
+            addAmount(total, asAmount(value));
         }
-        return total;
+        return asValue(total);
     }
 
   private:
@@ -476,19 +476,18 @@ class Layout final : public Scope {
 
     // One row field, one summed cell: a heading row, a row per value, a total row.
     double cross(const CrossTab& cross, double x, double y, std::vector<Primitive>& items) {
-        std::vector<std::pair<std::string, db::Money>> rows;
+        std::vector<std::pair<std::string, std::optional<db::Money>>> rows;
         std::unordered_map<std::string, size_t> byKey;
-        db::Money total;
+        std::optional<db::Money> total = db::Money{};
         if (const DataSet* set = dataSet(cross.dataSet)) {
             for (size_t i = 0; i < set->rows.size(); ++i) {
                 const std::string key =
                     formatValue(valueAt(*set, i, cross.rowField), DisplayFormat{}, false);
-                const auto amount =
-                    asAmount(valueAt(*set, i, cross.cellField)).value_or(db::Money{});
+                const auto amount = asAmount(valueAt(*set, i, cross.cellField));
                 const auto [at, added] = byKey.emplace(key, rows.size());
                 if (added) rows.emplace_back(key, db::Money{});
-                rows[at->second].second += amount;
-                total += amount;
+                addAmount(rows[at->second].second, amount);
+                addAmount(total, amount);
             }
         }
         if (cross.sortRows) {
@@ -504,8 +503,8 @@ class Layout final : public Scope {
             memo(right, x + rowW, at, cellW, height, std::move(rightText), items);
             at += height;
         };
-        auto amount = [](const Memo& memo, db::Money value) {
-            return formatValue(value, memo.format, memo.hideZeros);
+        auto amount = [](const Memo& memo, const std::optional<db::Money>& value) {
+            return formatValue(asValue(value), memo.format, memo.hideZeros);
         };
         row(cross.corner, text(cross.corner), cross.cellHeader, text(cross.cellHeader),
             px(cross.headingHeight));

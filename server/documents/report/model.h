@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "documents/report/expression.h"
+#include "documents/report/format.h"
 #include "documents/report/report.h"
 
 namespace documents::report {
@@ -29,11 +30,6 @@ struct Frame {
     unsigned sides = 0;  // 1 left, 2 right, 4 top, 8 bottom, as the designer stores them
     double width = 1;    // pixels
     uint32_t color = 0;
-};
-
-struct DisplayFormat {
-    enum class Kind { Text, Numeric, DateTime } kind = Kind::Text;
-    std::string formatStr;
 };
 
 struct Memo {

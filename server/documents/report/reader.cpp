@@ -1,7 +1,5 @@
 // Reads a template (.fr3: the designer's XML) into the model. Only attributes are read; script
 // text, file names of pictures and data connections are ignored, so a template stays data.
-#include <strings.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -11,6 +9,7 @@
 #include <pugixml.hpp>
 #include <set>
 
+#include "db/text.h"
 #include "documents/report/model.h"
 
 namespace documents {
@@ -76,7 +75,8 @@ double number(const pugi::xml_node& node, const char* name, double fallback, dou
 bool flag(const pugi::xml_node& node, const char* name, bool fallback) {
     const auto attribute = node.attribute(name);
     if (!attribute) return fallback;
-    return strcasecmp(attribute.value(), "True") == 0 || std::strcmp(attribute.value(), "1") == 0;
+    return db::equalsIgnoreCase(attribute.value(), "True") ||
+           std::strcmp(attribute.value(), "1") == 0;
 }
 
 std::string text(const pugi::xml_node& node, const char* name) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 #include <stdexcept>
 
 namespace db {
@@ -61,6 +62,63 @@ TEST(Money, PrintsFixedAndShortestDecimals) {
         if (c.units != std::numeric_limits<int64_t>::min()) {
             EXPECT_EQ(Money::parse(money.toString()), money);
         }
+    }
+}
+
+// fromWhole keeps to what a user may enter; fromInteger takes whatever fits the type.
+TEST(Money, TurnsWholeNumbersIntoAmountsWithinTheirRanges) {
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+    constexpr int64_t kLargestWhole = kMax / Money::kScale;  // 922,337,203,685,477
+    struct Case {
+        int64_t whole;
+        std::optional<int64_t> asEntered, asStored;  // units, nullopt: refused
+    };
+    const Case cases[] = {
+        {0, 0, 0},
+        {-12, -120000, -120000},
+        {99'999'999'999, 999'999'999'990'000, 999'999'999'990'000},
+        {-99'999'999'999, -999'999'999'990'000, -999'999'999'990'000},
+        {100'000'000'000, std::nullopt, 1'000'000'000'000'000},
+        {-100'000'000'000, std::nullopt, -1'000'000'000'000'000},
+        {kLargestWhole, std::nullopt, kLargestWhole * Money::kScale},
+        {-kLargestWhole, std::nullopt, -kLargestWhole * Money::kScale},
+        {kLargestWhole + 1, std::nullopt, std::nullopt},
+        {-kLargestWhole - 1, std::nullopt, std::nullopt},
+        {kMax, std::nullopt, std::nullopt},
+        {kMin, std::nullopt, std::nullopt},
+    };
+    auto units = [](std::optional<Money> m) {
+        return m ? std::optional(m->units()) : std::nullopt;
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(units(Money::fromWhole(c.whole)), c.asEntered) << c.whole;
+        EXPECT_EQ(units(Money::fromInteger(c.whole)), c.asStored) << c.whole;
+    }
+}
+
+TEST(Money, AddsAndSubtractsWithoutOverflowing) {
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+    struct Case {
+        int64_t a, b;
+        std::optional<int64_t> sum, difference;
+    };
+    const Case cases[] = {
+        {5, 7, 12, -2},
+        {kMax, 0, kMax, kMax},
+        {kMax, 1, std::nullopt, kMax - 1},
+        {kMax - 1, 1, kMax, kMax - 2},
+        {kMin, -1, std::nullopt, kMin + 1},
+        {kMin, 1, kMin + 1, std::nullopt},
+        {0, kMin, kMin, std::nullopt},  // its negation does not fit
+        {-1, kMin, std::nullopt, kMax},
+    };
+    auto units = [](std::optional<Money> m) {
+        return m ? std::optional(m->units()) : std::nullopt;
+    };
+    for (const Case& c : cases) {
+        const Money a = Money::fromUnits(c.a), b = Money::fromUnits(c.b);
+        EXPECT_EQ(units(a.plus(b)), c.sum) << c.a << " + " << c.b;
+        EXPECT_EQ(units(a.minus(b)), c.difference) << c.a << " - " << c.b;
     }
 }
 

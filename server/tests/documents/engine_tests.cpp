@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "documents/fixtures.h"
 #include "documents/pdf.h"
@@ -68,6 +69,20 @@ TEST(Engine, DrawsAListWithHeadersFootersAndSums) {
     EXPECT_NE(drawn.text.find("ไม่มี จบ"), std::string::npos) << drawn.text;
     EXPECT_FALSE(hasText(drawn.text, "2 พนักงาน 2 0.00")) << drawn.text;
     EXPECT_EQ(data.dataSets["frxDBDataset1"].current, 2u);
+}
+
+TEST(Engine, ASumBeyondTheRangePrintsNothingRatherThanWrapping) {
+    const auto report = Template::read(test::testTemplate("list.fr3"));
+    auto data = people(2);
+    auto& rows = data.dataSets["frxDBDataset1"].rows;
+    rows[0][2] = db::Money::fromUnits(std::numeric_limits<int64_t>::max());
+    rows[1][2] = db::Money::fromUnits(1);
+    const auto drawn = draw(report, data);
+    // The row prints (clipped to its memo); the total, which would wrap to the most negative
+    // amount, prints nothing.
+    EXPECT_TRUE(hasText(drawn.text, "1 พนักงาน 1 922,337")) << drawn.text;
+    EXPECT_FALSE(hasText(drawn.text, "-922,337")) << drawn.text;
+    EXPECT_TRUE(hasText(drawn.text, "รวมสุทธิ จำนวน")) << drawn.text;
 }
 
 TEST(Engine, BreaksPagesRepeatingHeadersAndNumberingThem) {

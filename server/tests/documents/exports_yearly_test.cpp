@@ -96,11 +96,12 @@ TEST(YearPrefix, TurnsTheShownYearIntoTheMonthKeysYear) {
         const char* year;
         std::optional<std::string> prefix;
     } cases[] = {
-        {"2568", "2025"}, {"2025", "2025"},   {" 2568 ", "2025"},   {"2401", "1858"},
-        {"2399", "2399"}, {"", std::nullopt}, {"  ", std::nullopt},
+        {"2568", "2025"}, {"2025", "2025"}, {" 2568 ", "2025"}, {"\t2568\r\n", "2025"},
+        {"2401", "1858"}, {"2399", "2399"}, {"", std::nullopt}, {"  ", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(documents::yearPrefix(c.year), c.prefix) << c.year;
-    for (const char* bad : {"25", "25x8", "20255"})
+    // The prefix goes into a LIKE pattern: nothing but digits may reach it.
+    for (const char* bad : {"25", "25x8", "20255", "202%", "20_5", "[25]", "2!68"})
         EXPECT_THROW(documents::yearPrefix(bad), std::invalid_argument) << bad;
 }
 

@@ -1,6 +1,7 @@
 // Memo texts: how they split into expressions and what each expression yields.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 
 #include "documents/report/expression.h"
@@ -116,11 +117,16 @@ class FakeScope final : public Scope {
 
 TEST(Expressions, EvaluateAndPrint) {
     FakeScope scope;
-    scope.fields = {
-        {"name", db::Value{"สมชาย"}},     {"money", db::Value{db::Money::parse("-1234.565")}},
-        {"zero", db::Value{db::Money{}}}, {"count", db::Value{int64_t{1234567}}},
-        {"text", db::Value{"0012"}},      {"nothing", db::Value{}},
-        {"flag", db::Value{true}},        {"day", db::Value{db::DateTime{2024, 2, 29, 13, 5, 0}}}};
+    scope.fields = {{"name", db::Value{"สมชาย"}},
+                    {"money", db::Value{db::Money::parse("-1234.565")}},
+                    {"zero", db::Value{db::Money{}}},
+                    {"count", db::Value{int64_t{1234567}}},
+                    {"text", db::Value{"0012"}},
+                    {"nothing", db::Value{}},
+                    {"flag", db::Value{true}},
+                    {"day", db::Value{db::DateTime{2024, 2, 29, 13, 5, 0}}},
+                    {"most", db::Value{db::Money::fromUnits(std::numeric_limits<int64_t>::max())}},
+                    {"huge", db::Value{std::numeric_limits<int64_t>::max()}}};
     DisplayFormat text;
     DisplayFormat amount{DisplayFormat::Kind::Numeric, "%2.2n"};
     DisplayFormat picture{DisplayFormat::Kind::Numeric, "#,##0.00"};
@@ -162,6 +168,12 @@ TEST(Expressions, EvaluateAndPrint) {
         {R"(SUM(<ds."money">,Missing))", amount, false, ""},
         {R"(SUM(<ds."money">) - ds."money" + 1)", amount, false, "2,470.07"},
         {R"(ds."money" - ds."nothing")", amount, false, "-1,234.57"},
+        // A net amount beyond the type is unknown, not wrapped around.
+        {R"(ds."most" - ds."most")", amount, false, "0.00"},
+        {R"(ds."most" + 0.0001)", amount, false, ""},
+        {R"(0 - ds."most" - ds."most")", amount, false, ""},
+        {R"(ds."most" + ds."nothing")", amount, false, "922,337,203,685,477.58"},
+        {R"(ds."huge")", amount, false, ""},  // an integer too large for an amount
     };
     for (const auto& c : cases) {
         const auto value = evaluate(parseExpression(c.expression), scope);

@@ -9,6 +9,23 @@ using nlohmann::json;
 
 class PersonnelList : public test::TwoGroupsFixture {};
 
+// The shared employees and, beside them, names that each hold one character LIKE or SQL treats
+// specially, next to a name that differs only by lacking it.
+class PersonnelFilter : public test::TwoGroupsFixture {
+  protected:
+    void SetUp() override {
+        TwoGroupsFixture::SetUp();
+        if (IsSkipped()) return;
+        const std::pair<const char*, const char*> names[] = {
+            {"100011", "Code a!b"}, {"100012", "Code ab"},   {"100013", "Code a%b"},
+            {"100014", "Code a_b"}, {"100015", "Code a[b]"}, {"100016", "Code a'b"},
+        };
+        for (const auto& [code, name] : names)
+            addEmployee(
+                {code, name, "01", std::nullopt, std::nullopt, "001", "101", "D1", std::nullopt});
+    }
+};
+
 std::string query(const std::string& field, const std::string& value) {
     return "/api/personnel?filterField=" + httplib::detail::encode_query_param(field) +
            "&filterValue=" + httplib::detail::encode_query_param(value);
@@ -36,7 +53,7 @@ TEST_P(PersonnelList, ListsTheGroupByCodeWithFlagsInsteadOfSecrets) {
     EXPECT_EQ(codesOf(other.getJson("/api/personnel")), (std::vector<json>{"200001", "200002"}));
 }
 
-TEST_P(PersonnelList, FiltersLiterallyWithoutRegardToCase) {
+TEST_P(PersonnelFilter, FiltersLiterallyWithoutRegardToCase) {
     auto visit = loggedIn("user1");
     const struct {
         const char* field;
@@ -47,15 +64,26 @@ TEST_P(PersonnelList, FiltersLiterallyWithoutRegardToCase) {
         {"name", "anna", {"100002", "100004"}},
         {"name", "ANNA", {"100002", "100004"}},
         {"name", "50%", {"100003"}},
-        {"name", "%", {"100003"}},
-        {"name", "_", {"100003"}},
+        {"name", "%", {"100003", "100013"}},
+        {"name", "_", {"100003", "100014"}},
         {"name", "[a]", {"100003"}},
         {"name", "n_w", {}},  // "_" is no wildcard: "now" does not match
         {"name", "5_%", {}},
-        {"name", "!", {}},
+        {"name", "!", {"100011"}},
+        // Each special character matches itself only, never the name without it.
+        {"name", "a!b", {"100011"}},  // the escape character itself
+        {"name", "a%b", {"100013"}},
+        {"name", "a_b", {"100014"}},
+        {"name", "a[b", {"100015"}},
+        {"name", "b]", {"100015"}},
+        {"name", "a'b", {"100016"}},
+        {"name", "ab", {"100012"}},
         {"name", "สมชาย", {"100001"}},
         {"name", "  สมชาย  ", {"100001"}},
-        {"name", "", {nullptr, "100001", "100002", "100003", "100004"}},
+        {"name",
+         "",
+         {nullptr, "100001", "100002", "100003", "100004", "100011", "100012", "100013", "100014",
+          "100015", "100016"}},
         {"sortby", "   ", {nullptr, "100001", "100002", "100003"}},
         {"idcard", "  ", {"100001", "100004"}},
         {"idcard", "0000", {"100001", "100004"}},
@@ -86,6 +114,9 @@ TEST_P(PersonnelList, ReadsOneRowAgainWithinTheGroup) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PersonnelList,
+                         testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),
+                         db::test::engineName);
+INSTANTIATE_TEST_SUITE_P(Engines, PersonnelFilter,
                          testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),
                          db::test::engineName);
 
