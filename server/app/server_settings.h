@@ -26,6 +26,8 @@ struct ServerSettings {
     std::string version = SALARY_VERSION;
     size_t maxBodyBytes = 16 * 1024 * 1024;  // pictures are the largest thing ever sent
     size_t workerThreads = 16;
+    // Writes what only an engineer chasing a fault wants, such as each failed connection read.
+    bool debugLog = false;
     // The server's local date and time, where rules depend on today (the current payroll
     // month); tests fix it.
     std::function<db::DateTime()> clock = db::DateTime::now;

@@ -54,16 +54,11 @@ void preview(web::Call& call) {
 void apply(web::Call& call) {
     const Upload upload = uploaded(call);
     auto& database = call.session.database();
-    size_t applied = 0;
-    try {
-        // Compared and written under one transaction: what is written is what the rows are now.
-        db::Transaction transaction(database);
-        ImportPlan plan = planOf(call, upload.sheet);
-        applied = applyPersonnelImport(database, call.session.fields.GroupData, plan);
-        transaction.commit();
-    } catch (const db::Error& error) {
-        call.reply.refuse(web::BoxKind::Error, error.what());
-    }
+    // Compared and written under one transaction: what is written is what the rows are now.
+    db::Transaction transaction(database);
+    ImportPlan plan = planOf(call, upload.sheet);
+    const size_t applied = applyPersonnelImport(database, call.session.fields.GroupData, plan);
+    transaction.commit();
     if (applied == 0) {
         call.reply.box(web::BoxKind::Information, texts::kNothingToApply);
         call.reply.data["applied"] = 0;

@@ -10,6 +10,14 @@ class Error : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The engine refused the values of a write: a duplicate key, a required value missing, a value
+// the column cannot hold. what() is the engine's own text, which names the column: it is meant
+// for the user, unlike every other Error, whose text is for the log.
+class RefusedValues : public Error {
+  public:
+    using Error::Error;
+};
+
 // A statement stopped because it ran longer than the connection's statement timeout.
 class TimeoutError : public Error {
   public:

@@ -38,7 +38,14 @@ SqliteConnection::SqliteConnection(const ConnectionSettings& settings) {
 }
 
 void SqliteConnection::fail() const {
-    throw Error(sqlite3_errmsg(db_.get()));
+    switch (sqlite3_errcode(db_.get())) {
+        case SQLITE_CONSTRAINT:
+        case SQLITE_TOOBIG:
+        case SQLITE_MISMATCH:
+            throw RefusedValues(sqlite3_errmsg(db_.get()));
+        default:
+            throw Error(sqlite3_errmsg(db_.get()));
+    }
 }
 
 std::unique_ptr<EngineStatement> SqliteConnection::newStatement(const std::string& sql,

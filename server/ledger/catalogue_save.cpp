@@ -109,16 +109,12 @@ void saveCatalogueItem(web::Call& call) {
     auto it = call.body.find("values");
     auto columns = columnsOf(it == call.body.end() ? nlohmann::json::object() : *it);
     auto& database = call.session.database();
-    try {
-        db::Transaction transaction(database);
-        if (key.empty())
-            insertItem(database, columns);
-        else if (!updateItem(database, columns, key, version))
-            refuseUnwritten(call, key);
-        transaction.commit();
-    } catch (const db::Error& error) {
-        call.reply.refuse(web::BoxKind::Error, error.what());
-    }
+    db::Transaction transaction(database);
+    if (key.empty())
+        insertItem(database, columns);
+    else if (!updateItem(database, columns, key, version))
+        refuseUnwritten(call, key);
+    transaction.commit();
     const db::Value& lcode = columns[0].value;
     call.reply.data["row"] = isNull(lcode) ? nlohmann::json(nullptr)
                                            : catalogueItem(database, std::get<std::string>(lcode));
@@ -129,14 +125,10 @@ void deleteCatalogueItem(web::Call& call) {
     const std::string key = call.text("key");
     const int64_t version = web::rowVersion(call);
     auto& database = call.session.database();
-    try {
-        if (database.execute("DELETE FROM datalist WHERE lcode = :key AND rowver = :rowver",
-                             {{"key", key}, {"rowver", version}}) == 0 &&
-            itemExists(database, key))
-            web::refuseChangedElsewhere(call);
-    } catch (const db::Error& error) {
-        call.reply.refuse(web::BoxKind::Error, error.what());
-    }
+    if (database.execute("DELETE FROM datalist WHERE lcode = :key AND rowver = :rowver",
+                         {{"key", key}, {"rowver", version}}) == 0 &&
+        itemExists(database, key))
+        web::refuseChangedElsewhere(call);
 }
 
 }  // namespace ledger

@@ -23,19 +23,15 @@ int64_t savePayment(web::Call& call, std::initializer_list<PaymentRule> rules) {
     const auto id = call.integer("id");
     const PaymentValues values = paymentValues(call);
     auto& database = call.session.database();
-    try {
-        db::Transaction transaction(database);
-        const std::optional<StoredPayment> stored = editedRow(call, id);
-        for (const PaymentRule& rule : rules) rule(call, values);
-        refuseClosedMonth(call, values, stored);
-        // A save that overlapped ours and committed first has raised the version.
-        const std::optional<int64_t> saved = writePayment(database, values, stored);
-        if (!saved) web::refuseChangedElsewhere(call);
-        transaction.commit();
-        return *saved;
-    } catch (const db::Error& error) {
-        call.reply.refuse(web::BoxKind::Error, error.what());
-    }
+    db::Transaction transaction(database);
+    const std::optional<StoredPayment> stored = editedRow(call, id);
+    for (const PaymentRule& rule : rules) rule(call, values);
+    refuseClosedMonth(call, values, stored);
+    // A save that overlapped ours and committed first has raised the version.
+    const std::optional<int64_t> saved = writePayment(database, values, stored);
+    if (!saved) web::refuseChangedElsewhere(call);
+    transaction.commit();
+    return *saved;
 }
 
 void deletePayment(web::Call& call, const char* closedMonthText) {
@@ -43,20 +39,16 @@ void deletePayment(web::Call& call, const char* closedMonthText) {
     if (!id) return;
     const int64_t version = web::rowVersion(call);
     auto& database = call.session.database();
-    try {
-        db::Transaction transaction(database);
-        const auto stored = storedPayment(call, *id);
-        if (!stored) return;  // already gone
-        if (stored->rowver != version) web::refuseChangedElsewhere(call);
-        if (isPastMonth(stored->montid, currentMonthKey(call)))
-            call.reply.refuse(web::BoxKind::Warning, closedMonthText);
-        if (database.execute("DELETE FROM payment WHERE id = :id AND rowver = :rowver",
-                             {{"id", *id}, {"rowver", version}}) != 1)
-            web::refuseChangedElsewhere(call);
-        transaction.commit();
-    } catch (const db::Error& error) {
-        call.reply.refuse(web::BoxKind::Error, error.what());
-    }
+    db::Transaction transaction(database);
+    const auto stored = storedPayment(call, *id);
+    if (!stored) return;  // already gone
+    if (stored->rowver != version) web::refuseChangedElsewhere(call);
+    if (isPastMonth(stored->montid, currentMonthKey(call)))
+        call.reply.refuse(web::BoxKind::Warning, closedMonthText);
+    if (database.execute("DELETE FROM payment WHERE id = :id AND rowver = :rowver",
+                         {{"id", *id}, {"rowver", version}}) != 1)
+        web::refuseChangedElsewhere(call);
+    transaction.commit();
 }
 
 }  // namespace ledger

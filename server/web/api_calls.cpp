@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "db/errors.h"
 #include "web/access.h"
 #include "web/call_input.h"
 #include "web/mime_types.h"
@@ -91,7 +92,7 @@ void ApiCalls::guarded(Pending& pending, Work work) {
         work();
     } catch (const std::exception& error) {
         logError({}, pending.request, error.what());
-        pending.respond(errorBoxAnswer(http::status::internal_server_error, error.what()));
+        pending.respond(errorBoxAnswer(http::status::internal_server_error, kGeneralError));
     }
 }
 
@@ -194,13 +195,20 @@ Answer ApiCalls::runHandler(const std::shared_ptr<session::Session>& owner,
         logError(session.fields.UserCode, request, error.what());
         session.progress.finish();
         return errorBoxAnswer(http::status::bad_request, error.what());
-    } catch (const std::exception& error) {
-        logError(session.fields.UserCode, request, error.what());
+    } catch (const db::RefusedValues& error) {
+        // The database judged what the user gave (a duplicate code, a value too long): its own
+        // words say which field.
         reply.box(BoxKind::Error, error.what());
+        reply.failed = true;
+    } catch (const std::exception& error) {
+        // Anything else is a fault of ours, the driver's or the machine's: the detail is for the
+        // log, never for the screen.
+        logError(session.fields.UserCode, request, error.what());
+        reply.box(BoxKind::Error, kGeneralError);
         reply.failed = true;
     } catch (...) {
         logError(session.fields.UserCode, request, "unknown error");
-        reply.box(BoxKind::Error, "Unknown error");
+        reply.box(BoxKind::Error, kGeneralError);
         reply.failed = true;
     }
     session.progress.finish();  // whatever the handler left it at, its call is over
@@ -248,7 +256,7 @@ Answer ApiCalls::progress(session::Session& session, const Request& request) {
         request.route->progress(session.progress.read(), reply);
     } catch (const std::exception& error) {
         logError({}, request, error.what());  // the user's fields belong to the queued calls
-        reply.box(BoxKind::Error, error.what());
+        reply.box(BoxKind::Error, kGeneralError);
         reply.failed = true;
     }
     return jsonTextAnswer(http::status::ok, reply.takeText());

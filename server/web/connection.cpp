@@ -33,10 +33,12 @@ uint64_t bodyBytes(const Answer& answer) {
 }  // namespace
 
 Connection::Connection(tcp::socket socket, Dispatcher& dispatcher, const Limits& limits,
-                       OpenConnections::Ticket ticket, std::string peer, Work work)
+                       IoFailures& failures, OpenConnections::Ticket ticket, std::string peer,
+                       Work work)
     : stream_(std::move(socket)),
       dispatcher_(dispatcher),
       limits_(limits),
+      failures_(failures),
       ticket_(std::move(ticket)),
       peer_(std::move(peer)),
       work_(std::move(work)) {}
@@ -61,7 +63,8 @@ void Connection::waitForRequest() {
     stream_.expires_after(limits_.idleTimeout);
     stream_.async_read_some(buffer_.prepare(kFirstRead),
                             [self = shared_from_this()](beast::error_code error, size_t read) {
-                                if (error) return;  // idle too long, gone, or stopped
+                                // Idle too long, gone, or stopped.
+                                if (error) return self->failures_.fail(error, "wait");
                                 self->buffer_.commit(read);
                                 self->readHead();
                             });
@@ -106,7 +109,7 @@ void Connection::onHead(beast::error_code error) {
         return net::async_write(
             stream_, net::buffer(kContinue),
             [self = shared_from_this(), expected](beast::error_code error, size_t) {
-                if (error) return;
+                if (error) return self->failures_.fail(error, "continue");
                 self->readBody(expected);
             });
     }
@@ -144,6 +147,7 @@ void Connection::refuse(beast::error_code error) {
     if (isParseError(error) && error != http::error::end_of_stream &&
         error != http::error::partial_message)
         return answer(textAnswer(http::status::bad_request, "Bad request"), true);
+    failures_.fail(error, "read");
 }
 
 void Connection::answer(Answer answer, bool close) {
@@ -164,7 +168,7 @@ void Connection::answer(Answer answer, bool close) {
 
 void Connection::onWritten(beast::error_code error, bool close) {
     out_.reset();
-    if (error) return;
+    if (error) return failures_.fail(error, "write");
     if (close) return closeGently();
     waitForRequest();
 }

@@ -9,6 +9,7 @@
 #include "web/answer.h"
 #include "web/beast.h"
 #include "web/dispatcher.h"
+#include "web/io_failures.h"
 #include "web/limits.h"
 #include "web/open_connections.h"
 #include "web/request.h"
@@ -20,7 +21,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     using Work = net::executor_work_guard<net::io_context::executor_type>;
 
     Connection(tcp::socket socket, Dispatcher& dispatcher, const Limits& limits,
-               OpenConnections::Ticket ticket, std::string peer, Work work);
+               IoFailures& failures, OpenConnections::Ticket ticket, std::string peer, Work work);
     void start();
     // From any thread: an idle connection closes now, a busy one after its answer.
     void stop();
@@ -43,6 +44,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     beast::flat_buffer buffer_;
     Dispatcher& dispatcher_;
     const Limits& limits_;
+    IoFailures& failures_;
     OpenConnections::Ticket ticket_;
     std::string peer_;
     Work work_;  // keeps the I/O threads running while a worker prepares our answer

@@ -59,8 +59,8 @@ void Listener::onAccept(beast::error_code error, tcp::socket socket) {
     std::string address = socket.remote_endpoint(ignored).address().to_string();
     if (auto ticket = connections_.admit(address)) {
         socket.set_option(tcp::no_delay(true), ignored);
-        std::make_shared<Connection>(std::move(socket), dispatcher_, limits_, std::move(*ticket),
-                                     address, net::make_work_guard(io_))
+        std::make_shared<Connection>(std::move(socket), dispatcher_, limits_, failures_,
+                                     std::move(*ticket), address, net::make_work_guard(io_))
             ->start();
     } else {
         socket.close(ignored);

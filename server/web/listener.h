@@ -6,6 +6,7 @@
 
 #include "web/beast.h"
 #include "web/dispatcher.h"
+#include "web/io_failures.h"
 #include "web/limits.h"
 #include "web/open_connections.h"
 
@@ -14,13 +15,14 @@ namespace web {
 class Listener : public std::enable_shared_from_this<Listener> {
   public:
     Listener(net::io_context& io, Dispatcher& dispatcher, const Limits& limits,
-             OpenConnections& connections)
+             OpenConnections& connections, IoFailures& failures)
         : io_(io),
           acceptor_(net::make_strand(io)),
           retry_(acceptor_.get_executor()),
           dispatcher_(dispatcher),
           limits_(limits),
-          connections_(connections) {}
+          connections_(connections),
+          failures_(failures) {}
 
     // Address reuse (a restart need not wait for old sockets) but no port sharing: a second
     // server on a port in use fails here.
@@ -39,6 +41,7 @@ class Listener : public std::enable_shared_from_this<Listener> {
     Dispatcher& dispatcher_;
     const Limits& limits_;
     OpenConnections& connections_;
+    IoFailures& failures_;
 };
 
 }  // namespace web

@@ -10,6 +10,11 @@ namespace web {
 
 enum class BoxKind { Information, Warning, Confirmation, Plain, Error };
 
+// The error box of a call that failed for a reason of the server's, not the user's: what went
+// wrong is in the server log.
+inline constexpr const char* kGeneralError =
+    "เกิดข้อผิดพลาดในระบบ กรุณาลองใหม่อีกครั้ง หากยังไม่ได้ผลกรุณาแจ้งผู้ดูแลระบบ";
+
 struct MessageBox {
     BoxKind kind;
     std::string text;

@@ -20,6 +20,7 @@ struct WebServer::Impl {
           limits(limits),
           dispatcher(server, sessions, this->limits, workers),
           connections(limits.maxConnections, limits.maxConnectionsPerClient),
+          failures(server.log(), server.settings().debugLog),
           io(static_cast<int>(limits.ioThreads)),
           workers(server.settings().workerThreads) {}
 
@@ -33,6 +34,7 @@ struct WebServer::Impl {
     const Limits limits;
     Dispatcher dispatcher;
     OpenConnections connections;
+    IoFailures failures;
     net::io_context io;
     std::shared_ptr<Listener> listener;
 
@@ -106,8 +108,14 @@ bool WebServer::bind(const std::string& address, uint16_t port) {
     beast::error_code error;
     auto ip = net::ip::make_address(address, error);
     if (error) return false;
-    d.listener = std::make_shared<Listener>(d.io, d.dispatcher, d.limits, d.connections);
+    d.listener =
+        std::make_shared<Listener>(d.io, d.dispatcher, d.limits, d.connections, d.failures);
     return d.listener->open({ip, port});
+}
+
+WebServer::IoFailureCounts WebServer::ioFailures() const {
+    const auto counts = impl_->failures.counts();
+    return {counts.timeouts, counts.closed, counts.other};
 }
 
 uint16_t WebServer::port() const {

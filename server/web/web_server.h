@@ -69,6 +69,11 @@ class WebServer {
     // The same in two steps: bind (false when the address cannot be had), then serve.
     bool bind(const std::string& address, uint16_t port);
     uint16_t port() const;  // the bound port (for port 0: the one the system chose)
+    // Connection I/O errors so far, by kind.
+    struct IoFailureCounts {
+        uint64_t timeouts = 0, closed = 0, other = 0;
+    };
+    IoFailureCounts ioFailures() const;
     void serve();
     // From any thread (not from a signal handler): stops taking connections, lets calls under way
     // answer (for Limits::stopGrace at most) and makes serve() return.

@@ -43,16 +43,12 @@ void uploadPicture(web::Call& call) {
     std::string_view bytes = call.file().bytes;
     if (!imageTypeOf(bytes)) call.reply.refuse(web::BoxKind::Warning, texts::kNotAnImage);
     db::Bytes picture(bytes.begin(), bytes.end());
-    try {
-        if (mode == "pending") {
-            call.session.pendingPicture = std::move(picture);
-        } else if (mode == "create") {
-            createWithPicture(call, picture);
-        } else {
-            savePicture(call, key, picture);
-        }
-    } catch (const db::Error& error) {
-        call.reply.refuse(web::BoxKind::Error, error.what());
+    if (mode == "pending") {
+        call.session.pendingPicture = std::move(picture);
+    } else if (mode == "create") {
+        createWithPicture(call, picture);
+    } else {
+        savePicture(call, key, picture);
     }
 }
 

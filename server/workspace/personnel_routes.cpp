@@ -39,16 +39,12 @@ void deleteConfirmed(web::Call& call) {
     if (!findInGroup(call, key)) return;  // already gone
     db::Params params{{"groupdata", call.session.fields.GroupData}, {"rowver", version}};
     addKeyParam(params, key);
-    try {
-        if (call.session.database().execute(
-                "DELETE FROM employees WHERE groupdata = :groupdata AND " +
-                    std::string(key ? "code = :key" : "code IS NULL") + " AND rowver = :rowver",
-                params) == 0 &&
-            findInGroup(call, key))
-            web::refuseChangedElsewhere(call);
-    } catch (const db::Error& error) {
-        call.reply.refuse(web::BoxKind::Error, error.what());
-    }
+    if (call.session.database().execute("DELETE FROM employees WHERE groupdata = :groupdata AND " +
+                                            std::string(key ? "code = :key" : "code IS NULL") +
+                                            " AND rowver = :rowver",
+                                        params) == 0 &&
+        findInGroup(call, key))
+        web::refuseChangedElsewhere(call);
 }
 
 }  // namespace

@@ -130,20 +130,15 @@ void savePersonnel(web::Call& call) {
         call.reply.refuse(web::BoxKind::Warning, texts::kEmployeeGone);
     const auto move = inserting ? std::nullopt : movedTo(columns, group);
     if (move && !flag(call, "moveConfirmed")) refuseUnconfirmedMove(call, key, *move);
-    int64_t movedRows = 0;
-    try {
-        db::Transaction transaction(database);
-        if (move) movedRows = paymentRowsOf(database, key);
-        if (inserting)
-            insertEmployee(database, columns, group);
-        else if (!updateEmployee(database, columns, group, key, version)) {
-            if (findInGroup(call, key)) web::refuseChangedElsewhere(call);
-            call.reply.refuse(web::BoxKind::Warning, texts::kEmployeeGone);
-        }
-        transaction.commit();
-    } catch (const db::Error& error) {
-        call.reply.refuse(web::BoxKind::Error, error.what());
+    db::Transaction transaction(database);
+    const int64_t movedRows = move ? paymentRowsOf(database, key) : 0;
+    if (inserting)
+        insertEmployee(database, columns, group);
+    else if (!updateEmployee(database, columns, group, key, version)) {
+        if (findInGroup(call, key)) web::refuseChangedElsewhere(call);
+        call.reply.refuse(web::BoxKind::Warning, texts::kEmployeeGone);
     }
+    transaction.commit();
     call.session.pendingPicture.reset();
     if (move) logMove(call, key, *move, movedRows);
 

@@ -82,6 +82,36 @@ TEST_P(Statements, EngineErrorsCarryTheEnginesText) {
     EXPECT_THROW(db->query("SELECT :missing AS m", {{"other", int64_t{1}}}), Error);
 }
 
+// A write whose values the engine refuses is told apart from every other failure: its text is
+// for the user, the others' for the log.
+TEST_P(Statements, RefusedValuesAreToldApartFromFailures) {
+    createTable("code {text} NOT NULL, short VARCHAR(3)");
+    execute("CREATE UNIQUE INDEX " + table + "_code ON " + table + " (code)");
+    execute("INSERT INTO T (code) VALUES ('a')");
+    const struct {
+        const char* sql;
+        bool refusal;
+    } cases[] = {
+        {"INSERT INTO T (code) VALUES ('a')", true},   // duplicate key
+        {"INSERT INTO T (code) VALUES (NULL)", true},  // required value missing
+        {"INSERT INTO T (cod) VALUES ('b')", false},   // no such column
+        {"INSERT INTO no_such_table (code) VALUES ('b')", false},
+    };
+    for (const auto& c : cases) {
+        try {
+            execute(c.sql);
+            ADD_FAILURE() << "no error: " << c.sql;
+        } catch (const RefusedValues& e) {
+            EXPECT_TRUE(c.refusal) << c.sql << ": " << e.what();
+        } catch (const Error& e) {
+            EXPECT_FALSE(c.refusal) << c.sql << ": " << e.what();
+        }
+    }
+    // Only PostgreSQL holds a text to its column's width.
+    if (GetParam() == Engine::PostgreSQL)
+        EXPECT_THROW(execute("INSERT INTO T (code, short) VALUES ('c', 'long')"), RefusedValues);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Statements, testing::Values(Engine::SQLite, Engine::PostgreSQL),
                          engineName);
 

@@ -81,8 +81,9 @@ TEST_P(Login, ANullFieldIsAnErrorThatKeepsTheScreenOpen) {
     EXPECT_EQ(answer["loggedIn"], false);
     auto boxes = boxesOf(answer);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].first, "error");
-    EXPECT_NE(boxes[0].second.find("groupdata"), std::string::npos) << boxes[0].second;
+    // A fault, not the user's: the general box, and the detail in the log.
+    EXPECT_EQ(boxes[0], (std::pair<std::string, std::string>{"error", web::kGeneralError}));
+    EXPECT_NE(logText().find("groupdata"), std::string::npos) << logText();
     auto session = sessionOf(visit);
     EXPECT_EQ(session->fields.UserName, "ไม่มีกลุ่ม");
     EXPECT_EQ(session->fields.UserCode, "10003");

@@ -21,6 +21,7 @@ struct ServerOptions {
     std::chrono::milliseconds sessionTimeout = std::chrono::minutes(200);
     web::Limits limits;
     size_t workerThreads = 4;
+    bool debugLog = false;
     // Routes of the test's own, beside the program's.
     std::function<void(web::WebServer&)> routes;
 };
@@ -90,6 +91,7 @@ class TestServer {
         };
         settings.sessionTimeout = options.sessionTimeout;
         settings.workerThreads = options.workerThreads;
+        settings.debugLog = options.debugLog;
         return settings;
     }
 

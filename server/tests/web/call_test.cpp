@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "db/errors.h"
 #include "support/test_server.h"
 
 namespace {
@@ -42,6 +43,9 @@ class Calls : public testing::Test {
             web.post("/api/test/fail", web::Access::Visitor, [](web::Call& call) {
                 call.reply.box(web::BoxKind::Information, "before");
                 throw std::runtime_error("disk full");
+            });
+            web.post("/api/test/refused-values", web::Access::Visitor, [](web::Call&) {
+                throw db::RefusedValues("UNIQUE constraint failed: employees.code");
             });
             web.post("/api/test/refuse", web::Access::Visitor,
                      [](web::Call& call) { call.reply.refuse(web::BoxKind::Warning, "not now"); });
@@ -174,6 +178,8 @@ TEST_F(Calls, EveryRefusalIs403WithAnErrorBox) {
     }
 }
 
+// A fault's detail is for the log: the user gets the general box. The database's refusal of the
+// values is the user's to read, and nobody's fault.
 TEST_F(Calls, ErrorsAreLoggedWithUserAndRouteButNeverTheBody) {
     test::Visit visit(server);
     visit.start();
@@ -185,7 +191,7 @@ TEST_F(Calls, ErrorsAreLoggedWithUserAndRouteButNeverTheBody) {
     EXPECT_EQ(body["failed"], true);
     EXPECT_EQ(body["messages"],
               (json{{{"kind", "information"}, {"text", "before"}, {"buttons", {"OK"}}},
-                    {{"kind", "error"}, {"text", "disk full"}, {"buttons", {"OK"}}}}));
+                    {{"kind", "error"}, {"text", web::kGeneralError}, {"buttons", {"OK"}}}}));
     auto log = logText();
     EXPECT_NE(log.find("Error in POST /api/test/fail (user 10001): disk full"), std::string::npos)
         << log;
@@ -196,6 +202,13 @@ TEST_F(Calls, ErrorsAreLoggedWithUserAndRouteButNeverTheBody) {
     EXPECT_EQ(refused["failed"], true);
     EXPECT_EQ(refused["messages"][0]["text"], "not now");
     EXPECT_EQ(logText().find("not now"), std::string::npos);
+
+    auto duplicate = json::parse(visit.post("/api/test/refused-values")->body);
+    EXPECT_EQ(duplicate["failed"], true);
+    EXPECT_EQ(duplicate["messages"], (json{{{"kind", "error"},
+                                            {"text", "UNIQUE constraint failed: employees.code"},
+                                            {"buttons", {"OK"}}}}));
+    EXPECT_EQ(logText().find("UNIQUE"), std::string::npos);
 }
 
 TEST_F(Calls, AFieldWrittenAsTextIsPartOfTheAnswer) {

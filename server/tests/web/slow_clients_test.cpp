@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
 
 #include "support/test_server.h"
 #include "web/raw_http.h"
@@ -122,6 +126,35 @@ TEST(SlowClients, DeadlinesCloseTricklingAndIdleConnections) {
     EXPECT_FALSE(answered.bytesUntilClosed(200ms));
     EXPECT_TRUE(silent.bytesUntilClosed(3s));
     EXPECT_TRUE(answered.bytesUntilClosed(3s));
+}
+
+// A connection's I/O errors are nobody's box: counted by kind, and written to the log only when
+// the debug log is on.
+TEST(SlowClients, ConnectionErrorsAreCountedAndLoggedOnlyForDebugging) {
+    for (bool debug : {false, true}) {
+        test::ServerOptions options;
+        options.debugLog = debug;
+        options.limits.idleTimeout = 300ms;
+        test::TestServer server(options);
+        {
+            test::RawConnection gone(server.port());
+            gone.send("GET / HTTP/1.1\r\nHo");  // and away, in the middle of the head
+        }
+        test::RawConnection idle(server.port());
+        EXPECT_TRUE(idle.bytesUntilClosed(3s));
+        for (int i = 0; i < 100; ++i) {
+            const auto counts = server.web().ioFailures();
+            if (counts.closed >= 1 && counts.timeouts >= 1) break;
+            std::this_thread::sleep_for(30ms);
+        }
+        const auto counts = server.web().ioFailures();
+        EXPECT_GE(counts.closed, 1u) << debug;
+        EXPECT_GE(counts.timeouts, 1u) << debug;
+        std::stringstream log;
+        for (const auto& file : std::filesystem::directory_iterator(server.module().logFolder()))
+            log << std::ifstream(file.path()).rdbuf();
+        EXPECT_EQ(log.str().find("Connection ") != std::string::npos, debug) << log.str();
+    }
 }
 
 }  // namespace
