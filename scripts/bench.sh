@@ -6,7 +6,7 @@
 #   SALARY_BENCH_BUILD   build folder (default: the release build)
 #   SALARY_BENCH_RUNS    timed runs per figure (default 15, after 3 warm-ups)
 source "$(dirname "$0")/lib.sh"
-install_packages "${RUNTIME_PACKAGES[@]}"
+install_packages "${RUNTIME_PACKAGES[@]}" "${DEVELOPMENT_PACKAGES[@]}"
 
 BENCH_BUILD="${SALARY_BENCH_BUILD:-$BUILD}"
 BENCH_ROOT="$REPO/build/bench"
@@ -20,7 +20,7 @@ cleanup() {
 trap cleanup EXIT
 
 log "Building the server and the benchmark"
-cmake -S "$REPO" -B "$BENCH_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S "$REPO" -B "$BENCH_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSALARY_BUILD_TESTS=OFF >/dev/null
 cmake --build "$BENCH_BUILD" -j "$(nproc)" --target salary salary-admin salary_bench
 
 # The program folder: the server's own folders, a settings file naming the bench database, and

@@ -7,13 +7,32 @@ PROGRAM="$REPO/dist/salary"
 
 RUNTIME_PACKAGES=(
   g++ cmake pkg-config make
-  libboost1.81-dev libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libsodium-dev libsimpleini-dev
+  libboost1.81-dev nlohmann-json3-dev libsqlite3-dev libsodium-dev libsimpleini-dev
   unixodbc-dev tdsodbc odbc-postgresql
   libxlsxwriter-dev libpango1.0-dev libcairo2-dev libpugixml-dev libzip-dev fonts-tlwg-laksaman
 )
-TEST_PACKAGES=(libgtest-dev googletest postgresql chromium curl clang-format clang libclang-rt-14-dev poppler-utils)
+# The test programs and the benchmark.
+DEVELOPMENT_PACKAGES=(libcpp-httplib-dev libgtest-dev googletest)
+TEST_PACKAGES=("${DEVELOPMENT_PACKAGES[@]}" postgresql chromium curl clang-format clang libclang-rt-14-dev
+  poppler-utils)
 
 log() { printf '\n== %s\n' "$*"; }
+
+# step "WHAT" COMMAND...: runs one step of a script and notes how long it took; step_times prints
+# the notes.
+STEP_TIMES=()
+step() {
+  local what="$1" started=$SECONDS
+  shift
+  log "$what"
+  "$@"
+  STEP_TIMES+=("$(printf '%5ds  %s' $((SECONDS - started)) "$what")")
+}
+step_times() {
+  log "Time taken"
+  printf '%s\n' "${STEP_TIMES[@]}"
+  printf '%5ds  in all\n' "$SECONDS"
+}
 
 # apt-get only when something is missing, so a second run starts at once.
 install_packages() {

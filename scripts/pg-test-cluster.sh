@@ -4,6 +4,7 @@
 #   pg-test-cluster.sh stop DIR         stop it (the files stay for the next start)
 # Role "salary" (password "salary") logs in over TCP on 127.0.0.1:PORT with a password, so the
 # tests go through the same credentials path as production; the superuser uses the socket in DIR.
+# The role may create databases: each test program makes its own beside salary_test.
 set -euo pipefail
 
 usage() {
@@ -45,6 +46,7 @@ ensure_role_and_database() {
         >/dev/null <<'SQL'
 SELECT 'CREATE ROLE salary LOGIN PASSWORD ''salary'''
     WHERE NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'salary') \gexec
+ALTER ROLE salary CREATEDB;
 SELECT 'CREATE DATABASE salary_test OWNER salary ENCODING ''UTF8'' TEMPLATE template0'
     WHERE NOT EXISTS (SELECT 1 FROM pg_database WHERE datname = 'salary_test') \gexec
 SQL
@@ -54,7 +56,7 @@ start() {
     [[ -f "$DIR/data/PG_VERSION" ]] || create_cluster
     if ! running; then
         as_owner "$BIN/pg_ctl" start -D "$DIR/data" -l "$DIR/server.log" -w -s \
-            -o "-p $PORT -k $DIR -c listen_addresses=127.0.0.1"
+            -o "-p $PORT -k $DIR -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off"
     fi
     ensure_role_and_database
 }

@@ -26,6 +26,8 @@ class LedgerDatabase {
             settings_ = *pg;
         }
         connection_ = db::connect(settings_);
+        // A scratch file: the fixture's many small commits need not wait for the disk.
+        if (engine == db::Engine::SQLite) connection_->execute("PRAGMA synchronous=OFF");
         settings_.create = false;
         dropTables();
         admin::createTables(*connection_);

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <stdexcept>
 #include <sstream>
 
 namespace db::test {
@@ -59,6 +61,19 @@ std::string uniqueName(const std::string& prefix) {
     return prefix + std::to_string(getpid()) + "_" + std::to_string(++counter);
 }
 
+// The test program's own database (SALARY_TEST_PG_DATABASE, one per program under ctest), made
+// in the cluster on first use, so that programs laying out the ledger's tables run side by side.
+void makeDatabase(const ConnectionSettings& cluster, const std::string& name) {
+    for (char c : name)
+        if (!std::islower(static_cast<unsigned char>(c)) && !std::isdigit(c) && c != '_')
+            throw std::invalid_argument("SALARY_TEST_PG_DATABASE: lower case letters, digits, _");
+    auto connection = connect(cluster);
+    const auto found = connection->query(
+        "SELECT COUNT(*) AS n FROM pg_database WHERE datname = :name", {{"name", name}});
+    if (found.rows.at(0).integer("n") == 0)
+        connection->execute("CREATE DATABASE " + name + " TEMPLATE template0 ENCODING 'UTF8'");
+}
+
 }  // namespace
 
 std::optional<ConnectionSettings> postgresFromEnvironment() {
@@ -78,6 +93,11 @@ std::optional<ConnectionSettings> postgresFromEnvironment() {
         if (key == "database") settings.database = value;
         if (key == "user") settings.user = value;
         if (key == "password") settings.password = value;
+    }
+    if (const char* own = std::getenv("SALARY_TEST_PG_DATABASE"); own && *own) {
+        static std::once_flag made;
+        std::call_once(made, [&] { makeDatabase(settings, own); });
+        settings.database = own;
     }
     return settings;
 }
