@@ -19,6 +19,7 @@ SOURCES=(
   server/documents/report/format.cpp
   server/documents/report/layout.cpp
   server/db/money.cpp
+  server/db/text.cpp
   server/db/value.cpp
 )
 # One object per source, two at a time, each rebuilt only when a source or header is newer.

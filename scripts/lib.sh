@@ -64,12 +64,13 @@ build_client() {
   (cd "$REPO/client" && npm ci --no-audit --no-fund --loglevel=error && npm run build)
 }
 
-# lay_out_program DIR: a self-contained program folder; the settings file, the setup key and
-# the demo database are kept when they already exist.
+# lay_out_program DIR [BUILD]: a self-contained program folder of the programs built in BUILD
+# (the release build unless named); the settings file, the setup key and the demo database are
+# kept when they already exist.
 lay_out_program() {
-  local dir="$1"
+  local dir="$1" build="${2:-$BUILD}"
   mkdir -p "$dir/files/etc" "$dir/web"
-  install -m 755 "$BUILD/server/salary" "$BUILD/server/admin/salary-admin" "$dir/"
+  install -m 755 "$build/server/salary" "$build/server/admin/salary-admin" "$dir/"
   rm -rf "$dir/web" && cp -r "$REPO/client/dist" "$dir/web"
   cp "$REPO/server/etc/jdata.defaults.ini" "$REPO/server/etc/jdata.demo.ini" "$dir/files/etc/"
   [ -f "$dir/files/etc/jdata.ini" ] || cp "$REPO/server/etc/jdata.demo.ini" "$dir/files/etc/jdata.ini"

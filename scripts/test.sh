@@ -2,7 +2,9 @@
 # Installs what is missing, builds and runs every check and test: the C++ layout, the client's
 # lint, the C++ unit and integration tests under AddressSanitizer and UndefinedBehaviorSanitizer
 # (on SQLite and on a throw-away PostgreSQL cluster), a short fuzz run of the report template
-# reader, and the browser tests against an installed test server built for release.
+# reader, and the browser tests against an installed test server. The C++ is compiled once, with
+# the sanitizers: the browser tests drive that same server, so a fault it meets on their paths
+# stops it, and no second build is needed.
 source "$(dirname "$0")/lib.sh"
 
 TEST_ROOT="$REPO/build/test"
@@ -48,7 +50,9 @@ cpp_tests() {
 
 browser_tests() {
   rm -rf "$TEST_ROOT/program"
-  lay_out_program "$TEST_ROOT/program"
+  # Leaks are the C++ tests' to find: a program stopped at the end would report its live objects.
+  export ASAN_OPTIONS=detect_leaks=0
+  lay_out_program "$TEST_ROOT/program" "$REPO/build/sanitize"
   SALARY_TEST_PORT=$WEB_PORT "$TEST_ROOT/program/salary" >"$TEST_ROOT/server.out" 2>&1 &
   SERVER_PID=$!
   for _ in $(seq 50); do
@@ -62,14 +66,12 @@ browser_tests() {
   fi
   (cd "$REPO/client" &&
     SALARY_BASE_URL="http://127.0.0.1:$WEB_PORT" SALARY_PROGRAM_DIR="$TEST_ROOT/program" \
-      npx playwright test)
+      npx playwright test) || { tail -n 50 "$TEST_ROOT/server.out"; return 1; }
 }
 
 step "Installing what is missing" install_packages "${RUNTIME_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 step "Checking the C++ layout (clang-format)" check_layout
 client_in_background
-step "Building the server and the administration tool for release" \
-  build_server "$BUILD" -DSALARY_BUILD_TESTS=OFF
 step "Building everything with sanitizers" build_server "$REPO/build/sanitize" -DSALARY_SANITIZE=ON
 step "C++ tests under sanitizers, on SQLite and PostgreSQL" cpp_tests
 step "Fuzzing the template reader" "$REPO/scripts/fuzz.sh"
