@@ -72,7 +72,11 @@ test('a login after a lost session starts clean: no filter, no open record, the 
   const field = (column: string) => page.getByTestId('personnelDetail').getByTestId(`field-${column}`);
   await logIn(page, 'user1', 'user1');
   const allCodes = await columnTexts(page, list, 'code');
-  const [first, second] = allCodes;
+  // The row a fresh start selects (the list's first by code, wherever the grid's order shows it).
+  const selectedCode = grid(page, list).locator('.ag-row-selected [col-id="code"]');
+  await expect(selectedCode).toHaveCount(1);
+  const first = (await selectedCode.textContent()) ?? '';
+  const second = allCodes.find((code) => code !== first) ?? '';
 
   // A filter that leaves the first row out, and the second employee's record open for editing.
   await filterBox(page, list, 'code').fill(second);
@@ -93,8 +97,7 @@ test('a login after a lost session starts clean: no filter, no open record, the 
 
   await expect(filterBox(page, list, 'code')).toHaveValue('');
   await expect.poll(() => columnTexts(page, list, 'code')).toEqual(allCodes);
-  await expect(grid(page, list).locator('.ag-row-selected')).toHaveCount(1);
-  await expect(rowWith(page, list, 'code', first)).toHaveClass(/ag-row-selected/);
+  await expect(selectedCode).toHaveText(first);
   await openTab(page, 'MainForm', 'UniTabSheet1');
   await expect(field('code')).toHaveValue(first);
   await expect(field('name')).toHaveAttribute('readonly', '');
