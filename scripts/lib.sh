@@ -7,7 +7,7 @@ PROGRAM="$REPO/dist/salary"
 
 RUNTIME_PACKAGES=(
   g++ cmake pkg-config make
-  libboost1.81-dev nlohmann-json3-dev libsqlite3-dev libsodium-dev libsimpleini-dev
+  libboost1.81-dev nlohmann-json3-dev libsqlite3-dev libicu-dev libsodium-dev libsimpleini-dev
   unixodbc-dev tdsodbc odbc-postgresql
   libxlsxwriter-dev libpango1.0-dev libcairo2-dev libpugixml-dev libzip-dev fonts-tlwg-laksaman
 )

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "db/thai_order.h"
 #include "documents/report/format.h"
 #include "documents/report/model.h"
 
@@ -74,6 +75,21 @@ std::string validUtf8(std::string text) {
         }
     }
     return changed ? result : text;
+}
+
+// The cross-table's rows in Thai dictionary order of their heading (names, mostly).
+template <typename Rows>
+void sortThai(Rows& rows, bool descending) {
+    std::vector<std::pair<std::string, size_t>> keys;
+    keys.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) keys.emplace_back(db::thaiSortKey(rows[i].first), i);
+    std::stable_sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
+        return descending ? a.first > b.first : a.first < b.first;
+    });
+    Rows sorted;
+    sorted.reserve(rows.size());
+    for (const auto& key : keys) sorted.push_back(std::move(rows[key.second]));
+    rows = std::move(sorted);
 }
 
 bool usesTotalPages(const Template::Model& model) {
@@ -490,11 +506,7 @@ class Layout final : public Scope {
                 addAmount(total, amount);
             }
         }
-        if (cross.sortRows) {
-            std::stable_sort(rows.begin(), rows.end(), [&](const auto& a, const auto& b) {
-                return cross.descending ? a.first > b.first : a.first < b.first;
-            });
-        }
+        if (cross.sortRows) sortThai(rows, cross.descending);
         const double rowW = px(cross.rowWidth), cellW = px(cross.cellWidth);
         double at = y;
         auto row = [&](const Memo& left, std::string leftText, const Memo& right,

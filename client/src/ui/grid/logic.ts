@@ -30,6 +30,8 @@ export const cellText = (value: unknown): string =>
 const amountNumber = (value: unknown) => Number(cellText(value).replace(/,/g, ''));
 
 /** Orders two cells of a column ascending; an empty cell comes first. */
+const thaiOrder = new Intl.Collator('th');
+
 export function compareCells(kind: ColumnKind, a: unknown, b: unknown): number {
   if (isBlank(a) || isBlank(b)) return Number(!isBlank(a)) - Number(!isBlank(b));
   switch (kind) {
@@ -39,11 +41,11 @@ export function compareCells(kind: ColumnKind, a: unknown, b: unknown): number {
       return amountNumber(a) - amountNumber(b);
     case 'flag':
       return Number(Boolean(a)) - Number(Boolean(b));
-    case 'text': {
-      // Character by character, so "10" comes before "9" as the server's text order has it.
-      const [x, y] = [cellText(a), cellText(b)];
-      return x < y ? -1 : x > y ? 1 : 0;
-    }
+    case 'text':
+      // Thai dictionary order (a leading vowel is read after its consonant, tone marks weigh
+      // less than letters); digits still compare one by one, so "10" comes before "9" as the
+      // server's order of codes has it.
+      return thaiOrder.compare(cellText(a), cellText(b));
   }
 }
 
