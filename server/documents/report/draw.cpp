@@ -3,6 +3,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -113,6 +114,10 @@ struct Shaped {
 struct Painter::Texts {
     // Enough for the repeated texts of a long report; unique amounts just pass through.
     static constexpr size_t kMaxShaped = 20'000;
+    // Fitting a text to its box: the overhang let pass (points), and how small it may get.
+    static constexpr double kFitSlack = 0.5;
+    static constexpr double kSmallestPt = 4;
+    static constexpr double kSmallestShare = 0.4;
 
     cairo_t* cr = nullptr;
     PangoContext* context = nullptr;
@@ -156,19 +161,11 @@ struct Painter::Texts {
         return font.get();
     }
 
-    const Shaped& shape(const TextBox& box) {
-        std::string key = fontKey(box);
-        const size_t fontPart = key.size();
-        const int wrapWidth = box.wordWrap ? static_cast<int>(box.width * PANGO_SCALE) : -1;
-        key.append(reinterpret_cast<const char*>(&wrapWidth), sizeof wrapWidth);
-        key += static_cast<char>(static_cast<int>(box.hAlign) | box.underline << 3);
-        key += box.text;
-        auto found = shaped.find(key);
-        if (found != shaped.end()) return found->second;
-        if (shaped.size() >= kMaxShaped) shaped.clear();
-
+    PangoLayout* layOut(const TextBox& box, double sizePt, int wrapWidth) {
+        TextBox sized = box;
+        sized.sizePt = sizePt;
         PangoLayout* layout = pango_layout_new(context);
-        pango_layout_set_font_description(layout, font(key.substr(0, fontPart), box));
+        pango_layout_set_font_description(layout, font(fontKey(sized), sized));
         if (box.underline) {
             PangoAttrList* attributes = pango_attr_list_new();
             pango_attr_list_insert(attributes, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
@@ -176,7 +173,7 @@ struct Painter::Texts {
             pango_attr_list_unref(attributes);
         }
         pango_layout_set_text(layout, box.text.c_str(), static_cast<int>(box.text.size()));
-        if (box.wordWrap) {
+        if (wrapWidth >= 0) {
             pango_layout_set_width(layout, wrapWidth);
             pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
         }
@@ -185,6 +182,67 @@ struct Painter::Texts {
         if (box.hAlign == TextBox::HAlign::Right) alignment = PANGO_ALIGN_RIGHT;
         pango_layout_set_alignment(layout, alignment);
         pango_layout_set_justify(layout, box.hAlign == TextBox::HAlign::Justify);
+        return layout;
+    }
+
+    // The room a one-line text keeps from its box's edges, in parts of its size: neighbouring
+    // cells' figures must not touch the frame between them, nor each other.
+    static double insetOf(const TextBox& box) { return box.wordWrap ? 0 : 0.12 * box.sizePt; }
+
+    // How much smaller the text must get to fit its box: 1 when it fits. Too wide is any
+    // overhang (into the inset for one line); too tall only counts once the text wraps, as a
+    // single line may fill its box to the brim by design.
+    static double overflow(const TextBox& box, PangoLayout* layout) {
+        PangoRectangle logical{};
+        pango_layout_get_extents(layout, nullptr, &logical);
+        const double width = logical.width / double(PANGO_SCALE);
+        const double height = logical.height / double(PANGO_SCALE);
+        const double room = box.width - 2 * insetOf(box);
+        double factor = 1;
+        if (width > room + kFitSlack) factor = std::max(room, 0.0) / width;
+        if (pango_layout_get_line_count(layout) > 1 && height > box.height + kFitSlack)
+            factor = std::min(factor, 0.92);
+        return factor;
+    }
+
+    // The text at the largest size down to `smallest` that fits its box.
+    PangoLayout* fitted(const TextBox& box, int wrapWidth, double smallest) {
+        double size = box.sizePt;
+        PangoLayout* layout = layOut(box, size, wrapWidth);
+        for (double factor = overflow(box, layout); factor < 1 && size > smallest;
+             factor = overflow(box, layout)) {
+            // Quarter points, so that a long report uses a few sizes of each font, not one
+            // per amount.
+            size = std::max(smallest, std::floor(size * std::min(factor, 0.99) * 4) / 4);
+            g_object_unref(layout);
+            layout = layOut(box, size, wrapWidth);
+        }
+        return layout;
+    }
+
+    // A text too big for its box is drawn smaller rather than cut or run into its neighbour:
+    // an amount shows whole, a name wraps within its cell and shrinks when that is not enough.
+    const Shaped& shape(const TextBox& box) {
+        std::string key = fontKey(box);
+        const int wrapWidth = box.wordWrap ? static_cast<int>(box.width * PANGO_SCALE) : -1;
+        key.append(reinterpret_cast<const char*>(&wrapWidth), sizeof wrapWidth);
+        // The box's size too: the same text may have to shrink in a narrower cell.
+        key.append(reinterpret_cast<const char*>(&box.width), sizeof box.width);
+        key.append(reinterpret_cast<const char*>(&box.height), sizeof box.height);
+        key += static_cast<char>(static_cast<int>(box.hAlign) | box.underline << 3);
+        key += box.text;
+        auto found = shaped.find(key);
+        if (found != shaped.end()) return found->second;
+        if (shaped.size() >= kMaxShaped) shaped.clear();
+
+        PangoLayout* layout =
+            fitted(box, wrapWidth, std::max(kSmallestPt, box.sizePt * kSmallestShare));
+        if (!box.wordWrap && overflow(box, layout) < 1) {
+            // Too long for one line even when small: wrapped within the cell instead.
+            g_object_unref(layout);
+            const double room = std::max(box.width - 2 * insetOf(box), 1.0);
+            layout = fitted(box, static_cast<int>(room * PANGO_SCALE), kSmallestPt);
+        }
 
         Shaped& entry = shaped[std::move(key)];
         entry.layout.reset(layout);
@@ -201,8 +259,10 @@ struct Painter::Texts {
         double dx = 0, dy = 0;
         if (!box.wordWrap) {
             // Without a layout width pango aligns the lines only among themselves.
+            const double inset = std::min(insetOf(box), std::max(box.width - textWidth, 0.0) / 2);
+            if (box.hAlign == TextBox::HAlign::Left) dx = inset;
             if (box.hAlign == TextBox::HAlign::Center) dx = (box.width - textWidth) / 2;
-            if (box.hAlign == TextBox::HAlign::Right) dx = box.width - textWidth;
+            if (box.hAlign == TextBox::HAlign::Right) dx = box.width - textWidth - inset;
         }
         if (box.vAlign == TextBox::VAlign::Center) dy = (box.height - textHeight) / 2;
         if (box.vAlign == TextBox::VAlign::Bottom) dy = box.height - textHeight;

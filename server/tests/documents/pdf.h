@@ -1,6 +1,7 @@
 #pragma once
 // Reads back the PDF files that the engine writes, through poppler's command-line tools.
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -77,6 +78,47 @@ inline std::vector<std::string> pdfPages(const std::filesystem::path& file) {
         start = at + 1;
     }
     return pages;
+}
+
+// One word of a page as `pdftotext -bbox` finds it, in points from the page's top left.
+struct Word {
+    int page = 0;  // from 0
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+    std::string text;
+};
+
+inline std::vector<Word> pdfWords(const std::filesystem::path& file) {
+    std::vector<Word> words;
+    const std::string html = run("pdftotext -bbox '" + file.string() + "' - 2>/dev/null");
+    int page = -1;
+    for (size_t at = 0; (at = html.find('<', at)) != std::string::npos; ++at) {
+        if (html.compare(at, 6, "<page ") == 0) ++page;
+        if (html.compare(at, 6, "<word ") != 0) continue;
+        Word word;
+        word.page = page;
+        if (std::sscanf(html.c_str() + at,
+                        "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">", &word.xMin,
+                        &word.yMin, &word.xMax, &word.yMax) != 4) {
+            continue;
+        }
+        const size_t start = html.find('>', at) + 1, end = html.find("</word>", start);
+        for (size_t i = start; i < end; ++i) {  // the five entities pdftotext writes
+            static const std::pair<const char*, char> entities[] = {
+                {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+            bool replaced = false;
+            for (const auto& [entity, c] : entities) {
+                if (html.compare(i, std::strlen(entity), entity) == 0) {
+                    word.text += c;
+                    i += std::strlen(entity) - 1;
+                    replaced = true;
+                    break;
+                }
+            }
+            if (!replaced) word.text += html[i];
+        }
+        words.push_back(std::move(word));
+    }
+    return words;
 }
 
 }  // namespace test

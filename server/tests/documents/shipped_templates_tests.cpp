@@ -240,16 +240,102 @@ TEST(ShippedTemplates, GroupSummaryLooks) {
     EXPECT_EQ(titlesOf(pages[4]), deduction);
 }
 
+// The widest figures the office meets in the narrow columns, and its longest names.
+ReportData widestSummaryData() {
+    ReportData data = summaryData(40);
+    DataSet& rows = data.dataSets["frxDBDataset6"];
+    const auto& fields = rows.fields;
+    for (size_t r = 0; r < rows.rows.size(); ++r) {
+        auto& row = rows.rows[r];
+        for (size_t f = 0; f < fields.size(); ++f) {
+            const bool item = std::isdigit(static_cast<unsigned char>(fields[f][0]));
+            if (item || fields[f].starts_with("total")) row[f] = money("99999.99");
+            if (fields[f] == "name") {
+                row[f] =
+                    text(r % 2 ? "นางสาวประภาพรรณ์ เฉลิมพระเกียรติวงศ์ศักดิ์" : "นายปิยะพงษ์ เพชรรัตนสุวรรณ");
+            }
+        }
+    }
+    auto& items = data.dataSets["frxDBDataset4"].rows;
+    items.push_back(items.front());
+    items.back()[0] = text("113");
+    items.back()[2] = money("99999999.99");
+    items.back()[8] = text("เงินเพิ่มสำหรับตำแหน่งที่มีเหตุพิเศษ (พ.ต.ก.) ของผู้ปฏิบัติงานด้านการเงินและบัญชี");
+    return data;
+}
+
+// Every word the PDF shows lies inside the cell it belongs to, no two words overlap, and every
+// amount is one word of its own: none cut, none run into its neighbour.
+TEST(ShippedTemplates, GroupSummaryCellsHoldTheirTextsWhole) {
+    using documents::report::TextBox;
+    const auto report = Template::read(test::shippedTemplate("rpttotalsalary.fr3"));
+    ReportData forLayout = widestSummaryData(), forPdf = widestSummaryData();
+    const auto pages = documents::report::layOut(report, forLayout);
+    test::TempFolder folder;
+    const auto file = folder.path() / "summary.pdf";
+    PdfWriter writer(file);
+    writer.add(report, forPdf);
+    writer.finish();
+    const auto words = test::pdfWords(file);
+    ASSERT_FALSE(words.empty());
+
+    constexpr double slack = 1;  // points
+    auto cellOf = [&](const test::Word& word) -> const TextBox* {
+        const double x = (word.xMin + word.xMax) / 2, y = (word.yMin + word.yMax) / 2;
+        for (const auto& item : pages.at(static_cast<size_t>(word.page)).items) {
+            const auto* box = std::get_if<TextBox>(&item);
+            if (box && x >= box->x && x <= box->x + box->width && y >= box->y - slack &&
+                y <= box->y + box->height + slack) {
+                return box;
+            }
+        }
+        return nullptr;
+    };
+    for (const auto& word : words) {
+        const TextBox* cell = cellOf(word);
+        ASSERT_NE(cell, nullptr) << word.text << " on page " << word.page + 1 << " at "
+                                 << word.xMin;
+        EXPECT_GE(word.xMin, cell->x - slack) << word.text << " in " << cell->text;
+        EXPECT_LE(word.xMax, cell->x + cell->width + slack) << word.text << " in " << cell->text;
+    }
+    for (size_t i = 0; i < words.size(); ++i) {
+        for (size_t k = i + 1; k < words.size(); ++k) {
+            const auto &a = words[i], &b = words[k];
+            // pdftotext's boxes are as tall as the font's ascent and descent: words of one line
+            // are those whose middles lie within half a height of each other.
+            const double across = std::min(a.xMax, b.xMax) - std::max(a.xMin, b.xMin);
+            const double apart = std::abs((a.yMin + a.yMax) - (b.yMin + b.yMax)) / 2;
+            const bool oneLine = apart < std::min(a.yMax - a.yMin, b.yMax - b.yMin) / 2;
+            EXPECT_FALSE(a.page == b.page && oneLine && across > slack)
+                << a.text << " overlaps " << b.text << " on page " << a.page + 1;
+        }
+    }
+    int amounts = 0;
+    for (size_t p = 0; p < pages.size(); ++p) {
+        for (const auto& item : pages[p].items) {
+            const auto* box = std::get_if<TextBox>(&item);
+            if (!box || !isAmount(box->text)) continue;
+            ++amounts;
+            const bool whole = std::any_of(words.begin(), words.end(), [&](const auto& word) {
+                return word.page == static_cast<int>(p) && word.text == box->text &&
+                       cellOf(word) == box;
+            });
+            EXPECT_TRUE(whole) << box->text << " on page " << p + 1;
+        }
+    }
+    EXPECT_GT(amounts, 1000);
+}
+
 TEST(ShippedTemplates, PayslipsOfEveryEmployeeInOneFile) {
     const auto report = Template::read(test::shippedTemplate("Slip2023.fr3"));
     EXPECT_TRUE(report.skippedElements().empty());
     ReportData data;
-    data.dataSets["frxDBDataset1"] =
-        test::dataSet({"code", "tname", "name", "pname", "DEPNAME", "stname", "banknumber"},
-                      {{text("001"), text("นาย"), text("สมชาย ใจดี"), text("นักวิชาการเงินและบัญชี"),
-                        text("กองคลัง"), text("ปฏิบัติงาน"), text("123-4-56789-0")},
-                       {text("002"), text("นาง"), text("สมศรี มีสุข"), text("เจ้าพนักงานธุรการ"),
-                        text("สำนักปลัด"), text("ปฏิบัติงาน"), text("987-6-54321-0")}});
+    data.dataSets["frxDBDataset1"] = test::dataSet(
+        {"code", "tname", "name", "pname", "DEPNAME", "stname", "banknumber"},
+        {{text("001"), text("ข้าราชการส่วนท้องถิ่น"), text("นายสมชาย ใจดี"), text("นักวิชาการเงินและบัญชี"),
+          text("กองคลัง"), text("ปฏิบัติงาน"), text("123-4-56789-0")},
+         {text("002"), text("พนักงานจ้าง"), text("นางสมศรี มีสุข"), text("เจ้าพนักงานธุรการ"),
+          text("สำนักปลัด"), text("ปฏิบัติงาน"), text("987-6-54321-0")}});
     auto items = [](std::vector<std::vector<db::Value>> rows) {
         DataSet set = test::dataSet({"code", "Dlname", "money"}, std::move(rows));
         set.master = "frxDBDataset1";
@@ -281,6 +367,9 @@ TEST(ShippedTemplates, PayslipsOfEveryEmployeeInOneFile) {
                                  "เงินเดือน 25,000.00", "ค่าตอบแทน 3,500.00", "28,500.00",
                                  "กบข. 750.00", "ภาษีหักฯ 1,234.50", "1,984.50", "26,515.50"});
     EXPECT_FALSE(hasText(drawn.pages[0], "ประกันสังคม")) << drawn.pages[0];
+    // The name line holds the name alone: the employee's type is no part of it.
+    EXPECT_TRUE(hasText(drawn.pages[0], "ชื่อ-สกุล นายสมชาย ใจดี")) << drawn.pages[0];
+    EXPECT_FALSE(hasText(drawn.pages[0], "ข้าราชการส่วนท้องถิ่น")) << drawn.pages[0];
     expectTexts(drawn.pages[1], common);
     expectTexts(drawn.pages[1], {"นางสมศรี มีสุข", "เจ้าพนักงานธุรการ", "สำนักปลัด", "เงินเดือน 18,000.00",
                                  "ประกันสังคม 750.00", "17,250.00"});
