@@ -68,14 +68,15 @@ void printPayslip(web::Call& call) {
 // the list's order, for payday.
 void printPayslips(web::Call& call) {
     ReportData data = payslipData(call, false);
-    call.session.progress.set(0);
+    // An empty list still prints the template once, as the single slip would.
+    const long slips =
+        std::max<long>(static_cast<long>(data.dataSets["frxDBDataset1"].rows.size()), 1);
+    call.session.progress.count(0, slips);
     runDocument(call, payslipTemplate(call.server), [&](PdfWriter& writer, const Template& report) {
-        const size_t count = data.dataSets["frxDBDataset1"].rows.size();
-        // An empty list still prints the template once, as the single slip would.
-        for (size_t i = 0; i < std::max<size_t>(count, 1); ++i) {
-            data.dataSets["frxDBDataset1"].current = i;
+        for (long i = 0; i < slips; ++i) {
+            data.dataSets["frxDBDataset1"].current = static_cast<size_t>(i);
             writer.add(report, data);
-            call.session.progress.set(static_cast<int>((i + 1) * 100 / std::max<size_t>(count, 1)));
+            call.session.progress.count(i + 1, slips);
         }
     });
 }
@@ -88,8 +89,12 @@ void printSummary(web::Call& call) {
     readSummaryData(call.session.database(), group, calendar::NormalizeMonthKey(picker), data);
     data.variable = documentVariables(picker, call.session.fields.UserName);
     data.runTime = call.server.now();
-    runDocument(call, summaryTemplate(call.server, group),
-                [&](PdfWriter& writer, const Template& report) { writer.add(report, data); });
+    call.session.progress.count(0, 0);
+    runDocument(
+        call, summaryTemplate(call.server, group), [&](PdfWriter& writer, const Template& report) {
+            writer.add(report, data,
+                       [&](int drawn, int pages) { call.session.progress.count(drawn, pages); });
+        });
 }
 
 // GET /api/documents/pdf/<name>: a PDF of the calling session's own cache folder, shown inline.
@@ -117,7 +122,10 @@ void addDocumentRoutes(web::WebServer& web) {
     web.job("/api/documents/payslips", Access::LoggedIn, printPayslips, texts::kPrinting);
     web.progress("/api/documents/progress",
                  [](const session::Progress::State& state, web::Reply& reply) {
-                     reply.data = {{"running", state.running}, {"percent", state.percent}};
+                     reply.data = {{"running", state.running},
+                                   {"percent", state.percent},
+                                   {"done", state.done},
+                                   {"total", state.total}};
                  });
     web.post("/api/documents/summary", Access::LoggedIn, printSummary);
     web.download(web::Method::Get, "/api/documents/pdf/", Access::LoggedIn, servePdf);

@@ -39,10 +39,17 @@ class Progress {
         bool running = false;
         int percent = 0;
         std::string step;
+        long done = 0, total = 0;  // units of the work (payslips, pages) where it counts them
     };
     void set(int percent, std::string step = {}) {
         std::lock_guard guard(mutex_);
         state_ = {true, percent < 0 ? 0 : percent > 100 ? 100 : percent, std::move(step)};
+    }
+    void count(long done, long total) {
+        set(total > 0 ? static_cast<int>(done * 100 / total) : 0);
+        std::lock_guard guard(mutex_);
+        state_.done = done;
+        state_.total = total;
     }
     void finish() {
         std::lock_guard guard(mutex_);

@@ -1,4 +1,5 @@
 import type { MonthKey } from './month';
+import type { CallProgress } from './progress';
 import { get, post } from './transport';
 
 /** A month as the dialog sends it: empty when its picker is blank (the server reads the zero month). */
@@ -15,19 +16,13 @@ export interface BulkDeleted {
   done?: boolean;
 }
 
-/** How far the session's running copy has got. */
-export interface BulkProgress {
-  running: boolean;
-  /** 0..100. */
-  percent: number;
-}
 
 // The data group is the session's; the browser never names it.
 export const bulk = {
   /** Every row of the group in `from` copied into `to`, as one transaction. */
   copyMonth: (from: BulkMonth, to: BulkMonth) => post<BulkCopied>('/api/bulk/month/copy', { from, to }),
   /** Answered beside the running copy, not after it. */
-  progress: () => get<BulkProgress>('/api/bulk/progress'),
+  progress: () => get<CallProgress>('/api/bulk/progress'),
   deleteMonth: (montid: BulkMonth) => post<BulkDeleted>('/api/bulk/month/delete', { montid }),
   /** The month copy narrowed to one item; an empty item finds nothing. */
   copyItem: (from: BulkMonth, to: BulkMonth, lcode: string) => post<BulkCopied>('/api/bulk/item/copy', { from, to, lcode }),

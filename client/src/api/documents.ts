@@ -1,6 +1,7 @@
 import type { EmployeeKey } from './personnel';
 import type { MonthKey } from './month';
-import { getFile, post } from './transport';
+import type { CallProgress } from './progress';
+import { get, getFile, post } from './transport';
 
 /** A document the server made: the address of its PDF, readable by this session only. */
 export interface DocumentMade {
@@ -23,6 +24,8 @@ export const documents = {
   payslip: (request: PayslipRequest, code: EmployeeKey) => post<DocumentMade>('/api/documents/payslip', { ...request, code }),
   /** One payslip per listed employee, in the list's order. */
   payslips: (request: PayslipRequest) => post<DocumentMade>('/api/documents/payslips', { ...request }),
+  /** How far the session's running print has got: payslips or pages done, answered beside it. */
+  progress: () => get<CallProgress>('/api/documents/progress'),
   /** The group's payments of the picker's month. */
   summary: (picker: MonthKey) => post<DocumentMade>('/api/documents/summary', { picker }),
   /** The PDF behind a document's address (the call needs the visit's header, a frame cannot send it). */

@@ -16,7 +16,8 @@ export const api = { session, login, workspace, personnel, personnelImport, look
 export { act } from './act';
 export { CallFailed, CallStopped } from './answer';
 export type { Answer, Button, Message, MessageKind } from './answer';
-export type { BulkCopied, BulkDeleted, BulkMonth, BulkProgress } from './bulk';
+export type { BulkCopied, BulkDeleted, BulkMonth } from './bulk';
+export type { CallProgress } from './progress';
 export type { Item, ItemValues } from './catalogue';
 export type { DocumentMade, PayslipRequest } from './documents';
 export type { MonthlyPivotRow, YearlyTotal } from './documentExports';

@@ -6,7 +6,7 @@ import { act, api, type Item } from '../api';
 import { withBusyMask } from '../ui/busyMask';
 import { tabItems } from '../ui/tabs';
 import { WindowFrame } from '../ui/WindowFrame';
-import { agreed, reportingProgress } from './asking';
+import { agreed, reportingBulkProgress } from './asking';
 import { closeDataDialog, dataDialog } from './dialogState';
 import { ImportTab } from './ImportTab';
 import { ItemCodeBox, ItemNameBox, itemNameOf } from './ItemBoxes';
@@ -24,7 +24,7 @@ function MonthCopyTab({ onDone }: TabProps) {
   const copy = act(async () => {
     if (!(await agreed('ยืนยันการคัดลอกข้อมูล'))) return;
     setPercent(0);
-    const answer = await withBusyMask(() => reportingProgress(api.bulk.copyMonth(bulkMonthOf(from), bulkMonthOf(to)), setPercent));
+    const answer = await withBusyMask(() => reportingBulkProgress(api.bulk.copyMonth(bulkMonthOf(from), bulkMonthOf(to)), setPercent));
     if (answer.done) onDone();
   });
   return (

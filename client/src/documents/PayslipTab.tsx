@@ -4,6 +4,7 @@ import { withBusyMask } from '../ui/busyMask';
 import { personnelState, shownPersonnel } from '../workspace/personnel/personnelStore';
 import { useWorkspace } from '../workspace/WorkspaceContext';
 import { DocumentFrame, PrintButton, showDocument } from './DocumentFrame';
+import { withPrintProgress } from './printProgress';
 import { payslipDocument } from './shownDocuments';
 import './documents.css';
 
@@ -31,7 +32,7 @@ export function PayslipTab() {
   const printAll = act(async () => {
     bringToFront('personnel');
     await withBusyMask(async () => {
-      const made = await api.documents.payslips(request());
+      const made = await withPrintProgress(api.documents.payslips(request()), 'ใบ');
       await showDocument(payslipDocument, made.url);
     });
   });

@@ -4,6 +4,7 @@ import { withBusyMask } from '../ui/busyMask';
 import { useWorkspace } from '../workspace/WorkspaceContext';
 import { DocumentFrame, PrintButton, showDocument } from './DocumentFrame';
 import { monthlyPivot } from './exportLists';
+import { withPrintProgress } from './printProgress';
 import { summaryDocument } from './shownDocuments';
 import './documents.css';
 
@@ -14,7 +15,7 @@ export function SummaryTab() {
   const print = act(async () => {
     bringToFront('catalogue');
     await withBusyMask(async () => {
-      const made = await api.documents.summary(pickedMonth);
+      const made = await withPrintProgress(api.documents.summary(pickedMonth), 'หน้า');
       await showDocument(summaryDocument, made.url);
       // The monthly export grid follows the month the summary printed.
       await monthlyPivot.load(pickedMonth);

@@ -38,14 +38,16 @@ PdfWriter::~PdfWriter() {
     cairo_surface_destroy(state_->surface);
 }
 
-void PdfWriter::add(const Template& report, ReportData& data) {
+void PdfWriter::add(const Template& report, ReportData& data, const PageDrawn& pageDrawn) {
     if (state_->finished) throw std::logic_error("The PDF file is already finished");
     const auto pages = report::layOut(report, data);
+    int drawn = 0;
     for (const auto& page : pages) {
         cairo_pdf_surface_set_size(state_->surface, page.width, page.height);
         state_->painter.draw(state_->cr, page);
         cairo_show_page(state_->cr);
         ++state_->pages;
+        if (pageDrawn) pageDrawn(++drawn, static_cast<int>(pages.size()));
     }
 }
 

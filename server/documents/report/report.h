@@ -70,7 +70,9 @@ class PdfWriter {
     PdfWriter& operator=(const PdfWriter&) = delete;
 
     // Walks the data sets and leaves each walked set's `current` on the row where its walk ended.
-    void add(const Template& report, ReportData& data);
+    // `pageDrawn` hears of each page drawn: how many of the report's pages so far, of how many.
+    using PageDrawn = std::function<void(int drawn, int pages)>;
+    void add(const Template& report, ReportData& data, const PageDrawn& pageDrawn = {});
     int pages() const;
     // Throws std::runtime_error when the file cannot be written.
     void finish();
