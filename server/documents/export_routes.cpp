@@ -55,10 +55,7 @@ template <typename Each>
 void forPivot(web::Call& call, Each&& each) {
     const auto month = call.monthKey("montid");
     if (!month) return;
-    auto& database = call.session.database();
-    database.forEach(monthlyPivotStatement(database.dialect()),
-                     {{"montid", month->text()}, {"groupdata", call.session.fields.GroupData}},
-                     each);
+    forEachPivotRow(call.session.database(), call.session.fields.GroupData, *month, each);
 }
 
 template <typename Each>

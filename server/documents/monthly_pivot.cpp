@@ -1,8 +1,16 @@
 #include "documents/monthly_pivot.h"
 
+#include <cctype>
+#include <functional>
 #include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <unordered_map>
 
 #include "app/item_kind.h"
+#include "db/columns.h"
+#include "db/text.h"
 
 namespace documents {
 namespace {
@@ -30,10 +38,6 @@ const std::map<std::string, std::string>& itemTitles() {
         {"228", "ส.ครูนครราชสีมา"},
     };
     return titles;
-}
-
-std::string sumWhere(const std::string& condition) {
-    return "SUM(CASE WHEN " + condition + " THEN P.money END)";
 }
 
 }  // namespace
@@ -77,35 +81,116 @@ const std::vector<std::string>& monthlyPivotReportFields() {
     return fields;
 }
 
-// The same text on every engine but for the quoting of the item columns, whose names are digits:
-// brackets on SQL Server, which need not depend on the connection's QUOTED_IDENTIFIER, and
-// standard double quotes elsewhere. The codes are our own constants.
-std::string monthlyPivotStatement(const db::Dialect& dialect) {
-    const bool brackets = dialect.engine() == db::Engine::SqlServer;
-    std::string sql = "SELECT P.code AS code, E.name AS name";
-    for (const std::string& code : pivotItemCodes())
-        sql += ", " + sumWhere("P.lcode = '" + code + "'") + " AS " +
-               (brackets ? "[" + code + "]" : "\"" + code + "\"");
-    // The totals tell income from deductions as the payment screens do.
-    const std::string income = sumWhere(app::kindCondition(app::PaymentKind::Income, "P.lcode"));
-    const std::string deduction =
-        sumWhere(app::kindCondition(app::PaymentKind::Deduction, "P.lcode"));
-    // 0.0, not 0: an employee with neither kind still gets an amount, never a whole number.
-    sql += ", " + income + " AS totalincome, " + deduction + " AS totaloutcome, COALESCE(" +
-           income + ", 0.0) - COALESCE(" + deduction + ", 0.0) AS totals";
-    sql +=
-        ", E.idcard AS idcard, E.banknumber AS banknumber "
-        "FROM payment P JOIN employees E ON P.code = E.code "
-        "WHERE P.montid = :montid AND E.groupdata = :groupdata "
-        "GROUP BY P.code, E.name, E.idcard, E.banknumber "
-        "ORDER BY P.code";
-    return sql;
+// The month's payments summed per employee and item, each sum's kind beside it: the items
+// become columns here, not in the statement, where eighty conditional sums cost the engine
+// three times the grouping itself. One text for every engine.
+std::string monthlyPivotStatement() {
+    const std::string income = app::kindCondition(app::PaymentKind::Income, "P.lcode");
+    const std::string deduction = app::kindCondition(app::PaymentKind::Deduction, "P.lcode");
+    return "SELECT P.code AS code, E.name AS name, E.idcard AS idcard, E.banknumber AS banknumber, "
+           "P.lcode AS lcode, CASE WHEN " +
+           income + " THEN 1 WHEN " + deduction +
+           " THEN 2 ELSE 0 END AS kind, SUM(P.money) AS money "
+           "FROM payment P JOIN employees E ON P.code = E.code "
+           "WHERE P.montid = :montid AND E.groupdata = :groupdata "
+           "GROUP BY P.code, E.name, E.idcard, E.banknumber, P.lcode "
+           "ORDER BY P.code, P.lcode";
 }
 
-db::ResultSet monthlyPivot(db::Connection& connection, const std::string& group,
-                           const app::MonthKey& montid) {
-    return connection.query(monthlyPivotStatement(connection.dialect()),
-                            {{"montid", montid.text()}, {"groupdata", group}});
+namespace {
+
+// Folds the statement's rows, one per employee and item, into one row per employee.
+class PivotFolder {
+  public:
+    explicit PivotFolder(const std::function<void(const db::Row&)>& each) : each_(each) {
+        const auto& columns = monthlyPivotColumns();
+        for (size_t i = 0; i < columns.size(); ++i) at_.emplace(columns[i].field, i);
+    }
+
+    void add(const db::Row& row) {
+        if (!positions_) positions_ = Positions::of(row);
+        const Positions& p = *positions_;
+        if (values_.empty() || row.value(p.code) != values_[at_.at("code")]) {
+            flush();
+            values_.assign(monthlyPivotColumns().size(), db::Value{});
+            for (const char* field : {"code", "name", "idcard", "banknumber"})
+                values_[at_.at(field)] = row.value(p.of(field));
+        }
+        const auto amount = row.moneyOrNull(p.money);
+        const auto item = at_.find(std::string(db::trimmed(row.text(p.lcode))));
+        if (item != at_.end() && std::isdigit(static_cast<unsigned char>(item->first[0])))
+            values_[item->second] = row.value(p.money);
+        if (amount) {
+            const int64_t kind = row.integer(p.kind);
+            if (kind == 1) add(income_, *amount);
+            if (kind == 2) add(deduction_, *amount);
+        }
+    }
+
+    void flush() {
+        if (values_.empty()) return;
+        values_[at_.at("totalincome")] = asValue(income_);
+        values_[at_.at("totaloutcome")] = asValue(deduction_);
+        const auto net = income_.value_or(db::Money{}).minus(deduction_.value_or(db::Money{}));
+        if (!net) throw std::overflow_error("The month's net pay runs beyond the amount range");
+        values_[at_.at("totals")] = db::Value{*net};
+        each_(db::Row(columns(), std::move(values_)));
+        values_.clear();
+        income_.reset();
+        deduction_.reset();
+    }
+
+  private:
+    struct Positions {
+        size_t code, name, idcard, banknumber, lcode, kind, money;
+        static Positions of(const db::Row& row) {
+            return {row.columnIndex("code"),   row.columnIndex("name"),
+                    row.columnIndex("idcard"), row.columnIndex("banknumber"),
+                    row.columnIndex("lcode"),  row.columnIndex("kind"),
+                    row.columnIndex("money")};
+        }
+        size_t of(std::string_view field) const {
+            return field == "code"     ? code
+                   : field == "name"   ? name
+                   : field == "idcard" ? idcard
+                                       : banknumber;
+        }
+    };
+
+    static void add(std::optional<db::Money>& total, db::Money amount) {
+        const auto sum = total.value_or(db::Money{}).plus(amount);
+        if (!sum) throw std::overflow_error("The month's total runs beyond the amount range");
+        total = *sum;
+    }
+
+    static db::Value asValue(const std::optional<db::Money>& total) {
+        return total ? db::Value{*total} : db::Value{};
+    }
+
+    static std::shared_ptr<const db::Columns> columns() {
+        static const auto shared = [] {
+            std::vector<std::string> names;
+            for (const auto& column : monthlyPivotColumns()) names.push_back(column.field);
+            return std::make_shared<const db::Columns>(std::move(names));
+        }();
+        return shared;
+    }
+
+    const std::function<void(const db::Row&)>& each_;
+    std::unordered_map<std::string, size_t> at_;
+    std::optional<Positions> positions_;
+    std::vector<db::Value> values_;
+    std::optional<db::Money> income_, deduction_;
+};
+
+}  // namespace
+
+void forEachPivotRow(db::Connection& connection, const std::string& group,
+                     const app::MonthKey& montid, const std::function<void(const db::Row&)>& each) {
+    PivotFolder folder(each);
+    connection.forEach(monthlyPivotStatement(), {{"montid", montid.text()}, {"groupdata", group}},
+                       [&](const db::Row& row) { folder.add(row); });
+    folder.flush();
 }
 
 std::vector<std::vector<db::Value>> monthlyPivotValues(db::Connection& connection,
@@ -114,15 +199,13 @@ std::vector<std::vector<db::Value>> monthlyPivotValues(db::Connection& connectio
                                                        const std::vector<std::string>& fields) {
     std::vector<std::vector<db::Value>> rows;
     std::vector<size_t> positions;
-    connection.forEach(monthlyPivotStatement(connection.dialect()),
-                       {{"montid", montid.text()}, {"groupdata", group}}, [&](const db::Row& row) {
-                           if (positions.empty())
-                               for (const std::string& field : fields)
-                                   positions.push_back(row.columnIndex(field));
-                           auto& values = rows.emplace_back();
-                           values.reserve(positions.size());
-                           for (size_t position : positions) values.push_back(row.value(position));
-                       });
+    forEachPivotRow(connection, group, montid, [&](const db::Row& row) {
+        if (positions.empty())
+            for (const std::string& field : fields) positions.push_back(row.columnIndex(field));
+        auto& values = rows.emplace_back();
+        values.reserve(positions.size());
+        for (size_t position : positions) values.push_back(row.value(position));
+    });
     return rows;
 }
 

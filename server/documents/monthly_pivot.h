@@ -2,6 +2,7 @@
 // The monthly pivot: one row per employee of the group with payment rows in the month, the
 // month's sum of every item code as a column of its own, and the income, deduction and net
 // totals. The monthly export lists it; the summary document prints it.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,14 +29,14 @@ const std::vector<PivotColumn>& monthlyPivotColumns();
 // The fields a report reads: every column but idcard and banknumber.
 const std::vector<std::string>& monthlyPivotReportFields();
 
-// The statement, with :montid and :groupdata, written once for every engine (conditional
-// aggregation; the item columns, named by digits, quoted as the engine quotes names). Rows
-// ordered by code.
-std::string monthlyPivotStatement(const db::Dialect& dialect);
+// The statement, with :montid and :groupdata: the month's sum of each employee's items, one row
+// per employee and item, ordered by code. The same text on every engine.
+std::string monthlyPivotStatement();
 
-// The pivot of the group's month.
-db::ResultSet monthlyPivot(db::Connection& connection, const std::string& group,
-                           const app::MonthKey& montid);
+// The pivot of the group's month, one row per employee in code order, with every column of
+// monthlyPivotColumns() by its field name.
+void forEachPivotRow(db::Connection& connection, const std::string& group,
+                     const app::MonthKey& montid, const std::function<void(const db::Row&)>& each);
 
 // The same rows as values in the order of `fields` (names of monthlyPivotColumns()), as a
 // report's data set holds them.

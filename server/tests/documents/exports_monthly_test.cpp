@@ -182,16 +182,4 @@ TEST(MonthlyPivotColumns, TitlesAndWidthsAsTheGridShowsThem) {
     EXPECT_EQ(columns[32].field, "201");
 }
 
-// One text for every engine but the quoting of the names made of digits.
-TEST(MonthlyPivotStatement, QuotesTheItemColumnsAsTheEngineQuotesNames) {
-    const std::string standard = documents::monthlyPivotStatement(db::Dialect(db::Engine::SQLite));
-    EXPECT_EQ(documents::monthlyPivotStatement(db::Dialect(db::Engine::PostgreSQL)), standard);
-    std::string sqlServer = documents::monthlyPivotStatement(db::Dialect(db::Engine::SqlServer));
-    EXPECT_NE(sqlServer.find("AS [250]"), std::string::npos);
-    EXPECT_EQ(sqlServer.find('"'), std::string::npos);
-    for (char& c : sqlServer)
-        if (c == '[' || c == ']') c = '"';
-    EXPECT_EQ(sqlServer, standard);
-}
-
 }  // namespace
