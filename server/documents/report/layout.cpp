@@ -8,6 +8,7 @@
 
 #include "db/thai_order.h"
 #include "documents/report/format.h"
+#include "documents/report/line_join.h"
 #include "documents/report/model.h"
 
 namespace documents::report {
@@ -118,8 +119,9 @@ struct Flow {
 
 class Layout final : public Scope {
   public:
-    Layout(const Template::Model& model, ReportData& data, int totalPages)
-        : model_(model), data_(data), totalPages_(totalPages) {
+    // No sink: the pages are only counted.
+    Layout(const Template::Model& model, ReportData& data, int totalPages, const PageSink* sink)
+        : model_(model), data_(data), totalPages_(totalPages), sink_(sink) {
         for (const auto& [name, set] : data_.dataSets) {
             auto& index = fieldIndex_[&set];
             for (size_t i = 0; i < set.fields.size(); ++i) index.emplace(set.fields[i], i);
@@ -129,12 +131,13 @@ class Layout final : public Scope {
         }
     }
 
-    std::vector<LaidOutPage> run() {
+    // The number of pages laid out.
+    int run() {
         for (const auto& page : model_.pages) {
             if (page.isSubreport) continue;
             runPage(page);
         }
-        return std::move(pages_);
+        return pageCount_;
     }
 
     // Scope
@@ -147,7 +150,7 @@ class Layout final : public Scope {
         if (!data_.variable) return std::nullopt;
         return data_.variable(name);
     }
-    int page() const override { return static_cast<int>(pages_.size()); }
+    int page() const override { return pageCount_; }
     int totalPages() const override { return totalPages_; }
     int line() const override { return line_; }
     db::DateTime now() const override { return data_.runTime; }
@@ -220,15 +223,15 @@ class Layout final : public Scope {
 
     // The report title, when given, comes first on the page, above the page header.
     void startPage(Flow& flow, const Band* title = nullptr) {
-        if (static_cast<int>(pages_.size()) >= kMaxPages) {
+        if (pageCount_ >= kMaxPages) {
             throw std::runtime_error("The report would be longer than " +
                                      std::to_string(kMaxPages) + " pages");
         }
-        LaidOutPage out;
-        out.width = page_->paperWidth * kPointsPerMm;
-        out.height = page_->paperHeight * kPointsPerMm;
-        pages_.push_back(std::move(out));
-        flow.items = &pages_.back().items;
+        current_ = LaidOutPage{};
+        current_.width = page_->paperWidth * kPointsPerMm;
+        current_.height = page_->paperHeight * kPointsPerMm;
+        ++pageCount_;
+        flow.items = &current_.items;
         flow.x = page_->leftMargin * kPointsPerMm;
         flow.y = page_->topMargin * kPointsPerMm;
         bottom_ = (page_->paperHeight - page_->bottomMargin) * kPointsPerMm -
@@ -240,14 +243,21 @@ class Layout final : public Scope {
         for (const Band* header : reprint_) place(*header, flow, 0);
     }
 
+    // The page footer, then the page goes to the sink: only one page is ever held.
     void finishPage() {
-        if (!pageFooter_) return;
-        Flow flow;
-        flow.items = &pages_.back().items;
-        flow.x = page_->leftMargin * kPointsPerMm;
-        flow.y =
-            (page_->paperHeight - page_->bottomMargin) * kPointsPerMm - px(pageFooter_->height);
-        place(*pageFooter_, flow, 0);
+        if (pageFooter_) {
+            Flow flow;
+            flow.items = &current_.items;
+            flow.x = page_->leftMargin * kPointsPerMm;
+            flow.y =
+                (page_->paperHeight - page_->bottomMargin) * kPointsPerMm - px(pageFooter_->height);
+            place(*pageFooter_, flow, 0);
+        }
+        if (sink_) {
+            joinLines(current_.items);
+            (*sink_)(std::move(current_), pageCount_, totalPages_);
+        }
+        current_ = LaidOutPage{};
     }
 
     void newPage(Flow& flow) {
@@ -533,7 +543,9 @@ class Layout final : public Scope {
     const int totalPages_;
     std::map<const DataSet*, std::unordered_map<std::string, size_t>> fieldIndex_;
     std::multimap<std::string, const Band*> bandsByName_;
-    std::vector<LaidOutPage> pages_;
+    const PageSink* sink_;
+    LaidOutPage current_;
+    int pageCount_ = 0;
     const Page* page_ = nullptr;
     const Band *pageHeader_ = nullptr, *pageFooter_ = nullptr, *columnHeader_ = nullptr;
     std::vector<const Band*> reprint_;  // data headers repeated on every new page
@@ -559,15 +571,24 @@ std::string fontFamily(const std::string& templateFont) {
     return templateFont.empty() ? "Sans" : templateFont;
 }
 
-std::vector<LaidOutPage> layOut(const Template& report, ReportData& data) {
+void layOut(const Template& report, ReportData& data, const PageSink& sink) {
     const auto& model = report.model();
-    if (!usesTotalPages(model)) return Layout(model, data, 0).run();
+    if (!usesTotalPages(model)) {
+        Layout(model, data, 0, &sink).run();
+        return;
+    }
     // Two passes: the first counts the pages that the second prints on each of them.
     std::map<std::string, size_t> start;
     for (const auto& [name, set] : data.dataSets) start[name] = set.current;
-    const int total = static_cast<int>(Layout(model, data, 0).run().size());
+    const int total = Layout(model, data, 0, nullptr).run();
     for (auto& [name, set] : data.dataSets) set.current = start[name];
-    return Layout(model, data, total).run();
+    Layout(model, data, total, &sink).run();
+}
+
+std::vector<LaidOutPage> layOut(const Template& report, ReportData& data) {
+    std::vector<LaidOutPage> pages;
+    layOut(report, data, [&](LaidOutPage&& page, int, int) { pages.push_back(std::move(page)); });
+    return pages;
 }
 
 }  // namespace documents::report

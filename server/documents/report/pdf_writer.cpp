@@ -40,15 +40,14 @@ PdfWriter::~PdfWriter() {
 
 void PdfWriter::add(const Template& report, ReportData& data, const PageDrawn& pageDrawn) {
     if (state_->finished) throw std::logic_error("The PDF file is already finished");
-    const auto pages = report::layOut(report, data);
-    int drawn = 0;
-    for (const auto& page : pages) {
+    // Each page drawn as soon as it is laid out and then let go.
+    report::layOut(report, data, [&](report::LaidOutPage&& page, int number, int total) {
         cairo_pdf_surface_set_size(state_->surface, page.width, page.height);
         state_->painter.draw(state_->cr, page);
         cairo_show_page(state_->cr);
         ++state_->pages;
-        if (pageDrawn) pageDrawn(++drawn, static_cast<int>(pages.size()));
-    }
+        if (pageDrawn) pageDrawn(number, total);
+    });
 }
 
 int PdfWriter::pages() const {

@@ -70,7 +70,8 @@ class PdfWriter {
     PdfWriter& operator=(const PdfWriter&) = delete;
 
     // Walks the data sets and leaves each walked set's `current` on the row where its walk ended.
-    // `pageDrawn` hears of each page drawn: how many of the report's pages so far, of how many.
+    // `pageDrawn` hears of each page drawn: how many of the report's pages so far, of how many
+    // (0 when the report does not count its pages).
     using PageDrawn = std::function<void(int drawn, int pages)>;
     void add(const Template& report, ReportData& data, const PageDrawn& pageDrawn = {});
     int pages() const;
