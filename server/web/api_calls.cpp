@@ -97,8 +97,13 @@ void ApiCalls::guarded(Pending& pending, Work work) {
 }
 
 void ApiCalls::handle(Request request, Respond respond) {
+    idleTrim_.callStarted();
+    Respond answered = [this, respond = std::move(respond), ended = false](Answer answer) mutable {
+        respond(std::move(answer));
+        if (!std::exchange(ended, true)) idleTrim_.callEnded();
+    };
     auto pending =
-        std::make_shared<Pending>(Pending{std::move(request), std::move(respond), {}, {}});
+        std::make_shared<Pending>(Pending{std::move(request), std::move(answered), {}, {}});
     // Even finding the session may end one (and close its database connection): not on an I/O
     // thread.
     net::post(workers_, [this, pending] { guarded(*pending, [&] { route(pending); }); });

@@ -11,6 +11,7 @@
 #include "app/server_module.h"
 #include "session/session_store.h"
 #include "web/answer.h"
+#include "web/idle_trim.h"
 #include "web/request.h"
 
 namespace web {
@@ -22,7 +23,10 @@ class ApiCalls {
   public:
     ApiCalls(const app::ServerModule& server, session::SessionStore& sessions,
              net::thread_pool& workers)
-        : server_(server), sessions_(sessions), workers_(workers) {}
+        : server_(server),
+          sessions_(sessions),
+          workers_(workers),
+          idleTrim_(workers.get_executor()) {}
 
     // request.route is set.
     void handle(Request request, Respond respond);
@@ -49,6 +53,7 @@ class ApiCalls {
     const app::ServerModule& server_;
     session::SessionStore& sessions_;
     net::thread_pool& workers_;
+    IdleTrim idleTrim_;
     std::mutex callsMutex_;  // guards making a session's queue
 
     // A call that gave its session a new id may be sent again with the old cookie (its answer,
