@@ -70,9 +70,15 @@ std::optional<Out> readChunks(const OdbcHandle& statement, SQLUSMALLINT number, 
     return out;
 }
 
-// Decimals come as text so that no digit passes through a double; a value beyond Money's
-// range stays text.
-Value decimal(std::string text) {
+template <class T, class F>
+Value mapped(std::optional<T> value, F convert) {
+    if (!value) return std::monostate{};
+    return convert(std::move(*value));
+}
+
+}  // namespace
+
+Value decimalValue(std::string text) {
     try {
         return Money::parse(text);
     } catch (const std::invalid_argument&) {
@@ -84,14 +90,6 @@ DateTime dateTime(const SQL_TIMESTAMP_STRUCT& t) {
     return {t.year, t.month, t.day, t.hour, t.minute, t.second};
 }
 
-template <class T, class F>
-Value mapped(std::optional<T> value, F convert) {
-    if (!value) return std::monostate{};
-    return convert(std::move(*value));
-}
-
-}  // namespace
-
 OdbcColumn describeColumn(const OdbcHandle& statement, SQLUSMALLINT number) {
     SQLWCHAR name[256];
     SQLSMALLINT length = 0, type = 0, digits = 0, nullable = 0;
@@ -99,10 +97,10 @@ OdbcColumn describeColumn(const OdbcHandle& statement, SQLUSMALLINT number) {
     statement.check(SQLDescribeColW(statement.get(), number, name, sizeof name / sizeof name[0],
                                     &length, &type, &size, &digits, &nullable));
     const size_t units = std::clamp<SQLSMALLINT>(length, 0, 255);
-    return {toUtf8({reinterpret_cast<const char16_t*>(name), units}), kindOf(type)};
+    return {toUtf8({reinterpret_cast<const char16_t*>(name), units}), kindOf(type), type, size};
 }
 
-Value readColumn(const OdbcHandle& statement, SQLUSMALLINT number, OdbcKind kind) {
+Value readColumn(const OdbcHandle& statement, SQLUSMALLINT number, OdbcKind kind, OdbcText text) {
     switch (kind) {
         case OdbcKind::Integer:
             return mapped(readFixed<SQLBIGINT>(statement, number, SQL_C_SBIGINT),
@@ -114,12 +112,16 @@ Value readColumn(const OdbcHandle& statement, SQLUSMALLINT number, OdbcKind kind
             return mapped(readFixed<SQL_TIMESTAMP_STRUCT>(statement, number, SQL_C_TYPE_TIMESTAMP),
                           [](const SQL_TIMESTAMP_STRUCT& t) { return Value(dateTime(t)); });
         case OdbcKind::Decimal:
-            return mapped(readChunks<std::string>(statement, number, SQL_C_CHAR), decimal);
+            return mapped(readChunks<std::string>(statement, number, SQL_C_CHAR), decimalValue);
         case OdbcKind::Binary:
             return mapped(readChunks<Bytes>(statement, number, SQL_C_BINARY),
                           [](Bytes b) { return Value(std::move(b)); });
         case OdbcKind::Text:
             break;
+    }
+    if (text == OdbcText::Utf8) {
+        return mapped(readChunks<std::string>(statement, number, SQL_C_CHAR),
+                      [](std::string s) { return Value(std::move(s)); });
     }
     return mapped(readChunks<std::u16string>(statement, number, SQL_C_WCHAR),
                   [](const std::u16string& s) { return Value(toUtf8(s)); });

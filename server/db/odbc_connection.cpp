@@ -13,12 +13,21 @@ std::string engineName(Engine engine) {
     return engine == Engine::PostgreSQL ? "PostgreSQL" : "SQL Server";
 }
 
+// psqlODBC's Unicode driver talks UTF-8 with the server and hands SQL_C_CHAR on as it is (the
+// program keeps the C locale, so it recodes nothing). Microsoft's SQL Server driver gives
+// SQL_C_CHAR in the locale's code page, so SQL Server's text comes as UTF-16.
+OdbcText textOf(Engine engine) {
+    return engine == Engine::PostgreSQL ? OdbcText::Utf8 : OdbcText::Utf16;
+}
+
 }  // namespace
 
 static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "unixODBC's SQLWCHAR is UTF-16");
 
 OdbcConnection::OdbcConnection(const ConnectionSettings& settings)
-    : dialect_(settings.engine), environment_(SQL_HANDLE_ENV, SQL_NULL_HANDLE) {
+    : dialect_(settings.engine),
+      environment_(SQL_HANDLE_ENV, SQL_NULL_HANDLE),
+      text_(textOf(settings.engine)) {
     environment_.check(
         SQLSetEnvAttr(environment_.get(), SQL_ATTR_ODBC_VERSION, attributeValue(SQL_OV_ODBC3), 0));
     connection_ = OdbcHandle(SQL_HANDLE_DBC, environment_.get());
@@ -31,6 +40,8 @@ OdbcConnection::OdbcConnection(const ConnectionSettings& settings)
     connection_.check(rc, "Cannot connect to " + engineName(settings.engine) + " at " +
                               settings.server + ":" + std::to_string(settings.port));
     connected_ = true;
+    connection_.check(SQLGetInfoW(connection_.get(), SQL_GETDATA_EXTENSIONS, &getData_,
+                                  sizeof getData_, nullptr));
 }
 
 OdbcConnection::~OdbcConnection() {

@@ -1,6 +1,7 @@
 #pragma once
 // SQL Server (FreeTDS or Microsoft's driver) and PostgreSQL (psqlODBC) through unixODBC.
 #include "db/connection.h"
+#include "db/odbc_columns.h"
 #include "db/odbc_handle.h"
 
 namespace db {
@@ -17,6 +18,8 @@ class OdbcConnection final : public Connection {
     // For OdbcStatement.
     SQLHANDLE handle() const { return connection_.get(); }
     std::chrono::seconds statementTimeout() const { return timeout_; }
+    SQLUINTEGER getDataExtensions() const { return getData_; }
+    OdbcText text() const { return text_; }
 
   protected:
     std::unique_ptr<EngineStatement> newStatement(const std::string& sql, Reuse reuse) override;
@@ -33,6 +36,8 @@ class OdbcConnection final : public Connection {
     OdbcHandle connection_;
     bool connected_ = false;
     std::chrono::seconds timeout_{0};
+    SQLUINTEGER getData_ = 0;  // SQL_GETDATA_EXTENSIONS: what SQLGetData allows with bound columns
+    OdbcText text_;
 };
 
 }  // namespace db

@@ -18,7 +18,8 @@ OdbcStatement::OdbcStatement(const OdbcConnection& connection, const std::string
       statement_(SQL_HANDLE_STMT, connection.handle()),
       prepared_(prepare),
       sql_(toUtf16(sql)),
-      parameters_(statement_) {
+      parameters_(statement_),
+      rows_(statement_, connection.getDataExtensions(), connection.text()) {
     if (!prepared_) return;
     statement_.check(
         SQLPrepareW(statement_.get(), wide(sql_), static_cast<SQLINTEGER>(sql_.size())));
@@ -65,23 +66,23 @@ std::vector<std::string> OdbcStatement::columnNames() {
         check(rc);
         check(SQLNumResultCols(statement_.get(), &count));
     }
+    std::vector<OdbcColumn> columns;
+    for (SQLUSMALLINT i = 1; i <= count; ++i) columns.push_back(describeColumn(statement_, i));
+    rows_.bind(columns);
     std::vector<std::string> names;
-    kinds_.clear();
-    for (SQLUSMALLINT i = 1; i <= count; ++i) {
-        OdbcColumn column = describeColumn(statement_, i);
-        names.push_back(std::move(column.name));
-        kinds_.push_back(column.kind);
-    }
+    for (OdbcColumn& column : columns) names.push_back(std::move(column.name));
     return names;
 }
 
 bool OdbcStatement::fetch(std::vector<Value>& values) {
-    const SQLRETURN rc = SQLFetch(statement_.get());
-    if (rc == SQL_NO_DATA) return false;
-    check(rc);
-    for (size_t i = 0; i < kinds_.size(); ++i) {
-        values[i] = readColumn(statement_, static_cast<SQLUSMALLINT>(i + 1), kinds_[i]);
+    if (!rows_.hasRow()) {
+        const SQLRETURN rc = SQLFetch(statement_.get());
+        if (rc == SQL_NO_DATA) return false;
+        check(rc);
+        rows_.fetched();
+        if (!rows_.hasRow()) return false;
     }
+    rows_.read(values);
     return true;
 }
 
@@ -94,6 +95,7 @@ int64_t OdbcStatement::changedRows() {
 void OdbcStatement::finish() noexcept {
     // Closes the cursor, dropping unread rows, so that the handle can run again.
     SQLFreeStmt(statement_.get(), SQL_CLOSE);
+    rows_.clear();
 }
 
 }  // namespace db

@@ -10,6 +10,7 @@
 #include "db/odbc_columns.h"
 #include "db/odbc_handle.h"
 #include "db/odbc_parameters.h"
+#include "db/odbc_row_block.h"
 
 namespace db {
 
@@ -35,7 +36,7 @@ class OdbcStatement final : public EngineStatement {
     bool prepared_;
     std::u16string sql_;  // run once: kept for SQLExecDirect
     OdbcParameters parameters_;
-    std::vector<OdbcKind> kinds_;
+    OdbcRowBlock rows_;
     std::chrono::seconds timeout_{0};
 };
 

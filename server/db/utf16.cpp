@@ -23,21 +23,22 @@ char32_t decodeUtf8(std::string_view s, size_t& at) {
     return valid ? c : kReplacement;
 }
 
-void appendUtf8(std::string& out, char32_t c) {
+// Writes the character at `out`, advancing past it.
+void writeUtf8(char*& out, char32_t c) {
     if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
+        *out++ = static_cast<char>(c);
     } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        *out++ = static_cast<char>(0xC0 | (c >> 6));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
     } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        *out++ = static_cast<char>(0xE0 | (c >> 12));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
     } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        *out++ = static_cast<char>(0xF0 | (c >> 18));
+        *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
     }
 }
 
@@ -59,18 +60,21 @@ std::u16string toUtf16(std::string_view utf8) {
 }
 
 std::string toUtf8(std::u16string_view utf16) {
-    std::string out;
-    out.reserve(utf16.size() * 3);
-    for (size_t at = 0; at < utf16.size(); ++at) {
-        char32_t c = utf16[at];
+    // At most three bytes a unit (a surrogate pair's four bytes take two units): the whole
+    // value is written into one allocation, then cut to size.
+    std::string out(utf16.size() * 3, '\0');
+    char* at = out.data();
+    for (size_t i = 0; i < utf16.size(); ++i) {
+        char32_t c = utf16[i];
         const bool high = c >= 0xD800 && c < 0xDC00;
-        if (high && at + 1 < utf16.size() && utf16[at + 1] >= 0xDC00 && utf16[at + 1] < 0xE000) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (utf16[++at] - 0xDC00);
+        if (high && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 && utf16[i + 1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (utf16[++i] - 0xDC00);
         } else if (c >= 0xD800 && c < 0xE000) {
             c = kReplacement;
         }
-        appendUtf8(out, c);
+        writeUtf8(at, c);
     }
+    out.resize(static_cast<size_t>(at - out.data()));
     return out;
 }
 
