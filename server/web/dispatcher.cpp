@@ -1,5 +1,6 @@
 #include "web/dispatcher.h"
 
+#include "web/compressed_json.h"
 #include "web/request_target.h"
 
 namespace web {
@@ -51,8 +52,15 @@ StringAnswer Dispatcher::tooLarge(const Request& request) const {
 }
 
 void Dispatcher::dispatch(Request request, Respond respond) {
-    if (request.route) return calls_.handle(std::move(request), std::move(respond));
-    respond(files_.answer(request));
+    if (!request.route) return respond(files_.answer(request));
+    // Every API answer passes here, on the worker that made it: compressed there, not on an I/O
+    // thread.
+    std::string accepted = request.header(http::field::accept_encoding);
+    calls_.handle(std::move(request),
+                  [accepted = std::move(accepted), respond = std::move(respond)](Answer answer) {
+                      compressJson(answer, accepted);
+                      respond(std::move(answer));
+                  });
 }
 
 }  // namespace web

@@ -8,6 +8,7 @@
 
 #include "db/text.h"
 #include "web/byte_ranges.h"
+#include "web/content_coding.h"
 #include "web/http_date.h"
 #include "web/mime_types.h"
 
@@ -66,6 +67,7 @@ void setFileHeaders(Answer& answer, const FileOptions& options, const Validators
         answer.set(http::field::last_modified, validators.lastModified);
     if (!options.contentDisposition.empty())
         answer.set(http::field::content_disposition, options.contentDisposition);
+    if (options.varyByEncoding) answer.set(http::field::vary, "Accept-Encoding");
 }
 
 StringAnswer notModifiedAnswer(const FileOptions& options, const Validators& validators) {
@@ -118,7 +120,8 @@ Answer fileAnswer(const Request& request, const std::filesystem::path& file,
         static_cast<uint64_t>(info.st_mtim.tv_sec) * 1'000'000'000ull + info.st_mtim.tv_nsec;
     const Validators validators{quotedHex(size, modifiedNs), httpDate(info.st_mtim.tv_sec)};
     if (notModified(request, validators)) return notModifiedAnswer(options, validators);
-    RangeChoice range = rangeOf(request, validators, size);
+    const bool encoded = !options.contentEncoding.empty();
+    RangeChoice range = encoded ? RangeChoice{} : rangeOf(request, validators, size);
     if (range.kind == RangeChoice::Kind::Unsatisfiable)
         return unsatisfiableAnswer(options, validators, size);
 
@@ -127,7 +130,10 @@ Answer fileAnswer(const Request& request, const std::filesystem::path& file,
     setFileHeaders(answer, options, validators);
     answer.set(http::field::content_type,
                options.contentType.empty() ? mimeTypeOf(file) : options.contentType);
-    answer.set(http::field::accept_ranges, "bytes");
+    if (encoded)
+        answer.set(http::field::content_encoding, options.contentEncoding);
+    else
+        answer.set(http::field::accept_ranges, "bytes");
     if (part) answer.set(http::field::content_range, contentRange(range, size));
     const uint64_t length = part ? range.last - range.first + 1 : size;
     answer.body().file = std::move(opened);
@@ -155,11 +161,30 @@ Answer StaticFiles::answer(const Request& request) const {
     // parseTarget has already refused "..", NUL and control bytes. Every leading slash goes, or
     // "//etc/passwd" would be an absolute path of its own; a trailing slash names a folder, and
     // folders are not listed.
-    if (request.path == "/") return fileAnswer(request, root_ / "index.html", {});
+    if (request.path == "/") return fileOrCopy(request, root_ / "index.html");
     size_t start = request.path.find_first_not_of('/');
     if (start == std::string::npos || request.path.ends_with('/'))
         return textAnswer(http::status::not_found, "Not found");
-    return fileAnswer(request, root_ / request.path.substr(start), {});
+    return fileOrCopy(request, root_ / request.path.substr(start));
+}
+
+// Each copy has validators of its own (its size and time), so a browser's cached copy is only
+// ever confirmed in the coding it was sent in.
+Answer StaticFiles::fileOrCopy(const Request& request, const std::filesystem::path& file) const {
+    FileOptions options;
+    options.varyByEncoding = true;
+    if (!request.message.count(http::field::range)) {
+        for (Coding coding : acceptedCodings(request.header(http::field::accept_encoding))) {
+            FileOptions copy = options;
+            copy.contentType = mimeTypeOf(file);
+            copy.contentEncoding = codingName(coding);
+            std::filesystem::path copyFile = file;
+            copyFile += codingSuffix(coding);
+            Answer answer = fileAnswer(request, copyFile, copy);
+            if (statusOf(answer) != http::status::not_found) return answer;
+        }
+    }
+    return fileAnswer(request, file, options);
 }
 
 }  // namespace web

@@ -1,14 +1,14 @@
 import { ConfigProvider } from 'antd';
-import { useCallback, useEffect, useState } from 'react';
+import { Suspense, useCallback, useEffect, useState } from 'react';
 import { act, api, connectApi } from '../api';
 import { LoginScreen } from '../login/LoginScreen';
 import { confirm, showBoxes } from '../ui/boxes';
 import { BusyMaskHost } from '../ui/busyMask';
 import { ConnectionNoticeHost, reportConnectionTrouble } from '../ui/connectionNotice';
 import { MessageBoxHost } from '../ui/MessageBoxHost';
+import { ScreenLoading } from '../ui/ScreenLoading';
 import { appLocale } from './locale';
-import { MainWindow } from './MainWindow';
-import { SessionEnded } from './SessionEnded';
+import { MainWindow, SessionEnded } from './lazyScreens';
 import { forgetEarlierSession } from './startUp';
 
 type Screen = 'starting' | 'login' | 'workspace' | 'ended';
@@ -48,8 +48,10 @@ export function App() {
   return (
     <ConfigProvider locale={appLocale}>
       {screen === 'login' && <LoginScreen onLoggedIn={() => setScreen('workspace')} onCancelled={() => setScreen('ended')} />}
-      {screen === 'workspace' && <MainWindow />}
-      {screen === 'ended' && <SessionEnded onStartAgain={startOver} />}
+      <Suspense fallback={<ScreenLoading />}>
+        {screen === 'workspace' && <MainWindow />}
+        {screen === 'ended' && <SessionEnded onStartAgain={startOver} />}
+      </Suspense>
       <MessageBoxHost />
       <BusyMaskHost />
       <ConnectionNoticeHost />

@@ -2,22 +2,24 @@ import { Splitter } from 'antd';
 import dayjs, { type Dayjs } from 'dayjs';
 import { useEffect, useRef, useState } from 'react';
 import { act, api, monthKeyOf, type WorkspaceInfo } from '../api';
-import { DataDialogHost } from '../bulk/DataDialog';
 import { withBusyMask } from '../ui/busyMask';
 import { WindowFrame } from '../ui/WindowFrame';
-import { MonthlyExportTab } from '../documents/MonthlyExportTab';
-import { YearlyExportTab } from '../documents/YearlyExportTab';
-import { CatalogueList } from '../ledger/CatalogueList';
-import { PerItemTab } from '../ledger/PerItemTab';
-import { PerPersonTab } from '../ledger/PerPersonTab';
-import { PayslipTab } from '../documents/PayslipTab';
-import { SummaryTab } from '../documents/SummaryTab';
 import { MonthSelector } from '../workspace/MonthSelector';
-import { PersonnelDetail } from '../workspace/personnel/PersonnelDetail';
-import { PersonnelListPane } from '../workspace/personnel/PersonnelListPane';
 import { setSessionGroup } from '../workspace/personnel/personnelStore';
 import { sheets, startTabs, type TabKey } from '../workspace/tabs';
 import { WorkspaceContext } from '../workspace/WorkspaceContext';
+import { DataDialog } from './DataDialog';
+import {
+  CatalogueList,
+  MonthlyExportTab,
+  PayslipTab,
+  PerItemTab,
+  PerPersonTab,
+  PersonnelDetail,
+  PersonnelListPane,
+  SummaryTab,
+  YearlyExportTab,
+} from './lazyScreens';
 import { readListsAgain, readStartLists, searchLists } from './startUp';
 import { clearsYearPicker, frontAfterUserChoice } from './tabCoupling';
 import { WorkspaceTabs } from './WorkspaceTabs';
@@ -101,7 +103,7 @@ function Workspace({ info }: { info: WorkspaceInfo }) {
           {info.credit}
         </div>
       </WindowFrame>
-      <DataDialogHost onDataChanged={readListsAgain} />
+      <DataDialog onDataChanged={readListsAgain} />
     </WorkspaceContext.Provider>
   );
 }

@@ -38,7 +38,6 @@
  * `cancelEdit()` do what the editor bar's Update and Cancel do (a navigator's post and cancel).
  */
 import {
-  AllCommunityModule,
   themeQuartz,
   type CellFocusedEvent,
   type CellKeyDownEvent,
@@ -67,6 +66,7 @@ import { createGridStore } from './gridStore';
 import { cellPasses, filterOf, moveTarget, sortAfterClick, type FieldFilter, type Move, type SortKey } from './logic';
 import { RowEditorBar } from './RowEditor';
 import type { GridRuntime } from './runtime';
+import './gridModules';
 import './grid.css';
 
 export type GridFiltering = { mode: 'local' } | { mode: 'server'; onChange: (filter: FieldFilter | null) => void };
@@ -125,8 +125,6 @@ const gridTheme = themeQuartz.withParams({
   selectedRowBackgroundColor: '#cfe0f7',
   oddRowBackgroundColor: '#fafbfd',
 });
-
-const gridModules = [AllCommunityModule];
 
 const newRowId = 'new';
 const totalsRowId = 'totals';
@@ -388,7 +386,6 @@ export function DataGrid<Row>(props: DataGridProps<Row>) {
     >
       <AgGridReact<Row>
         theme={gridTheme}
-        modules={gridModules}
         context={runtime}
         rowData={rows as Row[]}
         columnDefs={defs}
