@@ -23,10 +23,7 @@ class ApiCalls {
   public:
     ApiCalls(const app::ServerModule& server, session::SessionStore& sessions,
              net::thread_pool& workers)
-        : server_(server),
-          sessions_(sessions),
-          workers_(workers),
-          idleTrim_(workers.get_executor()) {}
+        : server_(server), sessions_(sessions), workers_(workers), idleTrim_() {}
 
     // request.route is set.
     void handle(Request request, Respond respond);

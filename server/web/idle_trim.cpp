@@ -2,46 +2,57 @@
 
 #include <malloc.h>
 
-#include <atomic>
-#include <mutex>
-
 namespace web {
 
-struct IdleTrim::State {
-    State(net::any_io_executor executor, std::chrono::milliseconds quiet)
-        : quiet(quiet), timer(std::move(executor)) {}
-    const std::chrono::milliseconds quiet;
-    std::atomic<int> running{0};
-    std::atomic<long> trims{0};
-    std::mutex mutex;  // guards the timer
-    net::steady_timer timer;
-};
-
-IdleTrim::IdleTrim(net::any_io_executor executor, std::chrono::milliseconds quiet)
-    : state_(std::make_shared<State>(std::move(executor), quiet)) {}
+IdleTrim::IdleTrim(std::chrono::milliseconds quiet) : quiet_(quiet), thread_([this] { watch(); }) {}
 
 IdleTrim::~IdleTrim() {
-    std::lock_guard guard(state_->mutex);
-    state_->timer.cancel();
+    {
+        std::lock_guard guard(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_one();
+    thread_.join();
 }
 
 void IdleTrim::callStarted() {
-    ++state_->running;
+    std::lock_guard guard(mutex_);
+    ++running_;
 }
 
 void IdleTrim::callEnded() {
-    if (--state_->running > 0) return;
-    std::lock_guard guard(state_->mutex);
-    state_->timer.expires_after(state_->quiet);  // cancels a wait already under way
-    state_->timer.async_wait([state = state_](const boost::system::error_code& error) {
-        if (error || state->running > 0) return;
-        malloc_trim(0);
-        ++state->trims;
-    });
+    {
+        std::lock_guard guard(mutex_);
+        if (--running_ > 0) return;
+        lastEnd_ = std::chrono::steady_clock::now();
+        owed_ = true;
+    }
+    changed_.notify_one();
 }
 
 long IdleTrim::trims() const {
-    return state_->trims;
+    std::lock_guard guard(mutex_);
+    return trims_;
+}
+
+void IdleTrim::watch() {
+    std::unique_lock lock(mutex_);
+    while (!stopping_) {
+        if (!owed_ || running_ > 0) {
+            changed_.wait(lock);
+            continue;
+        }
+        const auto due = lastEnd_ + quiet_;
+        if (std::chrono::steady_clock::now() < due) {
+            changed_.wait_until(lock, due);
+            continue;
+        }
+        owed_ = false;
+        lock.unlock();
+        malloc_trim(0);
+        lock.lock();
+        ++trims_;
+    }
 }
 
 }  // namespace web

@@ -4,16 +4,15 @@
 // after a busy spell the process would stay at its peak for good; trimming between every two
 // calls instead would make the next large call fault its pages in again.
 #include <chrono>
-#include <memory>
-
-#include "web/beast.h"
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace web {
 
 class IdleTrim {
   public:
-    explicit IdleTrim(net::any_io_executor executor,
-                      std::chrono::milliseconds quiet = std::chrono::milliseconds(500));
+    explicit IdleTrim(std::chrono::milliseconds quiet = std::chrono::milliseconds(500));
     ~IdleTrim();
     IdleTrim(const IdleTrim&) = delete;
     IdleTrim& operator=(const IdleTrim&) = delete;
@@ -25,8 +24,17 @@ class IdleTrim {
     long trims() const;
 
   private:
-    struct State;  // shared with a wait under way, which may outlive this
-    std::shared_ptr<State> state_;
+    void watch();
+
+    const std::chrono::milliseconds quiet_;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    int running_ = 0;
+    bool owed_ = false;  // calls ended since the last trim
+    bool stopping_ = false;
+    long trims_ = 0;
+    std::chrono::steady_clock::time_point lastEnd_;
+    std::thread thread_;  // last: it starts once everything else is there
 };
 
 }  // namespace web

@@ -377,7 +377,13 @@ class Layout final : public Scope {
         const Band* outerSum = sumBand_;
         if (!sumBand_) sumBand_ = defaultSumBand_;
         double height = px(band.height);
+        // Counting pages needs only the bands' heights, which only cross-tables and subreports
+        // change: the rest is left undrawn.
+        const bool counting = !sink_;
         for (const auto& object : band.objects) {
+            if (counting && object.kind != Object::Kind::Subreport &&
+                object.kind != Object::Kind::Cross)
+                continue;
             const double x = px(object.left), y = px(object.top);
             const double w = px(object.width), h = px(object.height);
             switch (object.kind) {
