@@ -5,16 +5,23 @@
 # bare work it cannot avoid.
 #   SALARY_BENCH_BUILD   build folder (default: the release build)
 #   SALARY_BENCH_RUNS    timed runs per figure (default 15, after 3 warm-ups)
+# The lists are also timed on PostgreSQL: a throw-away cluster of its own holds the same large
+# data, and a second server runs on it.
 source "$(dirname "$0")/lib.sh"
-install_packages "${RUNTIME_PACKAGES[@]}" "${DEVELOPMENT_PACKAGES[@]}"
+install_packages "${RUNTIME_PACKAGES[@]}" "${DEVELOPMENT_PACKAGES[@]}" postgresql
 
 BENCH_BUILD="${SALARY_BENCH_BUILD:-$BUILD}"
 BENCH_ROOT="$REPO/build/bench"
 PROGRAM_DIR="$BENCH_ROOT/program"
 SERVER_PID=""
+PG_PROGRAM_DIR="$BENCH_ROOT/program-pg"
+PG_CLUSTER="$BENCH_ROOT/pg"
+PG_SERVER_PID=""
 
 cleanup() {
   [ -n "$SERVER_PID" ] && kill "$SERVER_PID" 2>/dev/null && wait "$SERVER_PID" 2>/dev/null
+  [ -n "$PG_SERVER_PID" ] && kill "$PG_SERVER_PID" 2>/dev/null && wait "$PG_SERVER_PID" 2>/dev/null
+  "$REPO/scripts/pg-test-cluster.sh" stop "$PG_CLUSTER" || true
   return 0
 }
 trap cleanup EXIT
@@ -24,13 +31,15 @@ cmake -S "$REPO" -B "$BENCH_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSALARY_BU
 cmake --build "$BENCH_BUILD" -j "$(nproc)" --target salary salary-admin salary_bench
 
 # The program folder: the server's own folders, a settings file naming the bench database, and
-# no client (the API is all that is timed).
+# the client as built (the first load is counted from what the server sends of it).
 mkdir -p "$PROGRAM_DIR/files/etc" "$PROGRAM_DIR/web" "$PROGRAM_DIR/temp" "$PROGRAM_DIR/log"
 install -m 755 "$BENCH_BUILD/server/salary" "$BENCH_BUILD/server/admin/salary-admin" "$PROGRAM_DIR/"
 cp "$REPO/server/etc/jdata.defaults.ini" "$PROGRAM_DIR/files/etc/"
 printf '[SECURITY]\nDB_DRIVER=SQLite\nDB_SERVER=localhost\nDB_NAME=bench.db\nDB_PORT=1433\n' \
   >"$PROGRAM_DIR/files/etc/jdata.ini"
-echo '<title>bench</title>' >"$PROGRAM_DIR/web/index.html"
+# A build without the compressed copies is older than the server that sends them.
+[ -f "$REPO/client/dist/index.html.br" ] || { log "Building the client"; build_client; }
+rm -rf "$PROGRAM_DIR/web" && cp -r "$REPO/client/dist" "$PROGRAM_DIR/web"
 # The group summary's template, as an installation lays it out for group 01.
 mkdir -p "$PROGRAM_DIR/files/report"
 cp "$REPO/server/etc/report/rpttotalsalary.fr3" "$PROGRAM_DIR/files/report/rpttotalsalary01.fr3"
@@ -63,8 +72,35 @@ if ! kill -0 "$SERVER_PID" 2>/dev/null; then
   exit 1
 fi
 
+PG_PORT="$(free_port)"
+log "Starting PostgreSQL on port $PG_PORT with the same data"
+"$REPO/scripts/pg-test-cluster.sh" start "$PG_CLUSTER" "$PG_PORT"
+PG_CONNECTION="host=127.0.0.1 port=$PG_PORT dbname=salary_bench user=salary password=salary"
+PGPASSWORD=salary psql -h 127.0.0.1 -p "$PG_PORT" -U salary -d salary_test -qAt -v ON_ERROR_STOP=1 \
+  >/dev/null <<'SQL'
+SELECT 'CREATE DATABASE salary_bench ENCODING ''UTF8'' TEMPLATE template0'
+    WHERE NOT EXISTS (SELECT 1 FROM pg_database WHERE datname = 'salary_bench') \gexec
+SQL
+# The same program folder without the SQLite file, its settings naming the cluster.
+rm -rf "$PG_PROGRAM_DIR"
+mkdir -p "$PG_PROGRAM_DIR/files"
+cp -a "$PROGRAM_DIR/salary" "$PROGRAM_DIR/salary-admin" "$PROGRAM_DIR/web" "$PROGRAM_DIR/temp" \
+  "$PROGRAM_DIR/log" "$PG_PROGRAM_DIR/"
+cp -a "$PROGRAM_DIR/files/etc" "$PROGRAM_DIR/files/report" "$PG_PROGRAM_DIR/files/"
+printf '[SECURITY]\nDB_DRIVER=PostgreSQL\nDB_SERVER=127.0.0.1\nDB_NAME=salary_bench\nDB_PORT=%s\nUSERNAME=salary\nPASSWORD=salary\n' \
+  "$PG_PORT" >"$PG_PROGRAM_DIR/files/etc/jdata.ini"
+"$PG_PROGRAM_DIR/salary-admin" bench --ini "$PG_PROGRAM_DIR/files/etc/jdata.ini" --if-empty
+PG_WEB_PORT="$(free_port)"
+SALARY_TEST_PORT=$PG_WEB_PORT "$PG_PROGRAM_DIR/salary" >"$BENCH_ROOT/server-pg.out" 2>&1 &
+PG_SERVER_PID=$!
+for _ in $(seq 100); do
+  curl -fs "http://127.0.0.1:$PG_WEB_PORT/" >/dev/null && break
+  kill -0 "$PG_SERVER_PID" 2>/dev/null || { cat "$BENCH_ROOT/server-pg.out"; exit 1; }
+  sleep 0.1
+done
+
 log "Medians of ${SALARY_BENCH_RUNS:-15} runs after 3 warm-ups (group 01, the largest)"
 mkdir -p "$BENCH_ROOT/temp"
 "$BENCH_BUILD/server/bench/salary_bench" --port "$PORT" --db "$DATABASE" \
   --user user1 --password user1 --group 01 --temp "$BENCH_ROOT/temp" \
-  --runs "${SALARY_BENCH_RUNS:-15}"
+  --runs "${SALARY_BENCH_RUNS:-15}" --server-pid "$SERVER_PID" --pg-port "$PG_WEB_PORT" --pg "$PG_CONNECTION"

@@ -1,5 +1,6 @@
 // salary_bench: each hot call through the running server's HTTP API next to the bare work it
 // cannot avoid, timed in the same run. scripts/bench.sh starts the server and runs this.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -7,11 +8,15 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/api_client.h"
 #include "bench/bare_pdf.h"
 #include "bench/bare_work.h"
+#include "bench/first_load.h"
+#include "bench/memory.h"
+#include "bench/postgres_bench.h"
 #include "bench/timing.h"
 #include "db/connection.h"
 #include "documents/document_run.h"
@@ -35,6 +40,9 @@ struct Options {
     std::string nameFilter = "สม";
     std::string tempFolder = "/tmp";
     bench::Runs runs;
+    int postgresPort = 0;  // the server on PostgreSQL, when the script started one
+    std::string postgres;  // libpq's connection string for its database
+    pid_t serverPid = 0;   // for the server's memory, when given
 };
 
 Options parse(int argc, char** argv) {
@@ -54,6 +62,9 @@ Options parse(int argc, char** argv) {
     if (values.count("--port")) options.port = std::stoi(values["--port"]);
     if (values.count("--runs")) options.runs.timed = std::stoi(values["--runs"]);
     if (values.count("--warm-ups")) options.runs.warmUps = std::stoi(values["--warm-ups"]);
+    if (values.count("--pg-port")) options.postgresPort = std::stoi(values["--pg-port"]);
+    take("--pg", options.postgres);
+    if (values.count("--server-pid")) options.serverPid = std::stoi(values["--server-pid"]);
     if (options.port == 0 || options.database.empty()) {
         std::cerr << "usage: salary_bench --port N --db FILE [--user U --password P --group G "
                      "--filter TEXT --temp DIR --runs N --warm-ups N]\n";
@@ -269,7 +280,7 @@ void documentFigures(const Options& options, bench::ApiClient& api, bench::BareD
     const std::string month = latest->at(0);
     const std::string path = "/api/documents/monthly?montid=" + month;
     const nlohmann::json rows = nlohmann::json::parse(api.get(path))["rows"];
-    const std::string sql = documents::monthlyPivotStatement(db::Dialect(db::Engine::SQLite));
+    const std::string sql = documents::monthlyPivotStatement();
     const db::Params params{{"montid", month}};
     const std::string counted = " (" + std::to_string(rows.size()) + " rows)";
     double listApi = bench::medianMs(options.runs, [&] { api.get(path); });
@@ -341,6 +352,15 @@ void summaryFigures(const Options& options, bench::ApiClient& api, bench::BareDa
         documents::report::layOut(reportTemplate, fresh);
     });
     double summaryApi = bench::medianMs(options.runs, summary);
+    if (options.serverPid) {
+        // One call's own peak: the most the server held during it, above what it held before.
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const double before = bench::memoryOf(options.serverPid).residentMb;
+        bench::resetPeak(options.serverPid);
+        summary();
+        std::printf("  peak memory of one summary call: %.0f MB above the %.0f MB held before\n",
+                    bench::memoryOf(options.serverPid).peakMb - before, before);
+    }
     double summaryBare = bench::medianMs(options.runs, [&] { bench::drawBarePdf(pages, file); });
     report("summary PDF of group " + options.group + ", " + month + " (" +
                std::to_string(pages.size()) + " pages, " + std::to_string(bytes / 1024) + " KiB)",
@@ -349,6 +369,15 @@ void summaryFigures(const Options& options, bench::ApiClient& api, bench::BareDa
 }
 
 int run(const Options& options) {
+    if (options.postgresPort != 0) {
+        bench::postgresFigures({options.host, options.postgresPort, options.postgres, options.user,
+                                options.password, options.group, options.runs},
+                               report);
+    }
+    const auto firstLoad = bench::measureFirstLoad(options.host, options.port);
+    std::printf("first load, login screen: %zu files, %llu bytes as sent with br (%llu plain)\n",
+                firstLoad.files, static_cast<unsigned long long>(firstLoad.sentBytes),
+                static_cast<unsigned long long>(firstLoad.plainBytes));
     bench::ApiClient api(options.host, options.port);
     api.logIn(options.user, options.password);
     bench::BareDatabase bare(options.database);
@@ -394,6 +423,13 @@ int run(const Options& options) {
     documentFigures(options, api, bare);
     // 12. The documents tab's group summary.
     summaryFigures(options, api, bare);
+    // 13. What the server keeps once it falls quiet.
+    if (options.serverPid) {
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        const auto memory = bench::memoryOf(options.serverPid);
+        std::printf("server memory after the bench, quiet: VmRSS %.0f MB, VmHWM %.0f MB\n",
+                    memory.residentMb, memory.peakMb);
+    }
     return 0;
 }
 
