@@ -18,8 +18,10 @@ SOURCES=(
   server/documents/report/expression.cpp
   server/documents/report/format.cpp
   server/documents/report/layout.cpp
+  server/documents/report/line_join.cpp
   server/db/money.cpp
   server/db/text.cpp
+  server/db/thai_order.cpp
   server/db/value.cpp
 )
 # One object per source, two at a time, each rebuilt only when a source or header is newer.
@@ -30,7 +32,7 @@ printf '%s\n' "${SOURCES[@]}" | xargs -P 2 -I{} bash -c '
   [ "$object" -nt "$3/$2" ] || exec clang++ "${@:4}" $(pkg-config --cflags pugixml) -c "$3/$2" -o "$object"
 ' _ "$OUT" {} "$REPO" "${FLAGS[@]}"
 touch "$OUT/objects"
-clang++ -fsanitize=fuzzer,address,undefined "$OUT"/objects/*.o $(pkg-config --libs pugixml) \
+clang++ -fsanitize=fuzzer,address,undefined "$OUT"/objects/*.o $(pkg-config --libs pugixml icu-uc icu-i18n) \
   -o "$OUT/template_fuzzer"
 
 # The seed corpus: our own test templates and the shipped ones; new finds stay in build/fuzz.
