@@ -39,10 +39,12 @@
  */
 import {
   themeQuartz,
+  type CellDoubleClickedEvent,
   type CellFocusedEvent,
   type CellKeyDownEvent,
   type GetRowIdParams,
   type GridApi,
+  type GridReadyEvent,
   type IRowNode,
   type ModelUpdatedEvent,
   type RowClickedEvent,
@@ -128,6 +130,12 @@ const gridTheme = themeQuartz.withParams({
 
 const newRowId = 'new';
 const totalsRowId = 'totals';
+
+// AG Grid's options that never change. Every option given anew on a render counts as changed:
+// a new filter callback filters the rows again, which draws every cell and renders us again.
+const rowSelection = { mode: 'singleRow', checkboxes: false, enableClickSelection: false } as const;
+const overlayParams = { loading: { overlayText: 'Loading data...' } };
+const hiddenOverlays: ('noRows' | 'noMatchingRows')[] = ['noRows', 'noMatchingRows'];
 
 const nodesShown = <Row,>(api: GridApi<Row>) => {
   const nodes: IRowNode<Row>[] = [];
@@ -311,31 +319,68 @@ export function DataGrid<Row>(props: DataGridProps<Row>) {
     [api, selectShown, runtime],
   );
 
-  const onModelUpdated = ({ api: grid }: ModelUpdatedEvent<Row>) => {
+  const onModelUpdated = useCallback(({ api: grid }: ModelUpdatedEvent<Row>) => {
     // Row numbers follow the order shown.
     grid.refreshCells({ columns: [rowNumberColumn], force: true });
     const now = nodesShown(grid).map((node) => node.data as Row);
     setShown((before) => (sameRows(before, now) ? before : now));
     setLayoutVersion((version) => version + 1);
-  };
+  }, []);
 
-  const onCellFocused = (event: CellFocusedEvent<Row>) => {
-    if (event.rowPinned || event.rowIndex === null || store.get().editingKey !== undefined) return;
-    selectShown(event.api.getDisplayedRowAtIndex(event.rowIndex));
-  };
+  const onCellFocused = useCallback(
+    (event: CellFocusedEvent<Row>) => {
+      if (event.rowPinned || event.rowIndex === null || store.get().editingKey !== undefined) return;
+      selectShown(event.api.getDisplayedRowAtIndex(event.rowIndex));
+    },
+    [selectShown, store],
+  );
 
-  const startEdit = (field: string, row: Row | undefined, pinned: unknown) => {
-    const { readOnly, onStartEdit, columns: current } = live.current;
-    if (readOnly || !onStartEdit || !row || pinned || store.get().editingKey !== undefined) return;
-    if (current.some((column) => column.field === field && column.editor)) onStartEdit(row);
-  };
+  const startEdit = useCallback(
+    (field: string, row: Row | undefined, pinned: unknown) => {
+      const { readOnly, onStartEdit, columns: current } = live.current;
+      if (readOnly || !onStartEdit || !row || pinned || store.get().editingKey !== undefined) return;
+      if (current.some((column) => column.field === field && column.editor)) onStartEdit(row);
+    },
+    [store],
+  );
 
   // AG Grid reports keys after the fact: an Enter that confirmed the editor must not open it again.
-  const onCellKeyDown = (event: CellKeyDownEvent<Row>) => {
-    const key = event.event as globalThis.KeyboardEvent | null;
-    if (key?.key !== 'Enter' || key.defaultPrevented || (key.target as HTMLElement | null)?.closest('.grid-editor')) return;
-    startEdit(event.column.getColId(), event.data, event.rowPinned);
-  };
+  const onCellKeyDown = useCallback(
+    (event: CellKeyDownEvent<Row>) => {
+      const key = event.event as globalThis.KeyboardEvent | null;
+      if (key?.key !== 'Enter' || key.defaultPrevented || (key.target as HTMLElement | null)?.closest('.grid-editor')) return;
+      startEdit(event.column.getColId(), event.data, event.rowPinned);
+    },
+    [startEdit],
+  );
+
+  const getRowId = useCallback(
+    (params: GetRowIdParams<Row>) =>
+      params.rowPinned === 'top' ? newRowId : params.rowPinned === 'bottom' ? totalsRowId : live.current.rowKey(params.data),
+    [],
+  );
+  const isExternalFilterPresent = useCallback(() => live.current.filtering?.mode === 'local' && filter.current !== null, []);
+  const doesExternalFilterPass = useCallback((node: IRowNode<Row>) => {
+    const current = filter.current;
+    if (!current) return true;
+    const kind = live.current.columns.find((column) => column.field === current.field)?.kind ?? 'text';
+    return cellPasses(kind, (node.data as Record<string, unknown> | undefined)?.[current.field], current.value);
+  }, []);
+  const onGridReady = useCallback((event: GridReadyEvent<Row>) => {
+    gridApi.current = event.api;
+    setApi(event.api);
+  }, []);
+  const onBodyScroll = useCallback(() => setLayoutVersion((version) => version + 1), []);
+  const onRowClicked = useCallback(
+    (event: RowClickedEvent<Row>) => {
+      if (!event.rowPinned && store.get().editingKey === undefined) selectShown(event.node);
+    },
+    [selectShown, store],
+  );
+  const onCellDoubleClicked = useCallback(
+    (event: CellDoubleClickedEvent<Row>) => startEdit(event.column.getColId(), event.data, event.rowPinned),
+    [startEdit],
+  );
 
   // Enter and Escape in the editor's controls; an open choice list keeps its own keys.
   const onKeyDown = (event: KeyboardEvent) => {
@@ -389,39 +434,27 @@ export function DataGrid<Row>(props: DataGridProps<Row>) {
         context={runtime}
         rowData={rows as Row[]}
         columnDefs={defs}
-        getRowId={(params: GetRowIdParams<Row>) =>
-          params.rowPinned === 'top' ? newRowId : params.rowPinned === 'bottom' ? totalsRowId : live.current.rowKey(params.data)
-        }
+        getRowId={getRowId}
         suppressFieldDotNotation
         // Lists are narrow (a dozen columns at most): every column stays drawn, so titles and cells
         // can always be found, scrolled out of sight or not.
         suppressColumnVirtualisation
-        rowSelection={{ mode: 'singleRow', checkboxes: false, enableClickSelection: false }}
+        rowSelection={rowSelection}
         loading={loading ?? false}
-        overlayComponentParams={{ loading: { overlayText: 'Loading data...' } }}
-        suppressOverlays={['noRows', 'noMatchingRows']}
+        overlayComponentParams={overlayParams}
+        suppressOverlays={hiddenOverlays}
         floatingFiltersHeight={30}
         pinnedTopRowData={pinnedTop}
         pinnedBottomRowData={pinnedBottom}
-        isExternalFilterPresent={() => live.current.filtering?.mode === 'local' && filter.current !== null}
-        doesExternalFilterPass={(node) => {
-          const current = filter.current;
-          if (!current) return true;
-          const kind = live.current.columns.find((column) => column.field === current.field)?.kind ?? 'text';
-          return cellPasses(kind, (node.data as Record<string, unknown> | undefined)?.[current.field], current.value);
-        }}
+        isExternalFilterPresent={isExternalFilterPresent}
+        doesExternalFilterPass={doesExternalFilterPass}
         animateRows={false}
-        onGridReady={(event) => {
-          gridApi.current = event.api;
-          setApi(event.api);
-        }}
+        onGridReady={onGridReady}
         onModelUpdated={onModelUpdated}
-        onBodyScroll={() => setLayoutVersion((version) => version + 1)}
-        onRowClicked={(event: RowClickedEvent<Row>) => {
-          if (!event.rowPinned && store.get().editingKey === undefined) selectShown(event.node);
-        }}
+        onBodyScroll={onBodyScroll}
+        onRowClicked={onRowClicked}
         onCellFocused={onCellFocused}
-        onCellDoubleClicked={(event) => startEdit(event.column.getColId(), event.data, event.rowPinned)}
+        onCellDoubleClicked={onCellDoubleClicked}
         onCellKeyDown={onCellKeyDown}
       />
       {host && <RowEditorBar runtime={runtime} host={host} layoutVersion={layoutVersion} />}
