@@ -86,6 +86,31 @@ test('insert takes the picked month and the employee; Update saves and the total
   await expect(totalCell(income, 'money')).toHaveText(expectedTotal([...before, '4,321.09']));
 });
 
+test('a row saved into another month stays in view until the list is read again', async () => {
+  const [year, month] = [Number(thisMonth.slice(0, 4)), Number(thisMonth.slice(4))];
+  const nextMonth = month === 12 ? `${year + 1}01` : `${year}${String(month + 1).padStart(2, '0')}`;
+  await button(income, 'insert').click();
+  await editor(income, 'montid').fill(nextMonth);
+  await pickChoice(page, editor(income, 'lcode'), 'อื่น 130');
+  await editor(income, 'money').fill('7,654.32');
+  await grid(page, income.grid).getByTestId('rowEditor-update').click();
+  const kept = rowWith(page, income.grid, 'money', '7,654.32');
+  await expect(kept.locator('[col-id="montid"]')).toHaveText(nextMonth);
+  // Still there after another row's save reads the list again.
+  await rowWith(page, income.grid, 'money', '4,321.09').click();
+  await button(income, 'edit').click();
+  await button(income, 'post').click();
+  await expect(grid(page, income.grid).getByTestId('rowEditor')).toBeHidden();
+  await expect(kept).toHaveCount(1);
+  // Deleted while in view, it goes; Refresh reads only the searched month.
+  await kept.click();
+  await button(income, 'delete').click();
+  await msgbox(page).getByRole('button', { name: 'Yes', exact: true }).click();
+  await expect(kept).toHaveCount(0);
+  await button(income, 'refresh').click();
+  expect(new Set(await columnTexts(page, income.grid, 'montid'))).toEqual(new Set([thisMonth]));
+});
+
 test('edit reads the row again, and the navigator posts like the editor', async () => {
   await rowWith(page, income.grid, 'money', '4,321.09').click();
   const readAgain = page.waitForRequest((request) => new URL(request.url()).pathname === '/api/ledger/person/row');

@@ -15,8 +15,14 @@ export interface PaymentListState<Row> {
 export interface PaymentList<Row> {
   state: Store<PaymentListState<Row>>;
   load: (owner: string | null, month: MonthKey | null) => Promise<void>;
-  /** The same owner and month read again (after a save or a delete). */
+  /** The same owner and month read again (Refresh). */
   reload: () => Promise<void>;
+  /**
+   * The same owner and month read again after a save or a delete; a saved row that the read
+   * does not hold (saved into another month) stays in view until the list is read again by
+   * Search, Refresh or another owner.
+   */
+  reloadAfter: (change: { saved: Row } | { removed: number }) => Promise<void>;
   /** A new owner, in the month last searched; nothing is read before the first Search. */
   follow: (owner: string | null) => Promise<void>;
   /** A row read again replaces its old self. */
@@ -31,8 +37,11 @@ export function createPaymentList<Row extends { id: number }>(
   const state = createStore<PaymentListState<Row>>({ rows: [], loading: false, owner: null, month: null });
   // Only the answer of the latest read is shown: an employee picked while a Search reads wins.
   let latest = 0;
+  // Saved rows of another month, shown after the rows read.
+  let kept: Row[] = [];
 
-  const load = async (owner: string | null, month: MonthKey | null) => {
+  const load = async (owner: string | null, month: MonthKey | null, keeping = false) => {
+    if (!keeping) kept = [];
     const ticket = ++latest;
     const before = state.get();
     const rows = owner === before.owner && month === before.month ? before.rows : [];
@@ -43,7 +52,10 @@ export function createPaymentList<Row extends { id: number }>(
     state.set({ rows, loading: true, owner, month });
     try {
       const answer = await read(owner, month);
-      if (ticket === latest) state.set({ ...state.get(), rows: answer.rows });
+      if (ticket === latest) {
+        kept = kept.filter((row) => !answer.rows.some((each) => each.id === row.id));
+        state.set({ ...state.get(), rows: [...answer.rows, ...kept] });
+      }
     } finally {
       if (ticket === latest) state.set({ ...state.get(), loading: false });
     }
@@ -53,6 +65,12 @@ export function createPaymentList<Row extends { id: number }>(
     state,
     load,
     reload: () => load(state.get().owner, state.get().month),
+    reloadAfter(change) {
+      const changed = 'saved' in change ? change.saved.id : change.removed;
+      kept = kept.filter((row) => row.id !== changed);
+      if ('saved' in change) kept.push(change.saved);
+      return load(state.get().owner, state.get().month, true);
+    },
     follow(owner) {
       const { owner: current, month } = state.get();
       return owner === current || month === null ? Promise.resolve() : load(owner, month);
@@ -63,6 +81,7 @@ export function createPaymentList<Row extends { id: number }>(
     },
     reset() {
       latest++;
+      kept = [];
       state.reset();
     },
   };

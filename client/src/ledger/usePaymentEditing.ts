@@ -71,7 +71,7 @@ export function usePaymentEditing<Row extends PaymentRow, Shown extends Row = Ro
       const { row } = await save(ref, valuesOf(values));
       setEdit(null);
       setChosen(paymentKey(row));
-      await list.reload();
+      await list.reloadAfter({ saved: row });
     },
     onCancel: () => setEdit(null),
   };
@@ -89,7 +89,7 @@ export function usePaymentEditing<Row extends PaymentRow, Shown extends Row = Ro
     onDelete: selected
       ? act(async () => {
           await remove({ id: selected.id, rowver: selected.rowver });
-          await list.reload();
+          await list.reloadAfter({ removed: selected.id });
         })
       : undefined,
     onPost: () => grid.current?.confirmEdit(),
