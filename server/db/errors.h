@@ -1,6 +1,10 @@
 #pragma once
 // What the database layer throws.
 #include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "db/refusal.h"
 
 namespace db {
 
@@ -15,7 +19,13 @@ class Error : public std::runtime_error {
 // for the user, unlike every other Error, whose text is for the log.
 class RefusedValues : public Error {
   public:
-    using Error::Error;
+    // `sqlState` is the ODBC state, empty for SQLite.
+    explicit RefusedValues(const std::string& message, std::string_view sqlState = {})
+        : Error(message), refusal_(refusalOf(message, sqlState)) {}
+    const Refusal& refusal() const { return refusal_; }
+
+  private:
+    Refusal refusal_;
 };
 
 // A statement stopped because it ran longer than the connection's statement timeout.

@@ -53,7 +53,8 @@ void OdbcHandle::check(SQLRETURN rc, std::string_view context) const {
     std::string message = diagnostics();
     if (message.empty()) message = "ODBC call failed with code " + std::to_string(rc);
     if (!context.empty()) message = std::string(context) + ": " + message;
-    if (refusesValues(sqlState())) throw RefusedValues(message);
+    if (const std::string state = sqlState(); refusesValues(state))
+        throw RefusedValues(message, state);
     throw Error(message);
 }
 

@@ -6,6 +6,7 @@
 #include "web/access.h"
 #include "web/call_input.h"
 #include "web/mime_types.h"
+#include "web/refusal_text.h"
 #include "web/request_memory.h"
 #include "web/routes.h"
 #include "web/session_queue.h"
@@ -201,9 +202,9 @@ Answer ApiCalls::runHandler(const std::shared_ptr<session::Session>& owner,
         session.progress.finish();
         return errorBoxAnswer(http::status::bad_request, error.what());
     } catch (const db::RefusedValues& error) {
-        // The database judged what the user gave (a duplicate code, a value too long): its own
-        // words say which field.
-        reply.box(BoxKind::Error, error.what());
+        // The database judged what the user gave (a duplicate code, a value too long): the field
+        // in the screens' words, the engine's own after them.
+        reply.box(BoxKind::Error, refusalText(error));
         reply.failed = true;
     } catch (const std::exception& error) {
         // Anything else is a fault of ours, the driver's or the machine's: the detail is for the

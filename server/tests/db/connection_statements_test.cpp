@@ -91,10 +91,11 @@ TEST_P(Statements, RefusedValuesAreToldApartFromFailures) {
     const struct {
         const char* sql;
         bool refusal;
+        Refusal::Kind kind = Refusal::Kind::Other;
     } cases[] = {
-        {"INSERT INTO T (code) VALUES ('a')", true},   // duplicate key
-        {"INSERT INTO T (code) VALUES (NULL)", true},  // required value missing
-        {"INSERT INTO T (cod) VALUES ('b')", false},   // no such column
+        {"INSERT INTO T (code) VALUES ('a')", true, Refusal::Kind::Duplicate},
+        {"INSERT INTO T (code) VALUES (NULL)", true, Refusal::Kind::Missing},
+        {"INSERT INTO T (cod) VALUES ('b')", false},  // no such column
         {"INSERT INTO no_such_table (code) VALUES ('b')", false},
     };
     for (const auto& c : cases) {
@@ -103,6 +104,9 @@ TEST_P(Statements, RefusedValuesAreToldApartFromFailures) {
             ADD_FAILURE() << "no error: " << c.sql;
         } catch (const RefusedValues& e) {
             EXPECT_TRUE(c.refusal) << c.sql << ": " << e.what();
+            // Each engine's own words read as the same rule on the same column.
+            EXPECT_EQ(e.refusal().kind, c.kind) << e.what();
+            EXPECT_EQ(e.refusal().column, "code") << e.what();
         } catch (const Error& e) {
             EXPECT_FALSE(c.refusal) << c.sql << ": " << e.what();
         }

@@ -83,7 +83,7 @@ TEST_P(Catalogue, OnlyTheAdministratorChangesIt) {
     EXPECT_FALSE(storedName("103"));
 }
 
-TEST_P(Catalogue, AMissingStatusIsTheDatabasesRequiredFieldError) {
+TEST_P(Catalogue, AMissingStatusIsNamedInThaiBeforeTheDatabasesRequiredFieldError) {
     auto admin = loggedIn("admin");
     for (const json& values : {json{{"lcode", "104"}, {"lcase", 1}, {"lname", "ไม่มีสถานะ"}},
                                json{{"lcode", "104"}, {"lname", "ไม่มีสถานะ"}, {"cstat", nullptr}}}) {
@@ -92,6 +92,8 @@ TEST_P(Catalogue, AMissingStatusIsTheDatabasesRequiredFieldError) {
         auto boxes = test::boxesIn(answer);
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].first, "error");
+        // The field as the catalogue names it first, then the engine's own words.
+        EXPECT_TRUE(boxes[0].second.starts_with("สถานะ: ต้องกรอกข้อมูล\n(")) << boxes[0].second;
         std::string text = boxes[0].second;
         std::transform(text.begin(), text.end(), text.begin(), ::tolower);
         EXPECT_NE(text.find("not"), std::string::npos) << boxes[0].second;

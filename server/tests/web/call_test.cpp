@@ -206,7 +206,9 @@ TEST_F(Calls, ErrorsAreLoggedWithUserAndRouteButNeverTheBody) {
     auto duplicate = json::parse(visit.post("/api/test/refused-values")->body);
     EXPECT_EQ(duplicate["failed"], true);
     EXPECT_EQ(duplicate["messages"], (json{{{"kind", "error"},
-                                            {"text", "UNIQUE constraint failed: employees.code"},
+                                            {"text",
+                                             "รหัส: มีข้อมูลนี้อยู่แล้ว ไม่สามารถบันทึกซ้ำได้\n"
+                                             "(UNIQUE constraint failed: employees.code)"},
                                             {"buttons", {"OK"}}}}));
     EXPECT_EQ(logText().find("UNIQUE"), std::string::npos);
 }

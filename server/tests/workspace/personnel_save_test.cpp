@@ -75,7 +75,7 @@ TEST_P(PersonnelSave, RefusesWithoutWritingAnything) {
     const struct {
         json body;
         std::string kind;
-        std::string text;  // empty: the database's own text, which names the code column
+        std::string text;  // empty: the duplicate code, in Thai first, the engine's text after
     } cases[] = {
         {save(nullptr, true, {{"code", "100001"}, {"name", "ซ้ำ"}}), "error", ""},
         {save("100002", false, {{"code", "100001"}}), "error", ""},
@@ -87,9 +87,11 @@ TEST_P(PersonnelSave, RefusesWithoutWritingAnything) {
         auto boxes = test::boxesIn(answer);
         ASSERT_EQ(boxes.size(), 1u) << answer.dump();
         EXPECT_EQ(boxes[0].first, c.kind);
-        if (c.text.empty())
-            EXPECT_NE(boxes[0].second.find("code"), std::string::npos) << boxes[0].second;
-        else
+        if (c.text.empty()) {
+            EXPECT_TRUE(boxes[0].second.starts_with("รหัส: มีข้อมูลนี้อยู่แล้ว ไม่สามารถบันทึกซ้ำได้\n("))
+                << boxes[0].second;
+            EXPECT_NE(boxes[0].second.find("employees"), std::string::npos) << boxes[0].second;
+        } else
             EXPECT_EQ(boxes[0].second, c.text);
     }
     EXPECT_EQ(count("employees WHERE name = 'ซ้ำ'"), 0);

@@ -1,0 +1,19 @@
+#pragma once
+// What an engine's refusal of a write says, read from its own text: which rule (a duplicate key,
+// a required value missing, a value too long or out of range) and, where the text names it,
+// which table and column. The three engines word it differently; the screens say it one way.
+#include <string>
+#include <string_view>
+
+namespace db {
+
+struct Refusal {
+    enum class Kind { Duplicate, Missing, TooLong, OutOfRange, Other } kind = Kind::Other;
+    std::string table;   // without schema or database, lower case; empty where not named
+    std::string column;  // lower case; empty where not named
+};
+
+// `sqlState` is the ODBC state of the refusal, empty for SQLite.
+Refusal refusalOf(std::string_view engineText, std::string_view sqlState);
+
+}  // namespace db
