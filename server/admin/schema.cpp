@@ -1,19 +1,12 @@
 #include "admin/schema.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "admin/embedded_schema.h"
 #include "db/text.h"
 
 namespace admin {
 namespace {
-
-std::string lowered(std::string_view text) {
-    std::string result(text);
-    for (char& c : result) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return result;
-}
 
 // Table names of the current database or schema; PostgreSQL reports them folded to lower case.
 std::string tableListSql(db::Engine engine) {
@@ -67,10 +60,11 @@ std::vector<std::string> splitStatements(std::string_view sql) {
 std::vector<std::string_view> existingTables(db::Connection& connection) {
     std::vector<std::string> present;
     for (const db::Row& row : connection.query(tableListSql(connection.dialect().engine())).rows)
-        present.push_back(lowered(row.text("t")));
+        present.push_back(db::asciiLower(row.text("t")));
     std::vector<std::string_view> found;
     for (std::string_view table : kTables)
-        if (std::ranges::find(present, lowered(table)) != present.end()) found.push_back(table);
+        if (std::ranges::find(present, db::asciiLower(table)) != present.end())
+            found.push_back(table);
     return found;
 }
 

@@ -1,15 +1,9 @@
 #include "db/refusal.h"
 
-#include <cctype>
+#include "db/text.h"
 
 namespace db {
 namespace {
-
-std::string lower(std::string_view text) {
-    std::string result(text);
-    for (char& c : result) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return result;
-}
 
 // The text between `open` and `close` after the first `marker`, or empty.
 std::string between(const std::string& text, std::string_view marker, char open, char close) {
@@ -86,7 +80,7 @@ Refusal odbc(const std::string& text, std::string_view state) {
 }  // namespace
 
 Refusal refusalOf(std::string_view engineText, std::string_view sqlState) {
-    const std::string text = lower(engineText);
+    const std::string text = asciiLower(engineText);
     return sqlState.empty() ? sqlite(text) : odbc(text, sqlState);
 }
 
