@@ -3,7 +3,6 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -103,9 +102,13 @@ struct FontDeleter {
 };
 
 // A text shaped once: the same labels and amounts come back on every page.
+// A text too big for its box keeps its shaping and is drawn scaled down: a smaller font, in
+// effect, without shaping it again.
 struct Shaped {
     std::unique_ptr<PangoLayout, LayoutDeleter> layout;
     PangoRectangle ink{}, logical{};
+    double scale = 1;
+    bool wrapped = false;  // pango places the lines within the layout's width
 };
 
 }  // namespace
@@ -114,7 +117,8 @@ struct Shaped {
 struct Painter::Texts {
     // Enough for the repeated texts of a long report; unique amounts just pass through.
     static constexpr size_t kMaxShaped = 20'000;
-    // Fitting a text to its box: the overhang let pass (points), and how small it may get.
+    // Fitting a text to its box: the overhang let pass (points), and how small it may get: one
+    // line to 40% of its size, wrapped lines to 4 points.
     static constexpr double kFitSlack = 0.5;
     static constexpr double kSmallestPt = 4;
     static constexpr double kSmallestShare = 0.4;
@@ -161,11 +165,9 @@ struct Painter::Texts {
         return font.get();
     }
 
-    PangoLayout* layOut(const TextBox& box, double sizePt, int wrapWidth) {
-        TextBox sized = box;
-        sized.sizePt = sizePt;
+    PangoLayout* layOut(const TextBox& box, double wrapWidth) {
         PangoLayout* layout = pango_layout_new(context);
-        pango_layout_set_font_description(layout, font(fontKey(sized), sized));
+        pango_layout_set_font_description(layout, font(fontKey(box), box));
         if (box.underline) {
             PangoAttrList* attributes = pango_attr_list_new();
             pango_attr_list_insert(attributes, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
@@ -174,7 +176,7 @@ struct Painter::Texts {
         }
         pango_layout_set_text(layout, box.text.c_str(), static_cast<int>(box.text.size()));
         if (wrapWidth >= 0) {
-            pango_layout_set_width(layout, wrapWidth);
+            pango_layout_set_width(layout, static_cast<int>(wrapWidth * PANGO_SCALE));
             pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
         }
         PangoAlignment alignment = PANGO_ALIGN_LEFT;
@@ -189,14 +191,14 @@ struct Painter::Texts {
     // cells' figures must not touch the frame between them, nor each other.
     static double insetOf(const TextBox& box) { return box.wordWrap ? 0 : 0.12 * box.sizePt; }
 
-    // How much smaller the text must get to fit its box: 1 when it fits. Too wide is any
-    // overhang (into the inset for one line); too tall only counts once the text wraps, as a
-    // single line may fill its box to the brim by design.
-    static double overflow(const TextBox& box, PangoLayout* layout) {
+    // How much further the text must shrink to fit its box when drawn at `scale`: 1 when it
+    // fits. Too wide is any overhang (into the inset for one line); too tall only counts once
+    // the text wraps, as a single line may fill its box to the brim by design.
+    static double overflow(const TextBox& box, PangoLayout* layout, double scale) {
         PangoRectangle logical{};
         pango_layout_get_extents(layout, nullptr, &logical);
-        const double width = logical.width / double(PANGO_SCALE);
-        const double height = logical.height / double(PANGO_SCALE);
+        const double width = logical.width * scale / PANGO_SCALE;
+        const double height = logical.height * scale / PANGO_SCALE;
         const double room = box.width - 2 * insetOf(box);
         double factor = 1;
         if (width > room + kFitSlack) factor = std::max(room, 0.0) / width;
@@ -205,27 +207,27 @@ struct Painter::Texts {
         return factor;
     }
 
-    // The text at the largest size down to `smallest` that fits its box.
-    PangoLayout* fitted(const TextBox& box, int wrapWidth, double smallest) {
-        double size = box.sizePt;
-        PangoLayout* layout = layOut(box, size, wrapWidth);
-        for (double factor = overflow(box, layout); factor < 1 && size > smallest;
-             factor = overflow(box, layout)) {
-            // Quarter points, so that a long report uses a few sizes of each font, not one
-            // per amount.
-            size = std::max(smallest, std::floor(size * std::min(factor, 0.99) * 4) / 4);
+    // Lines wrapped within `room` at the largest scale down to `smallest` that fits the box:
+    // laid out as wide as the room at that scale, then drawn scaled.
+    void fitWrapped(const TextBox& box, double room, double smallest, Shaped& entry) {
+        double scale = 1;
+        PangoLayout* layout = layOut(box, room);
+        for (double factor = overflow(box, layout, scale); factor < 1 && scale > smallest;
+             factor = overflow(box, layout, scale)) {
+            scale = std::max(smallest, scale * std::min(factor, 0.97));
             g_object_unref(layout);
-            layout = layOut(box, size, wrapWidth);
+            layout = layOut(box, room / scale);
         }
-        return layout;
+        entry.layout.reset(layout);
+        entry.scale = scale;
+        entry.wrapped = true;
     }
 
     // A text too big for its box is drawn smaller rather than cut or run into its neighbour:
     // an amount shows whole, a name wraps within its cell and shrinks when that is not enough.
     const Shaped& shape(const TextBox& box) {
         std::string key = fontKey(box);
-        const int wrapWidth = box.wordWrap ? static_cast<int>(box.width * PANGO_SCALE) : -1;
-        key.append(reinterpret_cast<const char*>(&wrapWidth), sizeof wrapWidth);
+        key += static_cast<char>(box.wordWrap);
         // The box's size too: the same text may have to shrink in a narrower cell.
         key.append(reinterpret_cast<const char*>(&box.width), sizeof box.width);
         key.append(reinterpret_cast<const char*>(&box.height), sizeof box.height);
@@ -235,18 +237,20 @@ struct Painter::Texts {
         if (found != shaped.end()) return found->second;
         if (shaped.size() >= kMaxShaped) shaped.clear();
 
-        PangoLayout* layout =
-            fitted(box, wrapWidth, std::max(kSmallestPt, box.sizePt * kSmallestShare));
-        if (!box.wordWrap && overflow(box, layout) < 1) {
-            // Too long for one line even when small: wrapped within the cell instead.
-            g_object_unref(layout);
-            const double room = std::max(box.width - 2 * insetOf(box), 1.0);
-            layout = fitted(box, static_cast<int>(room * PANGO_SCALE), kSmallestPt);
-        }
-
         Shaped& entry = shaped[std::move(key)];
-        entry.layout.reset(layout);
-        pango_layout_get_extents(layout, &entry.ink, &entry.logical);
+        const double smallest = std::max(kSmallestPt / box.sizePt, kSmallestShare);
+        if (box.wordWrap) {
+            fitWrapped(box, box.width, kSmallestPt / box.sizePt, entry);
+        } else {
+            entry.layout.reset(layOut(box, -1));
+            entry.scale = std::max(smallest, overflow(box, entry.layout.get(), 1));
+            // Too long for one line even when small: wrapped within the cell instead.
+            if (overflow(box, entry.layout.get(), entry.scale) < 1) {
+                const double room = std::max(box.width - 2 * insetOf(box), 1.0);
+                fitWrapped(box, room, kSmallestPt / box.sizePt, entry);
+            }
+        }
+        pango_layout_get_extents(entry.layout.get(), &entry.ink, &entry.logical);
         return entry;
     }
 
@@ -254,37 +258,47 @@ struct Painter::Texts {
         // An empty text (a suppressed zero) shows nothing, not even its underline.
         if (box.width <= 0 || box.height <= 0 || box.text.empty()) return;
         const Shaped& text = shape(box);
-        const double textWidth = text.logical.width / double(PANGO_SCALE);
-        const double textHeight = text.logical.height / double(PANGO_SCALE);
+        const double scale = text.scale / PANGO_SCALE;  // layout units to points
+        const double textWidth = text.logical.width * scale;
+        const double textHeight = text.logical.height * scale;
         double dx = 0, dy = 0;
-        if (!box.wordWrap) {
+        if (!text.wrapped && !box.wordWrap) {
             // Without a layout width pango aligns the lines only among themselves.
             const double inset = std::min(insetOf(box), std::max(box.width - textWidth, 0.0) / 2);
             if (box.hAlign == TextBox::HAlign::Left) dx = inset;
             if (box.hAlign == TextBox::HAlign::Center) dx = (box.width - textWidth) / 2;
             if (box.hAlign == TextBox::HAlign::Right) dx = box.width - textWidth - inset;
+        } else if (!box.wordWrap) {
+            dx = insetOf(box);  // wrapped within the room between the insets
         }
         if (box.vAlign == TextBox::VAlign::Center) dy = (box.height - textHeight) / 2;
         if (box.vAlign == TextBox::VAlign::Bottom) dy = box.height - textHeight;
 
         // Marks above and below Thai letters may reach past the box; the memo's own edge clips,
         // which only matters when the ink leaves it.
-        const double left = box.x + dx + text.ink.x / double(PANGO_SCALE);
-        const double top = box.y + dy + text.ink.y / double(PANGO_SCALE);
-        const double right = left + text.ink.width / double(PANGO_SCALE);
-        const double bottom = top + text.ink.height / double(PANGO_SCALE);
+        const double left = box.x + dx + text.ink.x * scale;
+        const double top = box.y + dy + text.ink.y * scale;
+        const double right = left + text.ink.width * scale;
+        const double bottom = top + text.ink.height * scale;
         const bool clip =
             box.clip && (left < box.x - 2 || top < box.y - 2 || right > box.x + box.width + 2 ||
                          bottom > box.y + box.height + 2);
+        const bool scaled = text.scale != 1;
+        if (clip || scaled) cairo_save(cr);
         if (clip) {
-            cairo_save(cr);
             cairo_rectangle(cr, box.x - 2, box.y - 2, box.width + 4, box.height + 4);
             cairo_clip(cr);
         }
         setColor(cr, box.color);
-        cairo_move_to(cr, box.x + dx, box.y + dy);
+        if (scaled) {
+            cairo_translate(cr, box.x + dx, box.y + dy);
+            cairo_scale(cr, text.scale, text.scale);
+            cairo_move_to(cr, 0, 0);
+        } else {
+            cairo_move_to(cr, box.x + dx, box.y + dy);
+        }
         pango_cairo_show_layout(cr, text.layout.get());
-        if (clip) cairo_restore(cr);
+        if (clip || scaled) cairo_restore(cr);
         cairo_new_path(cr);
     }
 };
