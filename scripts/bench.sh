@@ -5,6 +5,7 @@
 # bare work it cannot avoid.
 #   SALARY_BENCH_BUILD   build folder (default: the release build)
 #   SALARY_BENCH_RUNS    timed runs per figure (default 15, after 3 warm-ups)
+#   SALARY_BENCH_ONLY    one part alone: postgres, lists, payments, bulk, documents or summary
 # The lists are also timed on PostgreSQL: a throw-away cluster of its own holds the same large
 # data, and a second server runs on it.
 source "$(dirname "$0")/lib.sh"
@@ -103,4 +104,5 @@ log "Medians of ${SALARY_BENCH_RUNS:-15} runs after 3 warm-ups (group 01, the la
 mkdir -p "$BENCH_ROOT/temp"
 "$BENCH_BUILD/server/bench/salary_bench" --port "$PORT" --db "$DATABASE" \
   --user user1 --password user1 --group 01 --temp "$BENCH_ROOT/temp" \
-  --runs "${SALARY_BENCH_RUNS:-15}" --server-pid "$SERVER_PID" --pg-port "$PG_WEB_PORT" --pg "$PG_CONNECTION"
+  --runs "${SALARY_BENCH_RUNS:-15}" --server-pid "$SERVER_PID" --pg-port "$PG_WEB_PORT" --pg "$PG_CONNECTION" \
+  ${SALARY_BENCH_ONLY:+--only "$SALARY_BENCH_ONLY"}

@@ -43,6 +43,11 @@ struct Options {
     int postgresPort = 0;  // the server on PostgreSQL, when the script started one
     std::string postgres;  // libpq's connection string for its database
     pid_t serverPid = 0;   // for the server's memory, when given
+    // One part alone (postgres, lists, payments, bulk, documents, summary), e.g. under a
+    // profiler; empty for all.
+    std::string only;
+
+    bool runs(const char* part) const { return only.empty() || only == part; }
 };
 
 Options parse(int argc, char** argv) {
@@ -64,10 +69,11 @@ Options parse(int argc, char** argv) {
     if (values.count("--warm-ups")) options.runs.warmUps = std::stoi(values["--warm-ups"]);
     if (values.count("--pg-port")) options.postgresPort = std::stoi(values["--pg-port"]);
     take("--pg", options.postgres);
+    take("--only", options.only);
     if (values.count("--server-pid")) options.serverPid = std::stoi(values["--server-pid"]);
     if (options.port == 0 || options.database.empty()) {
         std::cerr << "usage: salary_bench --port N --db FILE [--user U --password P --group G "
-                     "--filter TEXT --temp DIR --runs N --warm-ups N]\n";
+                     "--filter TEXT --temp DIR --runs N --warm-ups N --only PART]\n";
         std::exit(2);
     }
     return options;
@@ -368,20 +374,8 @@ void summaryFigures(const Options& options, bench::ApiClient& api, bench::BareDa
     std::printf("  of which the data sets read and laid out: %.1f ms\n", readAndLayOut);
 }
 
-int run(const Options& options) {
-    if (options.postgresPort != 0) {
-        bench::postgresFigures({options.host, options.postgresPort, options.postgres, options.user,
-                                options.password, options.group, options.runs},
-                               report);
-    }
-    const auto firstLoad = bench::measureFirstLoad(options.host, options.port);
-    std::printf("first load, login screen: %zu files, %llu bytes as sent with br (%llu plain)\n",
-                firstLoad.files, static_cast<unsigned long long>(firstLoad.sentBytes),
-                static_cast<unsigned long long>(firstLoad.plainBytes));
-    bench::ApiClient api(options.host, options.port);
-    api.logIn(options.user, options.password);
-    bench::BareDatabase bare(options.database);
-
+// The personnel screen: the whole list, a name filter and the export.
+void listFigures(const Options& options, bench::ApiClient& api, bench::BareDatabase& bare) {
     // 1. The whole list.
     nlohmann::json rows = nlohmann::json::parse(api.get("/api/personnel"))["rows"];
     // The server's own statement, run bare.
@@ -414,15 +408,34 @@ int run(const Options& options) {
     double exportBare =
         bench::medianMs(options.runs, [&] { bench::writeWorkbook(grid, options.tempFolder); });
     report("personnel export (" + std::to_string(rows.size()) + " rows)", exportApi, exportBare);
+}
 
+int run(const Options& options) {
+    if (options.postgresPort != 0 && options.runs("postgres")) {
+        bench::postgresFigures({options.host, options.postgresPort, options.postgres, options.user,
+                                options.password, options.group, options.runs},
+                               report);
+    }
+    if (options.runs("lists")) {
+        const auto firstLoad = bench::measureFirstLoad(options.host, options.port);
+        std::printf(
+            "first load, login screen: %zu files, %llu bytes as sent with br (%llu plain)\n",
+            firstLoad.files, static_cast<unsigned long long>(firstLoad.sentBytes),
+            static_cast<unsigned long long>(firstLoad.plainBytes));
+    }
+    bench::ApiClient api(options.host, options.port);
+    api.logIn(options.user, options.password);
+    bench::BareDatabase bare(options.database);
+
+    if (options.runs("lists")) listFigures(options, api, bare);
     // 4.-7. The payment screens.
-    paymentFigures(options, api, bare);
+    if (options.runs("payments")) paymentFigures(options, api, bare);
     // 8.-9. The data-management dialog.
-    bulkFigures(options, api, bare);
+    if (options.runs("bulk")) bulkFigures(options, api, bare);
     // 10.-11. The documents tab's monthly export.
-    documentFigures(options, api, bare);
+    if (options.runs("documents")) documentFigures(options, api, bare);
     // 12. The documents tab's group summary.
-    summaryFigures(options, api, bare);
+    if (options.runs("summary")) summaryFigures(options, api, bare);
     // 13. What the server keeps once it falls quiet.
     if (options.serverPid) {
         std::this_thread::sleep_for(std::chrono::seconds(2));
