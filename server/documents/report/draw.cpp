@@ -9,6 +9,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "documents/report/plain_glyphs.h"
+
 namespace documents::report {
 namespace {
 
@@ -123,15 +125,22 @@ struct Painter::Texts {
     static constexpr double kSmallestPt = 4;
     static constexpr double kSmallestShare = 0.4;
 
+    explicit Texts(PlainTexts plainTexts) : placePlain(plainTexts == PlainTexts::Placed) {}
+
+    const bool placePlain;
     cairo_t* cr = nullptr;
     PangoContext* context = nullptr;
     std::map<std::string, std::unique_ptr<PangoFontDescription, FontDeleter>> fonts;
     std::unordered_map<std::string, Shaped> shaped;
+    std::unordered_map<std::string, std::unique_ptr<PlainGlyphs>> plain;  // by font
+    std::vector<cairo_glyph_t> placed;
+    std::vector<cairo_text_cluster_t> clusters;
 
     ~Texts() { reset(); }
 
     void reset() {
         shaped.clear();
+        plain.clear();
         if (context) g_object_unref(context);
         context = nullptr;
     }
@@ -254,41 +263,95 @@ struct Painter::Texts {
         return entry;
     }
 
+    // Where the ink of a text drawn at (left, top) leaves its box, the memo's own edge clips.
+    // Marks above and below Thai letters may reach past the box, so only ink beyond it counts.
+    static bool clips(const TextBox& box, double left, double top, double right, double bottom) {
+        return box.clip && (left < box.x - 2 || top < box.y - 2 || right > box.x + box.width + 2 ||
+                            bottom > box.y + box.height + 2);
+    }
+
+    static void clipTo(cairo_t* cr, const TextBox& box) {
+        cairo_save(cr);
+        cairo_rectangle(cr, box.x - 2, box.y - 2, box.width + 4, box.height + 4);
+        cairo_clip(cr);
+    }
+
+    // Where a one-line text of `width` starts within its box.
+    static double startOf(const TextBox& box, double width) {
+        const double inset = std::min(insetOf(box), std::max(box.width - width, 0.0) / 2);
+        if (box.hAlign == TextBox::HAlign::Left) return inset;
+        if (box.hAlign == TextBox::HAlign::Center) return (box.width - width) / 2;
+        if (box.hAlign == TextBox::HAlign::Right) return box.width - width - inset;
+        return 0;
+    }
+
+    static double dropOf(const TextBox& box, double height) {
+        if (box.vAlign == TextBox::VAlign::Center) return (box.height - height) / 2;
+        if (box.vAlign == TextBox::VAlign::Bottom) return box.height - height;
+        return 0;
+    }
+
+    // An amount, a date or a count that fits its box on one line: its glyphs placed without a
+    // layout. False when the text is not one of these, or must shrink or wrap.
+    bool drawPlain(cairo_t* cr, const TextBox& box) {
+        if (!placePlain || box.underline || box.wordWrap) return false;
+        const std::string key = fontKey(box);
+        auto& glyphs = plain[key];
+        if (!glyphs) glyphs = std::make_unique<PlainGlyphs>(context, font(key, box));
+        if (!glyphs->usable()) return false;
+        const double width = glyphs->place(box.text, placed);
+        if (width < 0 || width > box.width - 2 * insetOf(box) + kFitSlack) return false;
+
+        const double x = box.x + startOf(box, width);
+        const double top = box.y + dropOf(box, glyphs->lineHeight());
+        const bool clip = clips(box, x, top + glyphs->inkTop(), x + width,
+                                top + glyphs->inkTop() + glyphs->inkHeight());
+        // The font is set within a saved state: pango sets its own for each of its texts, and
+        // one left behind here would stand for it in a scaled text's state.
+        if (clip)
+            clipTo(cr, box);
+        else
+            cairo_save(cr);
+        for (auto& glyph : placed) {
+            glyph.x += x;
+            glyph.y += top + glyphs->baseline();
+        }
+        // One glyph for each character (one byte each): the PDF's text reads back as typed.
+        clusters.assign(placed.size(), cairo_text_cluster_t{1, 1});
+        setColor(cr, box.color);
+        cairo_set_scaled_font(cr, glyphs->scaledFont());
+        cairo_show_text_glyphs(cr, box.text.data(), static_cast<int>(box.text.size()),
+                               placed.data(), static_cast<int>(placed.size()), clusters.data(),
+                               static_cast<int>(clusters.size()), cairo_text_cluster_flags_t{});
+        cairo_restore(cr);
+        cairo_new_path(cr);
+        return true;
+    }
+
     void draw(cairo_t* cr, const TextBox& box) {
         // An empty text (a suppressed zero) shows nothing, not even its underline.
         if (box.width <= 0 || box.height <= 0 || box.text.empty()) return;
+        if (drawPlain(cr, box)) return;
         const Shaped& text = shape(box);
         const double scale = text.scale / PANGO_SCALE;  // layout units to points
         const double textWidth = text.logical.width * scale;
         const double textHeight = text.logical.height * scale;
-        double dx = 0, dy = 0;
+        double dx = 0;
         if (!text.wrapped && !box.wordWrap) {
             // Without a layout width pango aligns the lines only among themselves.
-            const double inset = std::min(insetOf(box), std::max(box.width - textWidth, 0.0) / 2);
-            if (box.hAlign == TextBox::HAlign::Left) dx = inset;
-            if (box.hAlign == TextBox::HAlign::Center) dx = (box.width - textWidth) / 2;
-            if (box.hAlign == TextBox::HAlign::Right) dx = box.width - textWidth - inset;
+            dx = startOf(box, textWidth);
         } else if (!box.wordWrap) {
             dx = insetOf(box);  // wrapped within the room between the insets
         }
-        if (box.vAlign == TextBox::VAlign::Center) dy = (box.height - textHeight) / 2;
-        if (box.vAlign == TextBox::VAlign::Bottom) dy = box.height - textHeight;
+        const double dy = dropOf(box, textHeight);
 
-        // Marks above and below Thai letters may reach past the box; the memo's own edge clips,
-        // which only matters when the ink leaves it.
         const double left = box.x + dx + text.ink.x * scale;
         const double top = box.y + dy + text.ink.y * scale;
-        const double right = left + text.ink.width * scale;
-        const double bottom = top + text.ink.height * scale;
         const bool clip =
-            box.clip && (left < box.x - 2 || top < box.y - 2 || right > box.x + box.width + 2 ||
-                         bottom > box.y + box.height + 2);
+            clips(box, left, top, left + text.ink.width * scale, top + text.ink.height * scale);
         const bool scaled = text.scale != 1;
-        if (clip || scaled) cairo_save(cr);
-        if (clip) {
-            cairo_rectangle(cr, box.x - 2, box.y - 2, box.width + 4, box.height + 4);
-            cairo_clip(cr);
-        }
+        if (clip) clipTo(cr, box);
+        if (scaled) cairo_save(cr);
         setColor(cr, box.color);
         if (scaled) {
             cairo_translate(cr, box.x + dx, box.y + dy);
@@ -298,7 +361,8 @@ struct Painter::Texts {
             cairo_move_to(cr, box.x + dx, box.y + dy);
         }
         pango_cairo_show_layout(cr, text.layout.get());
-        if (clip || scaled) cairo_restore(cr);
+        if (scaled) cairo_restore(cr);
+        if (clip) cairo_restore(cr);
         cairo_new_path(cr);
     }
 };
@@ -376,7 +440,8 @@ struct Painter::Pictures {
     std::vector<std::shared_ptr<const std::vector<unsigned char>>> owners;
 };
 
-Painter::Painter() : pictures_(std::make_unique<Pictures>()), texts_(std::make_unique<Texts>()) {}
+Painter::Painter(PlainTexts plainTexts)
+    : pictures_(std::make_unique<Pictures>()), texts_(std::make_unique<Texts>(plainTexts)) {}
 Painter::~Painter() = default;
 
 void Painter::draw(cairo_t* cr, const LaidOutPage& page) {

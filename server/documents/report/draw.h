@@ -8,11 +8,15 @@
 
 namespace documents::report {
 
+// How texts of digits and signs are drawn: their glyphs placed one after another (the default),
+// or shaped by pango like every other text (to compare the two).
+enum class PlainTexts { Placed, Shaped };
+
 // Keeps each picture decoded once, so that a picture on many pages is stored once in the PDF,
 // and each font and repeated text made once.
 class Painter {
   public:
-    Painter();
+    explicit Painter(PlainTexts plainTexts = PlainTexts::Placed);
     ~Painter();
     Painter(const Painter&) = delete;
     Painter& operator=(const Painter&) = delete;

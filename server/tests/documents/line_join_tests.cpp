@@ -1,14 +1,11 @@
 // Frame lines joined: the same page with far fewer strokes, and not a pixel that a reader sees
 // otherwise.
-#include <cairo-pdf.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
+#include <cmath>
 
 #include "documents/fixtures.h"
-#include "documents/pdf.h"
-#include "documents/report/draw.h"
+#include "documents/rendered.h"
 #include "documents/report/layout.h"
 #include "documents/report/line_join.h"
 #include "support/temp_folder.h"
@@ -95,20 +92,6 @@ std::vector<Primitive> asMemoFrames(const std::vector<Primitive>& items) {
     return cut;
 }
 
-std::string rendered(const LaidOutPage& page, const std::filesystem::path& folder,
-                     const std::string& name) {
-    const auto pdf = folder / (name + ".pdf");
-    cairo_surface_t* surface = cairo_pdf_surface_create(pdf.c_str(), page.width, page.height);
-    cairo_t* cr = cairo_create(surface);
-    drawPage(cr, page);
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-    test::run("pdftoppm -gray -r 100 -singlefile '" + pdf.string() + "' '" +
-              (folder / name).string() + "'");
-    std::ifstream file(folder / (name + ".pgm"), std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), {}};
-}
-
 TEST(LineJoin, TheSummaryLooksTheSameWithAFractionOfTheStrokes) {
     const auto report = documents::Template::read(test::shippedTemplate("rpttotalsalary.fr3"));
     documents::ReportData data;
@@ -129,16 +112,11 @@ TEST(LineJoin, TheSummaryLooksTheSameWithAFractionOfTheStrokes) {
     EXPECT_GT(linesOf(before.items).size(), 10 * linesOf(after.items).size());
 
     test::TempFolder folder;
-    const std::string a = rendered(before, folder.path(), "before");
-    const std::string b = rendered(after, folder.path(), "after");
+    const std::string a = test::rendered(before, folder.path(), "before");
+    const std::string b = test::rendered(after, folder.path(), "after");
     ASSERT_GT(a.size(), 100'000u);
     ASSERT_EQ(a.size(), b.size());
-    size_t differing = 0;
-    for (size_t i = 0; i < a.size(); ++i) {
-        const int difference =
-            std::abs(static_cast<unsigned char>(a[i]) - static_cast<unsigned char>(b[i]));
-        if (difference > 64) ++differing;
-    }
+    const size_t differing = test::differingPixels(a, b);
     EXPECT_LT(differing, a.size() / 2000) << differing << " of " << a.size() << " pixels differ";
 }
 
