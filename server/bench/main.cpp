@@ -47,7 +47,7 @@ struct Options {
     // profiler; empty for all.
     std::string only;
 
-    bool runs(const char* part) const { return only.empty() || only == part; }
+    bool wants(const char* part) const { return only.empty() || only == part; }
 };
 
 Options parse(int argc, char** argv) {
@@ -411,12 +411,12 @@ void listFigures(const Options& options, bench::ApiClient& api, bench::BareDatab
 }
 
 int run(const Options& options) {
-    if (options.postgresPort != 0 && options.runs("postgres")) {
+    if (options.postgresPort != 0 && options.wants("postgres")) {
         bench::postgresFigures({options.host, options.postgresPort, options.postgres, options.user,
                                 options.password, options.group, options.runs},
                                report);
     }
-    if (options.runs("lists")) {
+    if (options.wants("lists")) {
         const auto firstLoad = bench::measureFirstLoad(options.host, options.port);
         std::printf(
             "first load, login screen: %zu files, %llu bytes as sent with br (%llu plain)\n",
@@ -427,15 +427,15 @@ int run(const Options& options) {
     api.logIn(options.user, options.password);
     bench::BareDatabase bare(options.database);
 
-    if (options.runs("lists")) listFigures(options, api, bare);
+    if (options.wants("lists")) listFigures(options, api, bare);
     // 4.-7. The payment screens.
-    if (options.runs("payments")) paymentFigures(options, api, bare);
+    if (options.wants("payments")) paymentFigures(options, api, bare);
     // 8.-9. The data-management dialog.
-    if (options.runs("bulk")) bulkFigures(options, api, bare);
+    if (options.wants("bulk")) bulkFigures(options, api, bare);
     // 10.-11. The documents tab's monthly export.
-    if (options.runs("documents")) documentFigures(options, api, bare);
+    if (options.wants("documents")) documentFigures(options, api, bare);
     // 12. The documents tab's group summary.
-    if (options.runs("summary")) summaryFigures(options, api, bare);
+    if (options.wants("summary")) summaryFigures(options, api, bare);
     // 13. What the server keeps once it falls quiet.
     if (options.serverPid) {
         std::this_thread::sleep_for(std::chrono::seconds(2));
