@@ -291,8 +291,9 @@ struct Painter::Texts {
         return 0;
     }
 
-    // An amount, a date or a count that fits its box on one line: its glyphs placed without a
-    // layout. False when the text is not one of these, or must shrink or wrap.
+    // An amount, a date or a count on one line: its glyphs placed without a layout, drawn
+    // smaller when too wide for its box as a shaped text would be. False when the text is not
+    // one of these, or would have to wrap.
     bool drawPlain(cairo_t* cr, const TextBox& box) {
         if (!placePlain || box.underline || box.wordWrap) return false;
         const std::string key = fontKey(box);
@@ -300,25 +301,32 @@ struct Painter::Texts {
         if (!glyphs) glyphs = std::make_unique<PlainGlyphs>(context, font(key, box));
         if (!glyphs->usable()) return false;
         const double width = glyphs->place(box.text, placed);
-        if (width < 0 || width > box.width - 2 * insetOf(box) + kFitSlack) return false;
+        if (width < 0) return false;
+        const double room = box.width - 2 * insetOf(box);
+        double scale = 1;
+        if (width > room + kFitSlack) {
+            scale =
+                std::max({std::max(room, 0.0) / width, kSmallestPt / box.sizePt, kSmallestShare});
+            if (width * scale > room + kFitSlack) return false;
+        }
 
-        const double x = box.x + startOf(box, width);
-        const double top = box.y + dropOf(box, glyphs->lineHeight());
-        const bool clip = clips(box, x, top + glyphs->inkTop(), x + width,
-                                top + glyphs->inkTop() + glyphs->inkHeight());
+        const double x = box.x + startOf(box, width * scale);
+        const double top = box.y + dropOf(box, glyphs->lineHeight() * scale);
+        const double inkTop = top + glyphs->inkTop() * scale;
+        const bool clip =
+            clips(box, x, inkTop, x + width * scale, inkTop + glyphs->inkHeight() * scale);
         // The font is set within a saved state: pango sets its own for each of its texts, and
         // one left behind here would stand for it in a scaled text's state.
         if (clip)
             clipTo(cr, box);
         else
             cairo_save(cr);
-        for (auto& glyph : placed) {
-            glyph.x += x;
-            glyph.y += top + glyphs->baseline();
-        }
+        setColor(cr, box.color);
+        cairo_translate(cr, x, top);
+        if (scale != 1) cairo_scale(cr, scale, scale);
+        for (auto& glyph : placed) glyph.y += glyphs->baseline();
         // One glyph for each character (one byte each): the PDF's text reads back as typed.
         clusters.assign(placed.size(), cairo_text_cluster_t{1, 1});
-        setColor(cr, box.color);
         cairo_set_scaled_font(cr, glyphs->scaledFont());
         cairo_show_text_glyphs(cr, box.text.data(), static_cast<int>(box.text.size()),
                                placed.data(), static_cast<int>(placed.size()), clusters.data(),

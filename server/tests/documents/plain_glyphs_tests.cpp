@@ -44,18 +44,22 @@ LaidOutPage figuresPage() {
             }
         }
     }
-    // Left to pango: too long for its box, underlined, wrapped, and Thai.
+    // Drawn smaller to fit; left to pango: too long even when small, underlined, wrapped, and
+    // Thai.
     TextBox narrow;
     narrow.x = 20, narrow.y = y + 20, narrow.width = 30, narrow.height = 20;
     narrow.text = "1,234,567.89", narrow.family = "TH SarabunPSK", narrow.sizePt = 14;
     narrow.wordWrap = false;
+    TextBox shrunk = narrow;
+    shrunk.y += 40, shrunk.width = 55;
     TextBox underlined = narrow;
     underlined.x = 80, underlined.width = 100, underlined.underline = true;
     TextBox wrapped = underlined;
     wrapped.x = 200, wrapped.underline = false, wrapped.wordWrap = true;
     TextBox thai = narrow;
     thai.x = 320, thai.width = 200, thai.text = "รวม 1,000.00 บาท";
-    for (const auto& box : {narrow, underlined, wrapped, thai}) page.items.emplace_back(box);
+    for (const auto& box : {narrow, shrunk, underlined, wrapped, thai})
+        page.items.emplace_back(box);
     return page;
 }
 
@@ -76,7 +80,7 @@ TEST(PlainGlyphs, FiguresPlacedReadAndLookAsShaped) {
     const auto placed = test::pdfWords(test::drawnPdf(page, folder.path(), "placed"));
     const auto shaped =
         test::pdfWords(test::drawnPdf(page, folder.path(), "shaped", PlainTexts::Shaped));
-    ASSERT_GE(placed.size(), 28u);
+    ASSERT_GE(placed.size(), 29u);
     expectSameWords(placed, shaped);
     EXPECT_TRUE(std::any_of(placed.begin(), placed.end(),
                             [](const Word& w) { return w.text == "1,234,567.89"; }));
