@@ -105,16 +105,23 @@ class PivotFolder {
     explicit PivotFolder(const std::function<void(const db::Row&)>& each) : each_(each) {
         const auto& columns = monthlyPivotColumns();
         for (size_t i = 0; i < columns.size(); ++i) at_.emplace(columns[i].field, i);
+        for (const char* field : {"code", "name", "idcard", "banknumber"})
+            employeeAt_.push_back(at_.at(field));
+        codeAt_ = at_.at("code");
+        incomeAt_ = at_.at("totalincome");
+        deductionAt_ = at_.at("totaloutcome");
+        netAt_ = at_.at("totals");
     }
 
     void add(const db::Row& row) {
         if (!positions_) positions_ = Positions::of(row);
         const Positions& p = *positions_;
-        if (values_.empty() || row.value(p.code) != values_[at_.at("code")]) {
+        if (values_.empty() || row.value(p.code) != values_[codeAt_]) {
             flush();
             values_.assign(monthlyPivotColumns().size(), db::Value{});
-            for (const char* field : {"code", "name", "idcard", "banknumber"})
-                values_[at_.at(field)] = row.value(p.of(field));
+            const size_t from[] = {p.code, p.name, p.idcard, p.banknumber};
+            for (size_t i = 0; i < employeeAt_.size(); ++i)
+                values_[employeeAt_[i]] = row.value(from[i]);
         }
         const auto amount = row.moneyOrNull(p.money);
         const auto item = at_.find(std::string(db::trimmed(row.text(p.lcode))));
@@ -129,11 +136,11 @@ class PivotFolder {
 
     void flush() {
         if (values_.empty()) return;
-        values_[at_.at("totalincome")] = asValue(income_);
-        values_[at_.at("totaloutcome")] = asValue(deduction_);
+        values_[incomeAt_] = asValue(income_);
+        values_[deductionAt_] = asValue(deduction_);
         const auto net = income_.value_or(db::Money{}).minus(deduction_.value_or(db::Money{}));
         if (!net) throw std::overflow_error("The month's net pay runs beyond the amount range");
-        values_[at_.at("totals")] = db::Value{*net};
+        values_[netAt_] = db::Value{*net};
         each_(db::Row(columns(), std::move(values_)));
         values_.clear();
         income_.reset();
@@ -148,12 +155,6 @@ class PivotFolder {
                     row.columnIndex("idcard"), row.columnIndex("banknumber"),
                     row.columnIndex("lcode"),  row.columnIndex("kind"),
                     row.columnIndex("money")};
-        }
-        size_t of(std::string_view field) const {
-            return field == "code"     ? code
-                   : field == "name"   ? name
-                   : field == "idcard" ? idcard
-                                       : banknumber;
         }
     };
 
@@ -178,6 +179,9 @@ class PivotFolder {
 
     const std::function<void(const db::Row&)>& each_;
     std::unordered_map<std::string, size_t> at_;
+    // The output's columns of the employee's fields (code, name, idcard, banknumber) and totals.
+    std::vector<size_t> employeeAt_;
+    size_t codeAt_ = 0, incomeAt_ = 0, deductionAt_ = 0, netAt_ = 0;
     std::optional<Positions> positions_;
     std::vector<db::Value> values_;
     std::optional<db::Money> income_, deduction_;

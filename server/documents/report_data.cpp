@@ -69,17 +69,51 @@ std::string summaryPaymentsStatement(bool income) {
            " AND E.groupdata = :groupdata AND P.montid = :montid ORDER BY E.code, P.lcode, P.id";
 }
 
+namespace {
+
+// Where each field stands in a result's rows, found by name once; the password is never read
+// (its field is offered empty).
+class FieldColumns {
+  public:
+    explicit FieldColumns(const std::vector<std::string>& fields) : fields_(fields) {}
+
+    std::vector<db::Value> valuesOf(const db::Row& row) {
+        if (columns_.empty()) {
+            for (const auto& field : fields_)
+                columns_.push_back(field == "password" ? kNone : row.columnIndex(field));
+        }
+        std::vector<db::Value> values;
+        values.reserve(columns_.size());
+        for (const size_t column : columns_)
+            values.push_back(column == kNone ? db::Value(std::string()) : row.value(column));
+        return values;
+    }
+
+  private:
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+    const std::vector<std::string>& fields_;
+    std::vector<size_t> columns_;
+};
+
+// The statement's rows straight into a data set of `fields`.
+DataSet readDataSet(db::Connection& connection, const std::string& sql, const db::Params& params,
+                    const std::vector<std::string>& fields) {
+    DataSet set;
+    set.fields = fields;
+    FieldColumns columns(fields);
+    connection.forEach(sql, params,
+                       [&](const db::Row& row) { set.rows.push_back(columns.valuesOf(row)); });
+    return set;
+}
+
+}  // namespace
+
 DataSet dataSetOf(const std::vector<std::string>& fields, const std::vector<db::Row>& rows) {
     DataSet set;
     set.fields = fields;
     set.rows.reserve(rows.size());
-    for (const auto& row : rows) {
-        std::vector<db::Value> values;
-        values.reserve(fields.size());
-        for (const auto& field : fields)
-            values.push_back(field == "password" ? db::Value(std::string()) : row.value(field));
-        set.rows.push_back(std::move(values));
-    }
+    FieldColumns columns(fields);
+    for (const auto& row : rows) set.rows.push_back(columns.valuesOf(row));
     return set;
 }
 
@@ -121,9 +155,9 @@ void readSummaryData(db::Connection& connection, const std::string& group,
                      const std::string& montid, ReportData& data) {
     const db::Params params = {{"groupdata", group}, {"montid", montid}};
     data.dataSets["frxDBDataset4"] =
-        dataSetOf(kSummaryFields, rowsOf(connection, summaryPaymentsStatement(true), params));
+        readDataSet(connection, summaryPaymentsStatement(true), params, kSummaryFields);
     data.dataSets["frxDBDataset5"] =
-        dataSetOf(kSummaryFields, rowsOf(connection, summaryPaymentsStatement(false), params));
+        readDataSet(connection, summaryPaymentsStatement(false), params, kSummaryFields);
     DataSet pivot;
     pivot.fields = monthlyPivotReportFields();
     pivot.rows = monthlyPivotValues(connection, group, app::MonthKey::parse(montid), pivot.fields);

@@ -111,6 +111,7 @@ struct Shaped {
     PangoRectangle ink{}, logical{};
     double scale = 1;
     bool wrapped = false;  // pango places the lines within the layout's width
+    bool lines = false;    // the text itself holds line breaks
 };
 
 }  // namespace
@@ -131,7 +132,8 @@ struct Painter::Texts {
     cairo_t* cr = nullptr;
     PangoContext* context = nullptr;
     std::map<std::string, std::unique_ptr<PangoFontDescription, FontDeleter>> fonts;
-    std::unordered_map<std::string, Shaped> shaped;
+    std::unordered_map<std::string, Shaped> shaped;                       // fitted to their boxes
+    std::unordered_map<std::string, Shaped> lines;                        // one line as it stands
     std::unordered_map<std::string, std::unique_ptr<PlainGlyphs>> plain;  // by font
     std::vector<cairo_glyph_t> placed;
     std::vector<cairo_text_cluster_t> clusters;
@@ -140,6 +142,7 @@ struct Painter::Texts {
 
     void reset() {
         shaped.clear();
+        lines.clear();
         plain.clear();
         if (context) g_object_unref(context);
         context = nullptr;
@@ -234,6 +237,48 @@ struct Painter::Texts {
 
     // A text too big for its box is drawn smaller rather than cut or run into its neighbour:
     // an amount shows whole, a name wraps within its cell and shrinks when that is not enough.
+    // A text shaped on one line as it stands, whatever its box: a name printed in cells of
+    // several widths is shaped once, and only drawn at the scale each cell needs.
+    const Shaped& unwrapped(const TextBox& box) {
+        std::string key = fontKey(box);
+        key += static_cast<char>(box.underline);
+        key += box.text;
+        auto found = lines.find(key);
+        if (found != lines.end()) return found->second;
+        if (lines.size() >= kMaxShaped) lines.clear();
+        Shaped& entry = lines[std::move(key)];
+        TextBox left = box;
+        left.hAlign = TextBox::HAlign::Left;  // one line without a width stands where it starts
+        entry.layout.reset(layOut(left, -1));
+        pango_layout_get_extents(entry.layout.get(), &entry.ink, &entry.logical);
+        entry.lines = pango_layout_get_line_count(entry.layout.get()) > 1;
+        return entry;
+    }
+
+    struct Fitted {
+        const Shaped& text;
+        double scale;
+        bool wrapped;
+    };
+
+    // The text shaped and the scale that fits it into its box.
+    Fitted fit(const TextBox& box) {
+        if (!box.wordWrap) {
+            const Shaped& line = unwrapped(box);
+            if (!line.lines) {  // texts of several lines fit by their height too, below
+                const double width = static_cast<double>(line.logical.width) / PANGO_SCALE;
+                const double room = box.width - 2 * insetOf(box);
+                double scale = 1;
+                if (width > room + kFitSlack)
+                    scale = std::max(
+                        {std::max(room, 0.0) / width, kSmallestPt / box.sizePt, kSmallestShare});
+                if (width * scale <= room + kFitSlack) return {line, scale, false};
+            }
+        }
+        const Shaped& text = shape(box);
+        return {text, text.scale, text.wrapped};
+    }
+
     const Shaped& shape(const TextBox& box) {
         std::string key = fontKey(box);
         key += static_cast<char>(box.wordWrap);
@@ -340,12 +385,13 @@ struct Painter::Texts {
         // An empty text (a suppressed zero) shows nothing, not even its underline.
         if (box.width <= 0 || box.height <= 0 || box.text.empty()) return;
         if (drawPlain(cr, box)) return;
-        const Shaped& text = shape(box);
-        const double scale = text.scale / PANGO_SCALE;  // layout units to points
+        const Fitted fitted = fit(box);
+        const Shaped& text = fitted.text;
+        const double scale = fitted.scale / PANGO_SCALE;  // layout units to points
         const double textWidth = text.logical.width * scale;
         const double textHeight = text.logical.height * scale;
         double dx = 0;
-        if (!text.wrapped && !box.wordWrap) {
+        if (!fitted.wrapped && !box.wordWrap) {
             // Without a layout width pango aligns the lines only among themselves.
             dx = startOf(box, textWidth);
         } else if (!box.wordWrap) {
@@ -357,13 +403,13 @@ struct Painter::Texts {
         const double top = box.y + dy + text.ink.y * scale;
         const bool clip =
             clips(box, left, top, left + text.ink.width * scale, top + text.ink.height * scale);
-        const bool scaled = text.scale != 1;
+        const bool scaled = fitted.scale != 1;
         if (clip) clipTo(cr, box);
         if (scaled) cairo_save(cr);
         setColor(cr, box.color);
         if (scaled) {
             cairo_translate(cr, box.x + dx, box.y + dy);
-            cairo_scale(cr, text.scale, text.scale);
+            cairo_scale(cr, fitted.scale, fitted.scale);
             cairo_move_to(cr, 0, 0);
         } else {
             cairo_move_to(cr, box.x + dx, box.y + dy);
