@@ -122,7 +122,7 @@ void readPayslipData(db::Connection& connection, const std::string& group,
                      const std::optional<std::string>& montid, ReportData& data) {
     // The group's employees as the personnel list reads them, then those listed, in order.
     const auto all =
-        rowsOf(connection, workspace::employeeListStatement({}), {{"groupdata", group}});
+        rowsOf(connection, workspace::employeeRecordStatement(), {{"groupdata", group}});
     std::map<EmployeeRef, const db::Row*> byRef;
     for (const auto& row : all) byRef.emplace(refOf(row), &row);
     std::vector<db::Row> listed;

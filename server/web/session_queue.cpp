@@ -11,9 +11,9 @@ void SessionCalls::submit(Job job) {
         }
         busy_ = true;
     }
-    net::post(workers_, [self = shared_from_this(), job = std::move(job)]() mutable {
-        self->run(std::move(job));
-    });
+    // The caller is a worker of the pool already: handing the job to another would only cost a
+    // wait.
+    run(std::move(job));
 }
 
 void SessionCalls::run(Job job) {

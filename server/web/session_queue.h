@@ -19,8 +19,9 @@ class SessionCalls : public std::enable_shared_from_this<SessionCalls> {
 
     explicit SessionCalls(net::thread_pool::executor_type workers) : workers_(workers) {}
 
-    // Runs the job on the pool after every job submitted before it has finished, handing it
-    // this queue. Jobs must not throw.
+    // Runs the job after every job submitted before it has finished, handing it this queue:
+    // at once on the calling worker when none is under way, else later on the pool. Called only
+    // by workers of the pool. Jobs must not throw.
     void submit(Job job);
 
     // Touched only by the session's jobs, which never overlap.

@@ -5,13 +5,18 @@
 namespace workspace {
 namespace {
 
-const char* kSelect =
-    "SELECT E.code, E.employid, E.name, E.salary, E.positionid, E.banknumber, E.idcard, E.dept, "
-    "E.groupdata, E.status, E.types, E.icare, E.sortby, E.inserted, E.updated, E.insertBy, "
-    "E.updateBy, E.sent, E.LastConnect, E.LastIp, E.rowver, T.tname, D.DEPNAME, S.stname, "
+// The list's columns: what the personnel screen reads of each employee.
+const char* kListColumns =
+    "E.code, E.employid, E.name, E.salary, E.positionid, E.banknumber, E.idcard, E.dept, "
+    "E.groupdata, E.status, E.types, E.icare, E.sortby, E.rowver, T.tname, D.DEPNAME, S.stname, "
     "P.pname, "
     "CASE WHEN E.picture IS NULL THEN 0 ELSE 1 END AS hasPicture, "
-    "CASE WHEN E.password IS NULL OR E.password = '' THEN 0 ELSE 1 END AS hasPassword "
+    "CASE WHEN E.password IS NULL OR E.password = '' THEN 0 ELSE 1 END AS hasPassword ";
+// What the documents offer beside them: when and by whom the record was written and sent, and
+// the employee's last login.
+const char* kRecordColumns =
+    ", E.inserted, E.updated, E.insertBy, E.updateBy, E.sent, E.LastConnect, E.LastIp ";
+const char* kFrom =
     "FROM employees E "
     "LEFT JOIN SRtype T ON E.types = T.tcode "
     "LEFT JOIN mdep D ON E.dept = D.DEPCODE "
@@ -19,13 +24,22 @@ const char* kSelect =
     "LEFT JOIN SRposition P ON E.positionid = P.pcode "
     "WHERE E.groupdata = :groupdata";
 
+std::string selectOf(bool record) {
+    return std::string("SELECT ") + kListColumns + (record ? kRecordColumns : "") + kFrom;
+}
+
+std::string ordered(std::string sql, const PersonnelFilter& filter) {
+    if (!filter.condition.empty()) sql += " AND " + filter.condition;
+    // The employee without a code comes first on every engine (PostgreSQL sorts NULL last).
+    return sql + " ORDER BY CASE WHEN E.code IS NULL THEN 0 ELSE 1 END, E.code";
+}
+
 // The flags come as whole numbers from every engine; the browser gets Booleans.
 web::RowJson rowJson() {
     return web::RowJson(
-        {"code",    "employid",  "name",     "salary", "positionid",  "banknumber", "idcard",
-         "dept",    "groupdata", "status",   "types",  "icare",       "sortby",     "inserted",
-         "updated", "insertBy",  "updateBy", "sent",   "LastConnect", "LastIp",     "rowver",
-         "tname",   "DEPNAME",   "stname",   "pname",  "hasPicture",  "hasPassword"},
+        {"code",  "employid",  "name",   "salary", "positionid", "banknumber", "idcard",
+         "dept",  "groupdata", "status", "types",  "icare",      "sortby",     "rowver",
+         "tname", "DEPNAME",   "stname", "pname",  "hasPicture", "hasPassword"},
         {"hasPicture", "hasPassword"});
 }
 
@@ -40,10 +54,11 @@ void forEachEmployee(db::Connection& connection, const std::string& group,
 }  // namespace
 
 std::string employeeListStatement(const PersonnelFilter& filter) {
-    std::string sql = kSelect;
-    if (!filter.condition.empty()) sql += " AND " + filter.condition;
-    // The employee without a code comes first on every engine (PostgreSQL sorts NULL last).
-    return sql + " ORDER BY CASE WHEN E.code IS NULL THEN 0 ELSE 1 END, E.code";
+    return ordered(selectOf(false), filter);
+}
+
+std::string employeeRecordStatement() {
+    return ordered(selectOf(true), {});
 }
 
 nlohmann::json listEmployees(db::Connection& connection, const std::string& group,
@@ -68,7 +83,7 @@ nlohmann::json readEmployee(db::Connection& connection, const std::string& group
     db::Params params{{"groupdata", group}};
     addKeyParam(params, key);
     auto result = connection.query(
-        std::string(kSelect) + " AND " + keyCondition(key) + " ORDER BY E.code", params);
+        selectOf(false) + " AND " + keyCondition(key) + " ORDER BY E.code", params);
     if (result.rows.empty()) return nullptr;
     return rowJson()(result.rows.front());
 }

@@ -13,6 +13,8 @@ namespace workspace {
 
 // The list's statement, with :groupdata and the filter's own parameters.
 std::string employeeListStatement(const PersonnelFilter& filter);
+// The group's whole records (:groupdata) in the list's order, as the documents offer them.
+std::string employeeRecordStatement();
 
 // {"rows": [...]} ordered by code.
 nlohmann::json listEmployees(db::Connection& connection, const std::string& group,
