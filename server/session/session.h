@@ -43,13 +43,13 @@ class Progress {
     };
     void set(int percent, std::string step = {}) {
         std::lock_guard guard(mutex_);
-        state_ = {true, percent < 0 ? 0 : percent > 100 ? 100 : percent, std::move(step)};
+        state_ = {true, clamped(percent), std::move(step)};
     }
+    // The percentage and the counts change together: a reader never sees one without the other.
     void count(long done, long total) {
-        set(total > 0 ? static_cast<int>(done * 100 / total) : 0);
         std::lock_guard guard(mutex_);
-        state_.done = done;
-        state_.total = total;
+        state_ = {
+            true, clamped(total > 0 ? static_cast<int>(done * 100 / total) : 0), {}, done, total};
     }
     void finish() {
         std::lock_guard guard(mutex_);
@@ -61,6 +61,8 @@ class Progress {
     }
 
   private:
+    static int clamped(int percent) { return percent < 0 ? 0 : percent > 100 ? 100 : percent; }
+
     mutable std::mutex mutex_;
     State state_;
 };
