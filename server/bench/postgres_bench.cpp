@@ -18,7 +18,7 @@ namespace {
 using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
 
 // One libpq connection; statements with ":name" parameters sent as "$n", results as text, as
-// psqlODBC has them.
+// the server's own engine reads them.
 class BarePostgres {
   public:
     explicit BarePostgres(const std::string& connection)

@@ -1,6 +1,6 @@
 #pragma once
-// The lists on PostgreSQL: each call through a server that runs on PostgreSQL (psqlODBC) next
-// to the same statement through libpq, which is all that the database itself must do.
+// The lists on PostgreSQL: each call through a server that runs on PostgreSQL next to the same
+// statement through bare libpq, which is all that the database itself must do.
 #include <functional>
 #include <string>
 

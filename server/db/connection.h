@@ -1,7 +1,8 @@
 #pragma once
-// One small layer over SQLite and ODBC: statements with named parameters (":name", bound, never
-// spliced), typed rows with fields found by name without regard to case, fixed-point money,
-// binary values and generated ids read back. Transactions: db/transaction.h.
+// One small layer over SQLite, PostgreSQL (libpq) and SQL Server (ODBC): statements with named
+// parameters (":name", bound, never spliced), typed rows with fields found by name without
+// regard to case, fixed-point money, binary values and generated ids read back. Transactions:
+// db/transaction.h.
 #include <chrono>
 #include <cstdint>
 #include <memory>

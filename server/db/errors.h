@@ -19,7 +19,7 @@ class Error : public std::runtime_error {
 // for the user, unlike every other Error, whose text is for the log.
 class RefusedValues : public Error {
   public:
-    // `sqlState` is the ODBC state, empty for SQLite.
+    // `sqlState` is the engine's SQLSTATE, empty for SQLite.
     explicit RefusedValues(const std::string& message, std::string_view sqlState = {})
         : Error(message), refusal_(refusalOf(message, sqlState)) {}
     const Refusal& refusal() const { return refusal_; }

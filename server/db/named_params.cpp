@@ -66,6 +66,26 @@ PositionalSql toPositional(std::string_view sql) {
     return out;
 }
 
+std::string toNumbered(std::string_view positional) {
+    std::string out;
+    out.reserve(positional.size() + 16);
+    size_t at = 0;
+    int marker = 0;
+    while (at < positional.size()) {
+        if (const size_t end = skipQuoted(positional, at); end != at) {
+            out.append(positional.substr(at, end - at));
+            at = end;
+        } else if (positional[at] == '?') {
+            out.push_back('$');
+            out.append(std::to_string(++marker));
+            ++at;
+        } else {
+            out.push_back(positional[at++]);
+        }
+    }
+    return out;
+}
+
 std::vector<const Value*> orderedValues(const std::vector<std::string>& names,
                                         const Params& params) {
     std::vector<const Value*> values;

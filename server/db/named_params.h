@@ -16,6 +16,10 @@ struct PositionalSql {
 // Leaves string literals, quoted identifiers, comments and "::" casts untouched.
 PositionalSql toPositional(std::string_view sql);
 
+// PostgreSQL's numbered markers: each "?" of a positional statement, outside string literals,
+// quoted identifiers and comments, becomes "$1", "$2", ... in order.
+std::string toNumbered(std::string_view positional);
+
 // The value for each of the markers' names, in order; throws Error for a name that `params`
 // lacks.
 std::vector<const Value*> orderedValues(const std::vector<std::string>& names,

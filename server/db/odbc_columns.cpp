@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <stdexcept>
 
 #include "db/utf16.h"
 
@@ -78,14 +77,6 @@ Value mapped(std::optional<T> value, F convert) {
 
 }  // namespace
 
-Value decimalValue(std::string text) {
-    try {
-        return Money::parse(text);
-    } catch (const std::invalid_argument&) {
-        return text;
-    }
-}
-
 DateTime dateTime(const SQL_TIMESTAMP_STRUCT& t) {
     return {t.year, t.month, t.day, t.hour, t.minute, t.second};
 }
@@ -100,7 +91,7 @@ OdbcColumn describeColumn(const OdbcHandle& statement, SQLUSMALLINT number) {
     return {toUtf8({reinterpret_cast<const char16_t*>(name), units}), kindOf(type), type, size};
 }
 
-Value readColumn(const OdbcHandle& statement, SQLUSMALLINT number, OdbcKind kind, OdbcText text) {
+Value readColumn(const OdbcHandle& statement, SQLUSMALLINT number, OdbcKind kind) {
     switch (kind) {
         case OdbcKind::Integer:
             return mapped(readFixed<SQLBIGINT>(statement, number, SQL_C_SBIGINT),
@@ -112,16 +103,13 @@ Value readColumn(const OdbcHandle& statement, SQLUSMALLINT number, OdbcKind kind
             return mapped(readFixed<SQL_TIMESTAMP_STRUCT>(statement, number, SQL_C_TYPE_TIMESTAMP),
                           [](const SQL_TIMESTAMP_STRUCT& t) { return Value(dateTime(t)); });
         case OdbcKind::Decimal:
-            return mapped(readChunks<std::string>(statement, number, SQL_C_CHAR), decimalValue);
+            return mapped(readChunks<std::string>(statement, number, SQL_C_CHAR),
+                          [](const std::string& s) { return decimalValue(s); });
         case OdbcKind::Binary:
             return mapped(readChunks<Bytes>(statement, number, SQL_C_BINARY),
                           [](Bytes b) { return Value(std::move(b)); });
         case OdbcKind::Text:
             break;
-    }
-    if (text == OdbcText::Utf8) {
-        return mapped(readChunks<std::string>(statement, number, SQL_C_CHAR),
-                      [](std::string s) { return Value(std::move(s)); });
     }
     return mapped(readChunks<std::u16string>(statement, number, SQL_C_WCHAR),
                   [](const std::u16string& s) { return Value(toUtf8(s)); });

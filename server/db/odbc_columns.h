@@ -9,10 +9,6 @@ namespace db {
 
 enum class OdbcKind { Integer, Decimal, Bit, Timestamp, Binary, Text };
 
-// How text comes from the driver: UTF-8 as it is (SQL_C_CHAR, where the driver's client
-// encoding is UTF-8), or UTF-16 (SQL_C_WCHAR), converted here.
-enum class OdbcText { Utf8, Utf16 };
-
 struct OdbcColumn {
     std::string name;
     OdbcKind kind;
@@ -22,12 +18,9 @@ struct OdbcColumn {
 
 OdbcColumn describeColumn(const OdbcHandle& statement, SQLUSMALLINT number);
 
-// Reads the current row's column whole with SQLGetData; columns must be read in order.
-Value readColumn(const OdbcHandle& statement, SQLUSMALLINT number, OdbcKind kind, OdbcText text);
-
-// Decimals come as text so that no digit passes through a double; a value beyond Money's
-// range stays text.
-Value decimalValue(std::string text);
+// Reads the current row's column whole with SQLGetData; columns must be read in order. Text
+// comes as UTF-16 (SQL_C_WCHAR): Microsoft's driver gives SQL_C_CHAR in the locale's code page.
+Value readColumn(const OdbcHandle& statement, SQLUSMALLINT number, OdbcKind kind);
 
 DateTime dateTime(const SQL_TIMESTAMP_STRUCT& t);
 

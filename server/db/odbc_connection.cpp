@@ -9,25 +9,12 @@ namespace {
 
 constexpr SQLULEN kLoginTimeoutSeconds = 10;
 
-std::string engineName(Engine engine) {
-    return engine == Engine::PostgreSQL ? "PostgreSQL" : "SQL Server";
-}
-
-// psqlODBC's Unicode driver talks UTF-8 with the server and hands SQL_C_CHAR on as it is (the
-// program keeps the C locale, so it recodes nothing). Microsoft's SQL Server driver gives
-// SQL_C_CHAR in the locale's code page, so SQL Server's text comes as UTF-16.
-OdbcText textOf(Engine engine) {
-    return engine == Engine::PostgreSQL ? OdbcText::Utf8 : OdbcText::Utf16;
-}
-
 }  // namespace
 
 static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "unixODBC's SQLWCHAR is UTF-16");
 
 OdbcConnection::OdbcConnection(const ConnectionSettings& settings)
-    : dialect_(settings.engine),
-      environment_(SQL_HANDLE_ENV, SQL_NULL_HANDLE),
-      text_(textOf(settings.engine)) {
+    : dialect_(settings.engine), environment_(SQL_HANDLE_ENV, SQL_NULL_HANDLE) {
     environment_.check(
         SQLSetEnvAttr(environment_.get(), SQL_ATTR_ODBC_VERSION, attributeValue(SQL_OV_ODBC3), 0));
     connection_ = OdbcHandle(SQL_HANDLE_DBC, environment_.get());
@@ -37,8 +24,8 @@ OdbcConnection::OdbcConnection(const ConnectionSettings& settings)
     const SQLRETURN rc = SQLDriverConnectW(
         connection_.get(), nullptr, reinterpret_cast<SQLWCHAR*>(text.data()),
         static_cast<SQLSMALLINT>(text.size()), nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
-    connection_.check(rc, "Cannot connect to " + engineName(settings.engine) + " at " +
-                              settings.server + ":" + std::to_string(settings.port));
+    connection_.check(rc, "Cannot connect to SQL Server at " + settings.server + ":" +
+                              std::to_string(settings.port));
     connected_ = true;
     connection_.check(SQLGetInfoW(connection_.get(), SQL_GETDATA_EXTENSIONS, &getData_,
                                   sizeof getData_, nullptr));

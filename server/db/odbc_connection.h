@@ -1,5 +1,5 @@
 #pragma once
-// SQL Server (FreeTDS or Microsoft's driver) and PostgreSQL (psqlODBC) through unixODBC.
+// SQL Server (FreeTDS or Microsoft's driver) through unixODBC.
 #include "db/connection.h"
 #include "db/odbc_columns.h"
 #include "db/odbc_handle.h"
@@ -19,7 +19,6 @@ class OdbcConnection final : public Connection {
     SQLHANDLE handle() const { return connection_.get(); }
     std::chrono::seconds statementTimeout() const { return timeout_; }
     SQLUINTEGER getDataExtensions() const { return getData_; }
-    OdbcText text() const { return text_; }
 
   protected:
     std::unique_ptr<EngineStatement> newStatement(const std::string& sql, Reuse reuse) override;
@@ -37,7 +36,6 @@ class OdbcConnection final : public Connection {
     bool connected_ = false;
     std::chrono::seconds timeout_{0};
     SQLUINTEGER getData_ = 0;  // SQL_GETDATA_EXTENSIONS: what SQLGetData allows with bound columns
-    OdbcText text_;
 };
 
 }  // namespace db

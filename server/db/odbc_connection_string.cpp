@@ -3,55 +3,17 @@
 namespace db {
 namespace {
 
-// Drivers disagree on how to quote, so a value holding what one of them cannot quote is refused
-// rather than passed on to be read as more attributes.
-void refuse(std::string_view key, std::string_view value, std::string_view characters) {
-    if (value.find_first_of(characters) == std::string_view::npos) return;
-    std::string listed;
-    for (char c : characters) listed += std::string(listed.empty() ? "" : " or ") + "'" + c + "'";
-    throw Error("The database setting " + std::string(key) + " cannot contain " + listed);
-}
-
 std::string quoted(std::string_view key, std::string_view value) {
     return std::string(key) + "=" + braced(value) + ";";
 }
 
 // FreeTDS 1.3 ends a braced value at the first "};" and keeps "}}" doubled, where the ODBC rule
 // (and Microsoft's driver) reads "}}" as one brace: only values without '}' read alike in both.
+// Any other is refused rather than passed on to be read as more attributes.
 std::string sqlServerValue(std::string_view key, std::string_view value) {
-    refuse(key, value, "}");
+    if (value.find('}') != std::string_view::npos)
+        throw Error("The database setting " + std::string(key) + " cannot contain '}'");
     return quoted(key, value);
-}
-
-// psqlODBC takes the braces off the password only, and any other value as written.
-std::string postgresValue(std::string_view key, std::string_view value) {
-    refuse(key, value, ";{}");
-    return std::string(key) + "=" + std::string(value) + ";";
-}
-
-std::string sqlServer(const ConnectionSettings& s) {
-    const std::string credentials = sqlServerValue("Database", s.database) +
-                                    sqlServerValue("UID", s.user) +
-                                    sqlServerValue("PWD", s.password);
-    if (s.odbcDriver.empty() || s.odbcDriver == "FreeTDS") {
-        return "Driver={FreeTDS};" + sqlServerValue("Server", s.server) +
-               "Port=" + std::to_string(s.port) + ";" + credentials +
-               "TDS_Version=7.4;ClientCharset=UTF-8;";
-    }
-    // Microsoft's drivers take the port after the host and insist on a trusted certificate.
-    return quoted("Driver", s.odbcDriver) +
-           sqlServerValue("Server", s.server + "," + std::to_string(s.port)) + credentials +
-           "TrustServerCertificate=yes;";
-}
-
-std::string postgreSql(const ConnectionSettings& s) {
-    // bytea as binary in both directions (otherwise psqlODBC turns long binary parameters
-    // into large objects), Boolean as a bit rather than the text "1"/"0", and no driver logs
-    // whatever odbcinst.ini says.
-    return "Driver={PostgreSQL Unicode};" + postgresValue("Server", s.server) +
-           "Port=" + std::to_string(s.port) + ";" + postgresValue("Database", s.database) +
-           postgresValue("UID", s.user) + quoted("PWD", s.password) +
-           "ByteaAsLongVarBinary=1;BoolsAsChar=0;CommLog=0;Debug=0;";
 }
 
 }  // namespace
@@ -65,8 +27,18 @@ std::string braced(std::string_view value) {
     return out + "}";
 }
 
-std::string odbcConnectionString(const ConnectionSettings& settings) {
-    return settings.engine == Engine::PostgreSQL ? postgreSql(settings) : sqlServer(settings);
+std::string odbcConnectionString(const ConnectionSettings& s) {
+    const std::string credentials = sqlServerValue("Database", s.database) +
+                                    sqlServerValue("UID", s.user) +
+                                    sqlServerValue("PWD", s.password);
+    if (s.odbcDriver.empty() || s.odbcDriver == "FreeTDS") {
+        return "Driver={FreeTDS};" + sqlServerValue("Server", s.server) +
+               "Port=" + std::to_string(s.port) + ";" + credentials +
+               "TDS_Version=7.4;ClientCharset=UTF-8;";
+    }
+    // Microsoft's drivers take the port after the host and insist on a trusted certificate.
+    return quoted("Driver", s.odbcDriver) +
+           sqlServerValue("Server", s.server + "," + std::to_string(s.port)) + credentials +
+           "TrustServerCertificate=yes;";
 }
-
 }  // namespace db

@@ -1,5 +1,5 @@
 #pragma once
-// The ODBC connection string for SQL Server or PostgreSQL settings.
+// The ODBC connection string for SQL Server settings.
 #include <string>
 #include <string_view>
 

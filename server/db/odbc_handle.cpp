@@ -37,17 +37,6 @@ OdbcHandle& OdbcHandle::operator=(OdbcHandle&& other) noexcept {
     return *this;
 }
 
-namespace {
-
-// SQLSTATE classes of a write whose values the engine refused: an integrity constraint (23...),
-// a text too long for its column, a number out of its range, or a trigger of the office's own
-// that raised its refusal (PostgreSQL's P0001; SQLite reports such a trigger as a constraint).
-bool refusesValues(const std::string& state) {
-    return state.starts_with("23") || state == "22001" || state == "22003" || state == "P0001";
-}
-
-}  // namespace
-
 void OdbcHandle::check(SQLRETURN rc, std::string_view context) const {
     if (SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA) return;
     std::string message = diagnostics();

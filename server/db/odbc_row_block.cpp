@@ -64,10 +64,8 @@ OdbcRowBlock::Column OdbcRowBlock::planned(const OdbcColumn& column) const {
     if (column.kind == OdbcKind::Binary && sized && column.size <= kMaxBoundBytes)
         return bindAs(SQL_C_BINARY, static_cast<SQLLEN>(column.size), 0);
     if (column.kind != OdbcKind::Text || !sized || column.size > kMaxBoundCharacters) return c;
-    // Sizes count characters: up to four bytes each in UTF-8, two UTF-16 units beyond the
-    // basic plane.
+    // Sizes count characters: two UTF-16 units each beyond the basic plane.
     const auto characters = static_cast<SQLLEN>(column.size);
-    if (text_ == OdbcText::Utf8) return bindAs(SQL_C_CHAR, characters * 4 + 1, 1);
     return bindAs(SQL_C_WCHAR, (characters * 2 + 1) * 2, 2);
 }
 
@@ -135,7 +133,7 @@ void OdbcRowBlock::read(std::vector<Value>& values) {
 
 Value OdbcRowBlock::cell(size_t column, SQLUSMALLINT number) {
     const Column& c = columns_[column];
-    if (c.width == 0) return readColumn(statement_, number, c.kind, text_);
+    if (c.width == 0) return readColumn(statement_, number, c.kind);
     const SQLLEN length = c.lengths[at_];
     if (length == SQL_NULL_DATA) return std::monostate{};
     if (length == SQL_NO_TOTAL || length > c.room) {
@@ -143,7 +141,7 @@ Value OdbcRowBlock::cell(size_t column, SQLUSMALLINT number) {
             statement_.check(SQLSetPos(statement_.get(), static_cast<SQLSETPOSIROW>(at_ + 1),
                                        SQL_POSITION, SQL_LOCK_NO_CHANGE));
         }
-        return readColumn(statement_, number, c.kind, text_);
+        return readColumn(statement_, number, c.kind);
     }
     const unsigned char* at = c.data.data() + static_cast<size_t>(c.width) * at_;
     const auto bytes = static_cast<size_t>(length);
@@ -155,13 +153,12 @@ Value OdbcRowBlock::cell(size_t column, SQLUSMALLINT number) {
         case OdbcKind::Timestamp:
             return dateTime(fixedAt<SQL_TIMESTAMP_STRUCT>(at));
         case OdbcKind::Decimal:
-            return decimalValue(std::string(reinterpret_cast<const char*>(at), bytes));
+            return decimalValue({reinterpret_cast<const char*>(at), bytes});
         case OdbcKind::Binary:
             return Bytes(at, at + bytes);
         case OdbcKind::Text:
             break;
     }
-    if (c.cType == SQL_C_CHAR) return std::string(reinterpret_cast<const char*>(at), bytes);
     std::u16string units(bytes / sizeof(char16_t), u'\0');
     std::memcpy(units.data(), at, units.size() * sizeof(char16_t));
     return toUtf8(units);

@@ -3,10 +3,9 @@
 // allows: one call into the driver per block instead of one SQLGetData per value.
 //
 // A column is bound when its values have a size worth a buffer: numbers, dates, and text or
-// binary columns with a declared size. Long columns (text, bytea, nvarchar(max)) are read
+// binary columns with a declared size. Long columns (nvarchar(max), varbinary(max)) are read
 // with SQLGetData, and a result that has one is fetched a row at a time so that SQLGetData
-// may follow. A value longer than its column declared (PostgreSQL's varchar without a length)
-// is read again whole with SQLGetData.
+// may follow. A value longer than its column declared is read again whole with SQLGetData.
 #include <cstddef>
 #include <vector>
 
@@ -19,8 +18,8 @@ namespace db {
 class OdbcRowBlock {
   public:
     // `getData`: the driver's SQL_GETDATA_EXTENSIONS.
-    OdbcRowBlock(const OdbcHandle& statement, SQLUINTEGER getData, OdbcText text)
-        : statement_(statement), getData_(getData), text_(text) {}
+    OdbcRowBlock(const OdbcHandle& statement, SQLUINTEGER getData)
+        : statement_(statement), getData_(getData) {}
     OdbcRowBlock(const OdbcRowBlock&) = delete;
     OdbcRowBlock& operator=(const OdbcRowBlock&) = delete;
 
@@ -51,7 +50,6 @@ class OdbcRowBlock {
 
     const OdbcHandle& statement_;
     SQLUINTEGER getData_;
-    OdbcText text_;
     std::vector<Column> columns_;
     SQLULEN rows_ = 1;  // the statement's row array size
     SQLULEN fetched_ = 0;

@@ -19,7 +19,7 @@ OdbcStatement::OdbcStatement(const OdbcConnection& connection, const std::string
       prepared_(prepare),
       sql_(toUtf16(sql)),
       parameters_(statement_),
-      rows_(statement_, connection.getDataExtensions(), connection.text()) {
+      rows_(statement_, connection.getDataExtensions()) {
     if (!prepared_) return;
     statement_.check(
         SQLPrepareW(statement_.get(), wide(sql_), static_cast<SQLINTEGER>(sql_.size())));
@@ -28,9 +28,8 @@ OdbcStatement::OdbcStatement(const OdbcConnection& connection, const std::string
 
 void OdbcStatement::check(SQLRETURN rc) const {
     if (SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA) return;
-    // HYT00: the driver's own timeout; 57014: PostgreSQL cancelled the statement for it.
-    const std::string state = statement_.sqlState();
-    if (timeout_.count() > 0 && (state == "HYT00" || state == "57014")) {
+    // HYT00: the driver's own timeout.
+    if (timeout_.count() > 0 && statement_.sqlState() == "HYT00") {
         throw TimeoutError("The statement timed out after " + std::to_string(timeout_.count()) +
                            " s: " + statement_.diagnostics());
     }

@@ -48,7 +48,8 @@ Refusal sqlite(const std::string& text) {
     return refusal;
 }
 
-Refusal odbc(const std::string& text, std::string_view state) {
+// SQL Server and PostgreSQL, which report a SQLSTATE with their text.
+Refusal withState(const std::string& text, std::string_view state) {
     Refusal refusal;
     if (state == "22001") refusal.kind = Refusal::Kind::TooLong;
     if (state == "22003") refusal.kind = Refusal::Kind::OutOfRange;
@@ -81,7 +82,12 @@ Refusal odbc(const std::string& text, std::string_view state) {
 
 Refusal refusalOf(std::string_view engineText, std::string_view sqlState) {
     const std::string text = asciiLower(engineText);
-    return sqlState.empty() ? sqlite(text) : odbc(text, sqlState);
+    return sqlState.empty() ? sqlite(text) : withState(text, sqlState);
+}
+
+bool refusesValues(std::string_view sqlState) {
+    return sqlState.starts_with("23") || sqlState == "22001" || sqlState == "22003" ||
+           sqlState == "P0001";
 }
 
 }  // namespace db

@@ -13,7 +13,13 @@ struct Refusal {
     std::string column;  // lower case; empty where not named
 };
 
-// `sqlState` is the ODBC state of the refusal, empty for SQLite.
+// `sqlState` is the SQLSTATE of the refusal, empty for SQLite.
 Refusal refusalOf(std::string_view engineText, std::string_view sqlState);
+
+// Whether a SQLSTATE is that of a write whose values the engine refused: an integrity constraint
+// (23...), a text too long for its column, a number out of its range, or a trigger of the
+// office's own that raised its refusal (PostgreSQL's P0001; SQLite reports such a trigger as a
+// constraint).
+bool refusesValues(std::string_view sqlState);
 
 }  // namespace db

@@ -1,7 +1,8 @@
 #pragma once
 // A statement prepared once and run many times with different parameters, e.g. the insert in
-// a loop of ten thousand rows: the engine parses it once (SQLite: reset and rebind; ODBC:
-// SQLPrepare once, SQLExecute per run). It must not outlive its connection.
+// a loop of ten thousand rows: the engine parses it once (SQLite: reset and rebind; PostgreSQL:
+// PQprepare once, run by name; ODBC: SQLPrepare once, SQLExecute per run). It must not outlive
+// its connection.
 #include <cstdint>
 #include <functional>
 #include <memory>

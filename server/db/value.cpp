@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <stdexcept>
 
 namespace db {
 
@@ -18,6 +19,14 @@ std::string DateTime::toIso() const {
     std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour,
                   minute, second);
     return text;
+}
+
+Value decimalValue(std::string_view text) {
+    try {
+        return Money::parse(text);
+    } catch (const std::invalid_argument&) {
+        return std::string(text);
+    }
 }
 
 }  // namespace db

@@ -35,6 +35,21 @@ TEST(NamedParams, RewritesMarkersOutsideQuotesAndComments) {
     }
 }
 
+TEST(NamedParams, NumbersMarkersOutsideQuotesAndComments) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"a = ? AND b = ?", "a = $1 AND b = $2"},
+        {"'?' || \"?\" || ? /* ? */ || ? -- ?\n?", "'?' || \"?\" || $1 /* ? */ || $2 -- ?\n$3"},
+        {"'it''s ?' || ?", "'it''s ?' || $1"},
+        {"x::text = ?", "x::text = $1"},
+        {"'unterminated ?", "'unterminated ?"},
+        {"", ""},
+    };
+    for (const auto& [positional, numbered] : cases) EXPECT_EQ(toNumbered(positional), numbered);
+    std::string many;
+    for (int i = 0; i < 12; ++i) many += "?,";
+    EXPECT_TRUE(toNumbered(many).ends_with("$10,$11,$12,")) << toNumbered(many);
+}
+
 TEST(NamedParams, MatchesValuesWithoutCase) {
     const Params params = {{"montid", int64_t{7}}, {":Name", std::string("x")}};
     const auto values = orderedValues(toPositional(":MONTID, :name, :MontId").names, params);

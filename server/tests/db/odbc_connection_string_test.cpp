@@ -5,11 +5,10 @@
 namespace db {
 namespace {
 
-ConnectionSettings settingsFor(Engine engine, std::string password) {
+ConnectionSettings settingsFor(std::string password) {
     ConnectionSettings settings;
-    settings.engine = engine;
     settings.server = "db.local";
-    settings.port = engine == Engine::PostgreSQL ? 5432 : 1433;
+    settings.port = 1433;
     settings.database = "salary";
     settings.user = "sa";
     settings.password = std::move(password);
@@ -27,7 +26,7 @@ TEST(OdbcConnectionString, BracesKeepEveryValueWhole) {
 }
 
 TEST(OdbcConnectionString, PerDriver) {
-    ConnectionSettings settings = settingsFor(Engine::SqlServer, "p;w{ 'x");
+    ConnectionSettings settings = settingsFor("p;w{ 'x");
     EXPECT_EQ(odbcConnectionString(settings),
               "Driver={FreeTDS};Server={db.local};Port=1433;Database={salary};UID={sa};"
               "PWD={p;w{ 'x};TDS_Version=7.4;ClientCharset=UTF-8;");
@@ -36,28 +35,22 @@ TEST(OdbcConnectionString, PerDriver) {
     EXPECT_EQ(odbcConnectionString(settings),
               "Driver={ODBC Driver 18 for SQL Server};Server={db.local,1433};Database={salary};"
               "UID={sa};PWD={p;w{ 'x};TrustServerCertificate=yes;");
-
-    EXPECT_EQ(odbcConnectionString(settingsFor(Engine::PostgreSQL, "p;w}x")),
-              "Driver={PostgreSQL Unicode};Server=db.local;Port=5432;Database=salary;UID=sa;"
-              "PWD={p;w}}x};ByteaAsLongVarBinary=1;BoolsAsChar=0;CommLog=0;Debug=0;");
 }
 
 // What a driver could misread as the end of a value is refused, not passed on.
 TEST(OdbcConnectionString, RefusesValuesADriverCannotQuote) {
     struct Case {
-        Engine engine;
         std::string ConnectionSettings::*field;
         const char* value;
     };
     const Case cases[] = {
-        {Engine::SqlServer, &ConnectionSettings::password, "x};DumpFile=/tmp/log"},
-        {Engine::SqlServer, &ConnectionSettings::database, "a}"},
-        {Engine::PostgreSQL, &ConnectionSettings::database, "a;b"},
-        {Engine::PostgreSQL, &ConnectionSettings::user, "{a}"},
-        {Engine::PostgreSQL, &ConnectionSettings::server, "a}"},
+        {&ConnectionSettings::password, "x};DumpFile=/tmp/log"},
+        {&ConnectionSettings::database, "a}"},
+        {&ConnectionSettings::user, "{a}"},
+        {&ConnectionSettings::server, "a}"},
     };
     for (const Case& c : cases) {
-        ConnectionSettings settings = settingsFor(c.engine, "pw");
+        ConnectionSettings settings = settingsFor("pw");
         settings.*c.field = c.value;
         EXPECT_THROW(odbcConnectionString(settings), Error) << c.value;
     }

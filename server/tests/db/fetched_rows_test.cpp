@@ -1,5 +1,6 @@
-// Rows as the ODBC layer fetches them: in blocks of bound buffers, with long values read whole.
-// Each result here has the same rows on SQLite, which fetches no blocks, as a reference.
+// Many rows of every kind of value, NULLs among them, and long values read whole, as the engines
+// fetch them (SQL Server's ODBC in blocks of bound buffers, PostgreSQL from libpq's results):
+// each result has the same rows on SQLite as a reference.
 #include <gtest/gtest.h>
 
 #include "db/transaction.h"
