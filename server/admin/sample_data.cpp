@@ -1,5 +1,6 @@
 #include "admin/sample_data.h"
 
+#include <algorithm>
 #include <span>
 #include <stdexcept>
 
@@ -11,6 +12,7 @@
 #include "admin/people.h"
 #include "admin/pictures.h"
 #include "admin/schema.h"
+#include "admin/upgrade.h"
 #include "db/transaction.h"
 
 namespace admin {
@@ -101,8 +103,18 @@ bool hasUsers(db::Connection& connection) {
     return connection.query("SELECT COUNT(*) AS n FROM musr").rows.at(0).integer("n") > 0;
 }
 
-void clearTables(db::Connection& connection) {
-    for (std::string_view table : kTables) connection.execute("DELETE FROM " + text(table));
+void clearTables(db::Connection& connection, const std::vector<std::string_view>& present) {
+    for (std::string_view table : present) connection.execute("DELETE FROM " + text(table));
+}
+
+// Some of the tables, but not all of an earlier version's: not a ledger database to load into.
+bool isPartial(const std::vector<std::string_view>& present) {
+    if (present.empty()) return false;
+    for (std::string_view table : kTables)
+        if (std::ranges::find(present, table) == present.end() &&
+            std::ranges::find(kAddedTables, table) == kAddedTables.end())
+            return true;
+    return false;
 }
 
 std::string joined(const std::vector<std::string_view>& names) {
@@ -137,7 +149,7 @@ LoadReport loadSampleData(db::Connection& connection, const DataShape& shape, Ye
     // locks at the start) or clashes on the keys and rolls back.
     db::Transaction transaction(connection);
     std::vector<std::string_view> present = existingTables(connection);
-    if (!present.empty() && present.size() != kTables.size())
+    if (isPartial(present))
         throw std::runtime_error("the database has only some of the tables: " + joined(present));
     bool filled = !present.empty() && hasUsers(connection);
     if (filled && whenFilled == WhenFilled::Keep) {
@@ -152,7 +164,7 @@ LoadReport loadSampleData(db::Connection& connection, const DataShape& shape, Ye
         createTables(connection);
         progress("schema: " + std::to_string(kTables.size()) + " tables created");
     } else if (whenFilled == WhenFilled::Replace) {
-        clearTables(connection);
+        clearTables(connection, present);
     }
     LoadReport report = writeAll(connection, shape, lastMonth, progress);
     transaction.commit();

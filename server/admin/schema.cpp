@@ -73,4 +73,17 @@ void createTables(db::Connection& connection) {
         connection.execute(statement);
 }
 
+std::vector<std::string> tableStatements(db::Engine engine, std::string_view table) {
+    const std::string name(table);
+    std::vector<std::string> found;
+    for (std::string& statement : splitStatements(schemaSql(engine))) {
+        const bool creates = statement.starts_with("CREATE TABLE " + name + " ");
+        const bool indexes = statement.starts_with("CREATE ") &&
+                             statement.find(" INDEX ") != std::string::npos &&
+                             statement.find(" ON " + name + " (") != std::string::npos;
+        if (creates || indexes) found.push_back(std::move(statement));
+    }
+    return found;
+}
+
 }  // namespace admin

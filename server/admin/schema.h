@@ -1,5 +1,5 @@
 #pragma once
-// The nine tables of the ledger, created from the engine's schema file.
+// The tables of the ledger, created from the engine's schema file.
 #include <array>
 #include <string>
 #include <string_view>
@@ -9,9 +9,9 @@
 
 namespace admin {
 
-inline constexpr std::array<std::string_view, 9> kTables = {"SRtype",  "SRstatus", "SRposition",
-                                                            "SRgroup", "mdep",     "employees",
-                                                            "payment", "datalist", "musr"};
+inline constexpr std::array<std::string_view, 10> kTables = {
+    "SRtype",    "SRstatus", "SRposition", "SRgroup", "mdep",
+    "employees", "payment",  "datalist",   "musr",    "changelog"};
 
 std::string_view schemaSql(db::Engine engine);
 
@@ -22,5 +22,9 @@ std::vector<std::string> splitStatements(std::string_view sql);
 std::vector<std::string_view> existingTables(db::Connection& connection);
 
 void createTables(db::Connection& connection);
+
+// The schema file's statements that create one table and its indexes ("CREATE TABLE t",
+// "CREATE [UNIQUE] INDEX ... ON t").
+std::vector<std::string> tableStatements(db::Engine engine, std::string_view table);
 
 }  // namespace admin

@@ -3,6 +3,9 @@
 #include <array>
 #include <string_view>
 
+#include "admin/schema.h"
+#include "db/transaction.h"
+
 namespace admin {
 namespace {
 
@@ -32,6 +35,15 @@ bool hasColumn(db::Connection& connection, std::string_view table, std::string_v
     }
 }
 
+bool hasTable(db::Connection& connection, std::string_view table) {
+    try {
+        connection.query("SELECT 1 AS x FROM " + std::string(table) + " WHERE 1 = 0");
+        return true;
+    } catch (const db::Error&) {
+        return false;
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> upgradeDatabase(db::Connection& connection) {
@@ -41,6 +53,16 @@ std::vector<std::string> upgradeDatabase(db::Connection& connection) {
         connection.execute("ALTER TABLE " + std::string(added.table) + " ADD " +
                            std::string(added.column) + " " + std::string(added.definition));
         done.push_back(std::string(added.table) + "." + std::string(added.column) + " added");
+    }
+    // Created as the schema file has them, with their indexes.
+    for (std::string_view table : kAddedTables) {
+        if (hasTable(connection, table)) continue;
+        // The table and its indexes together, or neither: a run that fails is simply run again.
+        db::Transaction transaction(connection);
+        for (const std::string& statement : tableStatements(connection.dialect().engine(), table))
+            connection.execute(statement);
+        transaction.commit();
+        done.push_back(std::string(table) + " added");
     }
     return done;
 }

@@ -2,12 +2,17 @@
 // Brings a database made for an earlier version of the ledger up to this one. Each step adds
 // what is missing and leaves what is there, so the command can run any number of times, on any
 // of the three engines, and an office's own columns and rows are never touched.
+#include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "db/connection.h"
 
 namespace admin {
+
+// Tables a later version added: a database of an earlier version lacks them until it is upgraded.
+inline constexpr std::array<std::string_view, 1> kAddedTables{"changelog"};
 
 // The steps carried out, one line each ("payment.rowver added"); empty when nothing was missing.
 std::vector<std::string> upgradeDatabase(db::Connection& connection);

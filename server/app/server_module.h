@@ -1,6 +1,7 @@
 #pragma once
 // The one application-wide module: fixed settings, the folders beside the program and the log.
 // Everything here is safe to use from any session's thread.
+#include <atomic>
 #include <filesystem>
 #include <stdexcept>
 
@@ -36,11 +37,15 @@ class ServerModule {
     ServerLog& log() const { return log_; }
     // Now, by the settings' clock.
     db::DateTime now() const { return settings_.clock(); }
+    // True the first time only: the log says once per run that the database keeps no change
+    // history, however many sessions connect to it.
+    bool firstHistoryWarning() const { return !historyWarned_.exchange(true); }
 
   private:
     std::filesystem::path programFolder_;
     ServerSettings settings_;
     mutable ServerLog log_;
+    mutable std::atomic<bool> historyWarned_ = false;
 };
 
 }  // namespace app

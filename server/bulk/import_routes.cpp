@@ -7,6 +7,7 @@
 #include "bulk/routes.h"
 #include "bulk/texts.h"
 #include "db/transaction.h"
+#include "workspace/change_log.h"
 
 namespace bulk {
 namespace {
@@ -46,6 +47,20 @@ ImportPlan planOf(web::Call& call, const std::vector<SheetRow>& sheet) {
     }
 }
 
+// One record for the whole import: the file, and how many employees it added and changed.
+void recordImport(web::Call& call, const ImportPlan& plan, size_t applied) {
+    size_t added = 0;
+    for (const ImportRow& row : plan.rows) added += row.action == ImportRow::Action::New;
+    workspace::recordChange(call, {workspace::actions::kPersonnelImport,
+                                   std::nullopt,
+                                   std::nullopt,
+                                   nullptr,
+                                   {{"file", call.file().fileName},
+                                    {"imported", applied},
+                                    {"added", added},
+                                    {"changed", applied - added}}});
+}
+
 void preview(web::Call& call) {
     const Upload upload = uploaded(call);
     call.reply.data["rows"] = planOf(call, upload.sheet).json();
@@ -58,6 +73,7 @@ void apply(web::Call& call) {
     db::Transaction transaction(database);
     ImportPlan plan = planOf(call, upload.sheet);
     const size_t applied = applyPersonnelImport(database, call.session.fields.GroupData, plan);
+    if (applied > 0) recordImport(call, plan, applied);
     transaction.commit();
     if (applied == 0) {
         call.reply.box(web::BoxKind::Information, texts::kNothingToApply);

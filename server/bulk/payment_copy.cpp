@@ -10,6 +10,7 @@
 #include "common/utf8.h"
 #include "db/date_column.h"
 #include "db/transaction.h"
+#include "workspace/change_log.h"
 
 namespace bulk {
 namespace {
@@ -147,6 +148,11 @@ void copyRows(web::Call& call, const std::optional<std::string>& lcode, const ch
             return;
         }
         copied = copyItems(call, request, items);
+        // One record for the whole copy, with its parameters and count; never one per row.
+        nlohmann::json after = {{"from", request.from}, {"to", request.to}, {"copied", copied}};
+        if (request.lcode) after["lcode"] = *request.lcode;
+        workspace::recordChange(call, {workspace::actions::kBulkCopy, request.lcode, request.to,
+                                       nullptr, std::move(after)});
         transaction.commit();
     } catch (const db::Error&) {
         call.reply.refuse(web::BoxKind::Warning, failure);

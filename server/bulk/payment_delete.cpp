@@ -5,11 +5,13 @@
 
 #include "bulk/done_log.h"
 #include "bulk/texts.h"
+#include "db/transaction.h"
+#include "workspace/change_log.h"
 
 namespace bulk {
 namespace {
 
-// One statement: all of its rows go, or none.
+// One statement and its record: all of its rows go, or none.
 int64_t deleteRows(web::Call& call, const std::optional<std::string>& lcode) {
     const auto month = call.monthKey("montid").value_or(app::MonthKey::emptyDate());
     if (lcode && lcode->empty()) return 0;  // no item chosen names nothing
@@ -21,7 +23,18 @@ int64_t deleteRows(web::Call& call, const std::optional<std::string>& lcode) {
     }
     sql += " AND code IN (SELECT code FROM employees WHERE groupdata = :groupdata)";
     try {
-        return call.session.database().execute(sql, params);
+        auto& database = call.session.database();
+        db::Transaction transaction(database);
+        const int64_t deleted = database.execute(sql, params);
+        if (deleted > 0) {
+            // One record for the whole delete, with its parameters and count.
+            nlohmann::json after = {{"montid", month.text()}, {"deleted", deleted}};
+            if (lcode) after["lcode"] = *lcode;
+            workspace::recordChange(call, {workspace::actions::kBulkDelete, lcode, month.text(),
+                                           nullptr, std::move(after)});
+        }
+        transaction.commit();
+        return deleted;
     } catch (const db::Error&) {
         call.reply.refuse(web::BoxKind::Warning, texts::kDeleteFailed);
     }

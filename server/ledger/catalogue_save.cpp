@@ -3,6 +3,7 @@
 #include "db/transaction.h"
 #include "ledger/catalogue_list.h"
 #include "web/row_version.h"
+#include "workspace/change_log.h"
 
 namespace ledger {
 namespace {
@@ -101,6 +102,43 @@ bool itemExists(db::Connection& connection, const std::string& key) {
     call.reply.refuse(web::BoxKind::Warning, texts::kItemGone);
 }
 
+nlohmann::json recorded(const db::Value& value) {
+    if (const auto* text = std::get_if<std::string>(&value)) return *text;
+    if (const auto* number = std::get_if<int64_t>(&value)) return *number;
+    if (const auto* flag = std::get_if<bool>(&value)) return *flag;
+    return nullptr;
+}
+
+nlohmann::json recorded(const std::vector<Column>& columns) {
+    nlohmann::json values = nlohmann::json::object();
+    for (const auto& column : columns) values[column.name] = recorded(column.value);
+    return values;
+}
+
+// The item as stored, in the record's form; null when it is gone.
+nlohmann::json storedItem(db::Connection& connection, const std::string& key) {
+    auto result = connection.query(
+        "SELECT lcode, lcase, lname, lsname, cstat FROM datalist WHERE lcode = :key",
+        {{"key", key}});
+    if (result.rows.empty()) return nullptr;
+    const db::Row& row = result.rows[0];
+    auto text = [&](const char* name) {
+        auto value = row.textOrNull(name);
+        return value ? nlohmann::json(*value) : nlohmann::json();
+    };
+    return {
+        {"lcode", text("lcode")},
+        {"lcase", row.isNull("lcase") ? nlohmann::json() : nlohmann::json(row.integer("lcase"))},
+        {"lname", text("lname")},
+        {"lsname", text("lsname")},
+        {"cstat", row.isNull("cstat") ? nlohmann::json() : nlohmann::json(row.boolean("cstat"))}};
+}
+
+std::optional<std::string> keyOf(const db::Value& lcode) {
+    if (const auto* text = std::get_if<std::string>(&lcode)) return *text;
+    return std::nullopt;
+}
+
 }  // namespace
 
 void saveCatalogueItem(web::Call& call) {
@@ -110,10 +148,19 @@ void saveCatalogueItem(web::Call& call) {
     auto columns = columnsOf(it == call.body.end() ? nlohmann::json::object() : *it);
     auto& database = call.session.database();
     db::Transaction transaction(database);
-    if (key.empty())
+    workspace::Change change{workspace::actions::kItemSave};
+    if (key.empty()) {
         insertItem(database, columns);
-    else if (!updateItem(database, columns, key, version))
-        refuseUnwritten(call, key);
+        change.key = keyOf(columns[0].value);
+        change.after = recorded(columns);
+    } else {
+        // The item as stored when the change is made, read under its transaction.
+        const nlohmann::json stored = storedItem(database, key);
+        if (!updateItem(database, columns, key, version)) refuseUnwritten(call, key);
+        change.key = key;
+        std::tie(change.before, change.after) = workspace::changedFields(stored, recorded(columns));
+    }
+    workspace::recordChange(call, change);
     transaction.commit();
     const db::Value& lcode = columns[0].value;
     call.reply.data["row"] = isNull(lcode) ? nlohmann::json(nullptr)
@@ -125,10 +172,16 @@ void deleteCatalogueItem(web::Call& call) {
     const std::string key = call.text("key");
     const int64_t version = web::rowVersion(call);
     auto& database = call.session.database();
+    db::Transaction transaction(database);
+    nlohmann::json stored = storedItem(database, key);
     if (database.execute("DELETE FROM datalist WHERE lcode = :key AND rowver = :rowver",
-                         {{"key", key}, {"rowver", version}}) == 0 &&
-        itemExists(database, key))
-        web::refuseChangedElsewhere(call);
+                         {{"key", key}, {"rowver", version}}) == 0) {
+        if (itemExists(database, key)) web::refuseChangedElsewhere(call);
+        return;  // already gone
+    }
+    workspace::recordChange(
+        call, {workspace::actions::kItemDelete, key, std::nullopt, std::move(stored), nullptr});
+    transaction.commit();
 }
 
 }  // namespace ledger

@@ -84,14 +84,19 @@ PaymentValues paymentValues(const web::Call& call) {
 std::optional<StoredPayment> storedPayment(web::Call& call, int64_t id) {
     // Employee codes are unique: at most one employee joins.
     auto result = call.session.database().query(
-        "SELECT P.montid, P.rowver, E.groupdata FROM payment P "
+        "SELECT P.montid, P.code, P.lcode, P.money, P.rowver, E.groupdata FROM payment P "
         "LEFT JOIN employees E ON P.code = E.code "
         "WHERE P.id = :id",
         {{"id", id}});
     if (result.rows.empty()) return std::nullopt;
     const db::Row& row = result.rows.front();
     if (row.textOrNull("groupdata") != call.session.fields.GroupData) throw web::Forbidden{};
-    return StoredPayment{id, row.textOrNull("montid"), row.integer("rowver")};
+    return StoredPayment{id,
+                         row.textOrNull("montid"),
+                         row.integer("rowver"),
+                         row.textOrNull("code"),
+                         row.textOrNull("lcode"),
+                         row.moneyOrNull("money")};
 }
 
 bool isGroupEmployee(web::Call& call, const std::string& code) {

@@ -42,6 +42,10 @@ struct StoredPayment {
     int64_t id = 0;
     std::optional<std::string> montid;
     int64_t rowver = 0;
+    // The editable columns as stored, for the change's record.
+    std::optional<std::string> code;
+    std::optional<std::string> lcode;
+    std::optional<db::Money> money;
 };
 std::optional<StoredPayment> storedPayment(web::Call& call, int64_t id);
 

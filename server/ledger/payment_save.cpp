@@ -3,6 +3,7 @@
 #include "db/transaction.h"
 #include "ledger/catalogue_save.h"
 #include "web/row_version.h"
+#include "workspace/change_log.h"
 
 namespace ledger {
 namespace {
@@ -15,6 +16,45 @@ std::optional<StoredPayment> editedRow(web::Call& call, std::optional<int64_t> i
     if (!stored) call.reply.refuse(web::BoxKind::Warning, texts::kItemGone);
     if (stored->rowver != version) web::refuseChangedElsewhere(call);
     return stored;
+}
+
+nlohmann::json optionalJson(const std::optional<std::string>& text) {
+    return text ? nlohmann::json(*text) : nlohmann::json();
+}
+
+nlohmann::json moneyJson(const std::optional<db::Money>& money) {
+    return money ? nlohmann::json(money->toString()) : nlohmann::json();
+}
+
+// The row's editable columns as the change's record keeps them.
+nlohmann::json recorded(const StoredPayment& row) {
+    return {{"montid", optionalJson(row.montid)},
+            {"code", optionalJson(row.code)},
+            {"lcode", optionalJson(row.lcode)},
+            {"money", moneyJson(row.money)}};
+}
+
+// The values as written: an empty code or item is NULL.
+nlohmann::json recorded(const PaymentValues& values) {
+    auto orNull = [](const std::string& text) {
+        return text.empty() ? nlohmann::json() : nlohmann::json(text);
+    };
+    return {{"montid", values.montid->text()},
+            {"code", orNull(values.code)},
+            {"lcode", orNull(values.lcode)},
+            {"money", moneyJson(values.money)}};
+}
+
+void recordSave(web::Call& call, int64_t id, const PaymentValues& values,
+                const std::optional<StoredPayment>& stored) {
+    workspace::Change change{workspace::actions::kPaymentSave, std::to_string(id),
+                             values.montid->text()};
+    if (stored)
+        std::tie(change.before, change.after) =
+            workspace::changedFields(recorded(*stored), recorded(values));
+    else
+        change.after = recorded(values);
+    workspace::recordChange(call, change);
 }
 
 }  // namespace
@@ -30,6 +70,7 @@ int64_t savePayment(web::Call& call, std::initializer_list<PaymentRule> rules) {
     // A save that overlapped ours and committed first has raised the version.
     const std::optional<int64_t> saved = writePayment(database, values, stored);
     if (!saved) web::refuseChangedElsewhere(call);
+    recordSave(call, *saved, values, stored);
     transaction.commit();
     return *saved;
 }
@@ -48,6 +89,8 @@ void deletePayment(web::Call& call, const char* closedMonthText) {
     if (database.execute("DELETE FROM payment WHERE id = :id AND rowver = :rowver",
                          {{"id", *id}, {"rowver", version}}) != 1)
         web::refuseChangedElsewhere(call);
+    workspace::recordChange(call, {workspace::actions::kPaymentDelete, std::to_string(*id),
+                                   stored->montid, recorded(*stored), nullptr});
     transaction.commit();
 }
 

@@ -1,6 +1,7 @@
 #include "session/connect.h"
 
 #include "common/settings_file.h"
+#include "session/change_history.h"
 
 namespace session {
 
@@ -32,6 +33,7 @@ std::optional<common::SettingsFile> defaultsOf(const app::ServerModule& server) 
 bool connectSession(Session& session, const app::ServerModule& server) {
     if (!settingsFileFound(server)) return false;
     session.connection.reset();
+    session.historyAvailable = false;
     try {
         db::ConnectionSettings settings;
         {
@@ -43,6 +45,7 @@ bool connectSession(Session& session, const app::ServerModule& server) {
         session.fields.ServerName = settings.server;
         session.connection = db::connect(settings);
         session.connection->setStatementTimeout(server.settings().statementTimeout);
+        session.historyAvailable = probeChangeHistory(*session.connection, server);
         return true;
     } catch (const std::exception&) {
         return false;  // the cause is deliberately not reported

@@ -89,6 +89,9 @@ class Session {
     std::unique_ptr<db::Connection> connection;
     // A picture chosen for a personnel record still being edited: written by the record's save.
     std::optional<db::Bytes> pendingPicture;
+    // Whether the connection's database keeps the change history (its table is there); found
+    // when the connection opens. Without it every change is still made, only not recorded.
+    bool historyAvailable = false;
 
     // The open connection; throws db::Error when the session has none.
     db::Connection& database();

@@ -1,9 +1,12 @@
 #include "workspace/personnel_pictures.h"
 
+#include "db/transaction.h"
 #include "web/row_version.h"
+#include "workspace/change_log.h"
 #include "workspace/employee_key.h"
 #include "workspace/image_types.h"
 #include "workspace/personnel_list.h"
+#include "workspace/personnel_save.h"
 
 namespace workspace {
 namespace {
@@ -12,8 +15,10 @@ void savePicture(web::Call& call, const EmployeeKey& key, const db::Bytes& pictu
     auto& database = call.session.database();
     const int64_t version = web::rowVersion(call);
     if (!findInGroup(call, key)) call.reply.refuse(web::BoxKind::Warning, texts::kEmployeeGone);
-    db::Params params{
-        {"picture", picture}, {"groupdata", call.session.fields.GroupData}, {"rowver", version}};
+    const std::string& group = call.session.fields.GroupData;
+    db::Transaction transaction(database);
+    const nlohmann::json stored = recordedEmployee(database, group, key, true);
+    db::Params params{{"picture", picture}, {"groupdata", group}, {"rowver", version}};
     addKeyParam(params, key);
     if (database.execute("UPDATE employees SET picture = :picture, rowver = rowver + 1 "
                          "WHERE groupdata = :groupdata AND " +
@@ -21,6 +26,12 @@ void savePicture(web::Call& call, const EmployeeKey& key, const db::Bytes& pictu
                              " AND rowver = :rowver",
                          params) == 0)
         web::refuseChangedElsewhere(call);
+    recordChange(call, {actions::kEmployeePicture,
+                        key,
+                        std::nullopt,
+                        {{"picture", stored.is_object() ? stored["picture"] : nullptr}},
+                        {{"picture", pictureSize(picture)}}});
+    transaction.commit();
     call.reply.data["row"] = readEmployee(database, call.session.fields.GroupData, key);
 }
 
@@ -28,9 +39,17 @@ void savePicture(web::Call& call, const EmployeeKey& key, const db::Bytes& pictu
 void createWithPicture(web::Call& call, const db::Bytes& picture) {
     auto& database = call.session.database();
     const std::string& group = call.session.fields.GroupData;
+    db::Transaction transaction(database);
     database.execute(
         "INSERT INTO employees (groupdata, status, picture) VALUES (:groupdata, '001', :picture)",
         {{"groupdata", group}, {"picture", picture}});
+    recordChange(call,
+                 {actions::kEmployeePicture,
+                  std::nullopt,
+                  std::nullopt,
+                  nullptr,
+                  {{"groupdata", group}, {"status", "001"}, {"picture", pictureSize(picture)}}});
+    transaction.commit();
     call.reply.data["row"] = readEmployee(database, group, std::nullopt);
 }
 

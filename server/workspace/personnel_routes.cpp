@@ -1,5 +1,7 @@
 // The personnel register's calls: list, read again, save, delete and pictures.
+#include "db/transaction.h"
 #include "web/row_version.h"
+#include "workspace/change_log.h"
 #include "workspace/employee_key.h"
 #include "workspace/personnel_list.h"
 #include "workspace/personnel_move.h"
@@ -37,14 +39,22 @@ void deleteConfirmed(web::Call& call) {
     const EmployeeKey key = keyField(call);
     const int64_t version = web::rowVersion(call);
     if (!findInGroup(call, key)) return;  // already gone
-    db::Params params{{"groupdata", call.session.fields.GroupData}, {"rowver", version}};
+    const std::string& group = call.session.fields.GroupData;
+    auto& database = call.session.database();
+    db::Transaction transaction(database);
+    // The row as it is when it goes, for the change's record.
+    nlohmann::json stored = recordedEmployee(database, group, key, true);
+    db::Params params{{"groupdata", group}, {"rowver", version}};
     addKeyParam(params, key);
-    if (call.session.database().execute("DELETE FROM employees WHERE groupdata = :groupdata AND " +
-                                            std::string(key ? "code = :key" : "code IS NULL") +
-                                            " AND rowver = :rowver",
-                                        params) == 0 &&
-        findInGroup(call, key))
-        web::refuseChangedElsewhere(call);
+    if (database.execute("DELETE FROM employees WHERE groupdata = :groupdata AND " +
+                             std::string(key ? "code = :key" : "code IS NULL") +
+                             " AND rowver = :rowver",
+                         params) == 0) {
+        if (findInGroup(call, key)) web::refuseChangedElsewhere(call);
+        return;  // gone meanwhile
+    }
+    recordChange(call, {actions::kEmployeeDelete, key, std::nullopt, std::move(stored), nullptr});
+    transaction.commit();
 }
 
 }  // namespace

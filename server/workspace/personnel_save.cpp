@@ -4,6 +4,7 @@
 
 #include "db/transaction.h"
 #include "web/row_version.h"
+#include "workspace/change_log.h"
 #include "workspace/employee_key.h"
 #include "workspace/personnel_list.h"
 #include "workspace/personnel_move.h"
@@ -57,9 +58,10 @@ std::string placeholder(const Assignment& a, db::Params& params) {
     return ":" + name;
 }
 
-// A new employee is always of the session's group, whatever the call says.
-void insertEmployee(db::Connection& connection, std::vector<Assignment> columns,
-                    const std::string& group) {
+// A new employee is always of the session's group, whatever the call says. Gives the columns
+// written.
+std::vector<Assignment> insertEmployee(db::Connection& connection, std::vector<Assignment> columns,
+                                       const std::string& group) {
     std::erase_if(columns, [](const Assignment& a) { return a.column == "groupdata"; });
     columns.push_back({"groupdata", group});
     const Assignment* status = find(columns, "status");
@@ -74,6 +76,7 @@ void insertEmployee(db::Connection& connection, std::vector<Assignment> columns,
         values += (values.empty() ? "" : ", ") + placeholder(a, params);
     }
     connection.execute("INSERT INTO employees (" + names + ") VALUES (" + values + ")", params);
+    return columns;
 }
 
 // False when the row is gone, has changed since the browser read it (its version), or the key
@@ -101,6 +104,52 @@ std::optional<std::optional<std::string>> movedTo(const std::vector<Assignment>&
     const std::string& target = std::get<std::string>(groupdata->value);
     if (target == group) return std::nullopt;
     return std::optional<std::string>(target);
+}
+
+// The columns as the change history records them; compared unmasked, masked when written.
+nlohmann::json recorded(const std::vector<Assignment>& columns) {
+    nlohmann::json values = nlohmann::json::object();
+    for (const auto& a : columns) {
+        if (const auto* text = std::get_if<std::string>(&a.value))
+            values[a.column] = *text;
+        else if (const auto* bytes = std::get_if<db::Bytes>(&a.value))
+            values[a.column] = pictureSize(*bytes);
+        else
+            values[a.column] = nullptr;
+    }
+    return values;
+}
+
+nlohmann::json storedValues(db::Connection& connection, const std::string& group,
+                            const EmployeeKey& key, bool withPicture) {
+    std::string columns;
+    for (const char* column : kEditable)
+        columns += std::string(columns.empty() ? "" : ", ") + "E." + column;
+    if (withPicture) columns += ", E.picture";
+    db::Params params{{"groupdata", group}};
+    addKeyParam(params, key);
+    auto result = connection.query("SELECT " + columns +
+                                       " FROM employees E WHERE E.groupdata = :groupdata AND " +
+                                       keyCondition(key),
+                                   params);
+    if (result.rows.size() != 1) return nullptr;
+    const db::Row& row = result.rows[0];
+    nlohmann::json values = nlohmann::json::object();
+    for (const char* column : kEditable) {
+        auto text = row.textOrNull(column);
+        values[column] = text ? nlohmann::json(*text) : nlohmann::json();
+    }
+    if (withPicture)
+        values["picture"] =
+            row.isNull("picture") ? nlohmann::json() : pictureSize(row.bytes("picture"));
+    return values;
+}
+
+void recordSave(web::Call& call, const char* action, const EmployeeKey& key, nlohmann::json before,
+                nlohmann::json after) {
+    maskSecret(before, "password");
+    maskSecret(after, "password");
+    recordChange(call, {action, key, std::nullopt, std::move(before), std::move(after)});
 }
 
 bool flag(const web::Call& call, const char* name) {
@@ -132,11 +181,30 @@ void savePersonnel(web::Call& call) {
     if (move && !flag(call, "moveConfirmed")) refuseUnconfirmedMove(call, key, *move);
     db::Transaction transaction(database);
     const int64_t movedRows = move ? paymentRowsOf(database, key) : 0;
-    if (inserting)
-        insertEmployee(database, columns, group);
-    else if (!updateEmployee(database, columns, group, key, version)) {
-        if (findInGroup(call, key)) web::refuseChangedElsewhere(call);
-        call.reply.refuse(web::BoxKind::Warning, texts::kEmployeeGone);
+    if (inserting) {
+        const auto written = insertEmployee(database, columns, group);
+        const Assignment* code = find(written, "code");
+        recordSave(call, actions::kEmployeeSave,
+                   code && !isNull(code->value) ? EmployeeKey(std::get<std::string>(code->value))
+                                                : EmployeeKey(),
+                   nullptr, recorded(written));
+    } else {
+        // The row as stored when the change is made, read under its transaction.
+        const nlohmann::json stored =
+            storedValues(database, group, key, find(columns, "picture") != nullptr);
+        if (!updateEmployee(database, columns, group, key, version)) {
+            if (findInGroup(call, key)) web::refuseChangedElsewhere(call);
+            call.reply.refuse(web::BoxKind::Warning, texts::kEmployeeGone);
+        }
+        auto [before, after] = changedFields(stored, recorded(columns));
+        // A new picture is recorded even when its size happens to be the old one's.
+        if (const Assignment* picture = find(columns, "picture")) {
+            before["picture"] = stored.is_object() ? stored["picture"] : nullptr;
+            after["picture"] = pictureSize(std::get<db::Bytes>(picture->value));
+        }
+        if (move) after["paymentRows"] = movedRows;
+        recordSave(call, move ? actions::kEmployeeMove : actions::kEmployeeSave, key,
+                   std::move(before), std::move(after));
     }
     transaction.commit();
     call.session.pendingPicture.reset();
@@ -147,6 +215,13 @@ void savePersonnel(web::Call& call) {
     if (const Assignment* code = find(columns, "code"))
         saved = isNull(code->value) ? EmployeeKey() : std::get<std::string>(code->value);
     call.reply.data["row"] = readEmployee(database, group, saved);
+}
+
+nlohmann::json recordedEmployee(db::Connection& connection, const std::string& group,
+                                const EmployeeKey& key, bool withPicture) {
+    nlohmann::json values = storedValues(connection, group, key, withPicture);
+    maskSecret(values, "password");
+    return values;
 }
 
 }  // namespace workspace

@@ -113,3 +113,22 @@ CREATE TABLE musr (
 );
 
 CREATE INDEX IX_musr_USRLOG ON musr (USRLOG);
+
+-- One row per change made through the server, written in the change's own transaction. The
+-- values are JSON text: an edit keeps only the fields it changed, an insert its new values, a
+-- delete the values it removed, a bulk action its parameters and counts.
+CREATE TABLE changelog (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    changed TEXT NOT NULL,
+    usercode TEXT NULL,
+    username TEXT NULL,
+    clientip TEXT NULL,
+    groupdata TEXT NULL,
+    action TEXT NOT NULL,
+    rowkey TEXT NULL,
+    montid TEXT NULL,
+    oldvalues TEXT NULL,
+    newvalues TEXT NULL
+);
+
+CREATE INDEX IX_changelog_groupdata_montid ON changelog (groupdata, montid, id);

@@ -119,3 +119,23 @@ CREATE TABLE musr (
 );
 
 CREATE INDEX IX_musr_USRLOG ON musr (USRLOG);
+
+-- One row per change made through the server, written in the change's own transaction. The
+-- values are JSON text: an edit keeps only the fields it changed, an insert its new values, a
+-- delete the values it removed, a bulk action its parameters and counts.
+CREATE TABLE changelog (
+    id bigint IDENTITY(1, 1) NOT NULL,
+    changed datetime2 NOT NULL,
+    usercode nvarchar(20) NULL,
+    username nvarchar(100) NULL,
+    clientip nvarchar(50) NULL,
+    groupdata nvarchar(5) NULL,
+    action nvarchar(20) NOT NULL,
+    rowkey nvarchar(20) NULL,
+    montid nvarchar(6) NULL,
+    oldvalues nvarchar(max) NULL,
+    newvalues nvarchar(max) NULL,
+    CONSTRAINT PK_changelog PRIMARY KEY (id)
+);
+
+CREATE INDEX IX_changelog_groupdata_montid ON changelog (groupdata, montid, id);

@@ -148,6 +148,21 @@ TEST(AdminSampleData, PartialSchemaIsRefused) {
                  std::runtime_error);
 }
 
+// A database of an earlier version lacks only the tables an upgrade adds: it is kept or
+// replaced like any other.
+TEST(AdminSampleData, AnEarlierVersionsDatabaseIsNoPartialSchema) {
+    admin_test::SqliteLedger ledger;
+    admin::loadSampleData(ledger.connection(), kSmall, {2026, 3}, admin::WhenFilled::Refuse, quiet);
+    ledger.connection().execute("DROP TABLE changelog");
+    const int64_t people = ledger.count("FROM employees");
+    EXPECT_NO_THROW(admin::loadSampleData(ledger.connection(), kSmall, {2026, 3},
+                                          admin::WhenFilled::Keep, quiet));
+    EXPECT_EQ(ledger.count("FROM employees"), people);
+    EXPECT_NO_THROW(admin::loadSampleData(ledger.connection(), kSmall, {2026, 3},
+                                          admin::WhenFilled::Replace, quiet));
+    EXPECT_EQ(ledger.count("FROM employees"), people);
+}
+
 TEST(AdminSampleData, HashPasswordsCommandHashesNothingTheSecondTime) {
     admin_test::SqliteLedger ledger;
     admin::loadSampleData(ledger.connection(), kSmall, {2026, 3}, admin::WhenFilled::Refuse, quiet);

@@ -36,6 +36,9 @@ const std::map<std::string, Columns>& expectedColumns() {
         {"SRposition", {"pcode", "pname"}},
         {"SRgroup", {"gcode", "gname"}},
         {"mdep", {"DEPCODE", "DEPNAME"}},
+        {"changelog",
+         {"id", "changed", "usercode", "username", "clientip", "groupdata", "action", "rowkey",
+          "montid", "oldvalues", "newvalues"}},
     };
     return columns;
 }
@@ -78,7 +81,7 @@ TEST(AdminSchema, SplitsOneStatementPerSemicolonAtLineEnd) {
 
 class AdminSchemaText : public testing::TestWithParam<db::Engine> {};
 
-TEST_P(AdminSchemaText, DeclaresEveryColumnOfTheNineTablesInReadOrder) {
+TEST_P(AdminSchemaText, DeclaresEveryColumnOfTheTablesInReadOrder) {
     auto declared = declaredColumns(admin::schemaSql(GetParam()));
     ASSERT_EQ(declared.size(), admin::kTables.size());
     for (const auto& [table, columns] : expectedColumns()) {
@@ -94,7 +97,8 @@ TEST_P(AdminSchemaText, IndexesTheAccessPaths) {
           "IX_payment_montid ON payment (montid",
           "IX_payment_code_montid ON payment (code, montid)",
           "IX_payment_lcode_montid ON payment (lcode, montid)",
-          "UX_datalist_lcode ON datalist (lcode)", "IX_musr_USRLOG ON musr (USRLOG)"})
+          "UX_datalist_lcode ON datalist (lcode)", "IX_musr_USRLOG ON musr (USRLOG)",
+          "IX_changelog_groupdata_montid ON changelog (groupdata, montid, id)"})
         EXPECT_NE(sql.find(index), std::string::npos) << index;
 }
 

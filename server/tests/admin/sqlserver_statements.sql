@@ -126,3 +126,20 @@ CONSTRAINT PK_musr PRIMARY KEY (USRCODE)
 GO
 CREATE INDEX IX_musr_USRLOG ON musr (USRLOG)
 GO
+CREATE TABLE changelog (
+id bigint IDENTITY(1, 1) NOT NULL,
+changed datetime2 NOT NULL,
+usercode nvarchar(20) NULL,
+username nvarchar(100) NULL,
+clientip nvarchar(50) NULL,
+groupdata nvarchar(5) NULL,
+action nvarchar(20) NOT NULL,
+rowkey nvarchar(20) NULL,
+montid nvarchar(6) NULL,
+oldvalues nvarchar(max) NULL,
+newvalues nvarchar(max) NULL,
+CONSTRAINT PK_changelog PRIMARY KEY (id)
+)
+GO
+CREATE INDEX IX_changelog_groupdata_montid ON changelog (groupdata, montid, id)
+GO

@@ -8,10 +8,12 @@ namespace {
 
 class AdminUpgrade : public testing::TestWithParam<db::Engine> {};
 
-// A database of the earlier version: the tables without their row versions, with rows in them.
+// A database of the earlier version: the tables without their row versions and without the
+// change history, with rows in them.
 void makeEarlier(db::Connection& connection) {
     for (const char* table : {"employees", "payment", "datalist"})
         connection.execute(std::string("ALTER TABLE ") + table + " DROP COLUMN rowver");
+    connection.execute("DROP TABLE changelog");
     connection.execute("INSERT INTO employees (code, groupdata) VALUES ('E1', '01')");
     connection.execute(
         "INSERT INTO payment (montid, code, lcode, money) VALUES ('202601', 'E1', '101', 5)");
@@ -27,7 +29,7 @@ TEST_P(AdminUpgrade, AddsTheRowVersionsOnceAndKeepsTheRows) {
 
     EXPECT_EQ(admin::upgradeDatabase(connection),
               (std::vector<std::string>{"employees.rowver added", "payment.rowver added",
-                                        "datalist.rowver added"}));
+                                        "datalist.rowver added", "changelog added"}));
     EXPECT_TRUE(admin::upgradeDatabase(connection).empty()) << "a second run changes nothing";
 
     const db::ResultSet rows = connection.query(
@@ -45,6 +47,34 @@ TEST_P(AdminUpgrade, AddsTheRowVersionsOnceAndKeepsTheRows) {
                   .rows.at(0)
                   .integer("rowver"),
               0);
+}
+
+// The history's table as the schema makes it: a generated id and the index for a group's month.
+TEST_P(AdminUpgrade, AddsTheChangeHistoryWithItsIndex) {
+    test::LedgerDatabase database(GetParam());
+    if (!database.available()) GTEST_SKIP() << "SALARY_TEST_PG is not set";
+    db::Connection& connection = database.connection();
+    connection.execute("DROP TABLE changelog");
+
+    EXPECT_EQ(admin::upgradeDatabase(connection), std::vector<std::string>{"changelog added"});
+    EXPECT_TRUE(admin::upgradeDatabase(connection).empty()) << "a second run changes nothing";
+
+    const std::string index =
+        GetParam() == db::Engine::SQLite
+            ? "SELECT COUNT(*) AS n FROM sqlite_master WHERE type = 'index' AND name = "
+              "'IX_changelog_groupdata_montid'"
+            : "SELECT COUNT(*) AS n FROM pg_indexes WHERE schemaname = current_schema() AND "
+              "indexname = 'ix_changelog_groupdata_montid'";
+    EXPECT_EQ(connection.query(index).rows.at(0).integer("n"), 1);
+    for (const char* action : {"payment.save", "bulk.copy"})
+        connection.execute(
+            "INSERT INTO changelog (changed, action, groupdata) VALUES (:changed, :action, '01')",
+            {{"changed", db::DateTime{2025, 7, 1, 8, 0, 0}}, {"action", std::string(action)}});
+    const auto rows = connection.query(
+        "SELECT id, action FROM changelog WHERE groupdata = '01' ORDER BY id DESC");
+    ASSERT_EQ(rows.rows.size(), 2u);
+    EXPECT_GT(rows.rows[0].integer("id"), rows.rows[1].integer("id"));
+    EXPECT_EQ(rows.rows[0].text("action"), "bulk.copy");
 }
 
 TEST_P(AdminUpgrade, LeavesACurrentDatabaseAsItIs) {
