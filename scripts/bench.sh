@@ -49,6 +49,9 @@ if [ ! -s "$DATABASE" ]; then
   log "Creating the benchmark database (once)"
   "$PROGRAM_DIR/salary-admin" bench --ini "$PROGRAM_DIR/files/etc/jdata.ini"
 fi
+# A database kept from an older version gets what this one needs (the change history among it):
+# the saves and copies are timed with their records.
+"$PROGRAM_DIR/salary-admin" upgrade --ini "$PROGRAM_DIR/files/etc/jdata.ini"
 
 # A port nobody answers on.
 free_port() {
@@ -91,6 +94,7 @@ cp -a "$PROGRAM_DIR/files/etc" "$PROGRAM_DIR/files/report" "$PG_PROGRAM_DIR/file
 printf '[SECURITY]\nDB_DRIVER=PostgreSQL\nDB_SERVER=127.0.0.1\nDB_NAME=salary_bench\nDB_PORT=%s\nUSERNAME=salary\nPASSWORD=salary\n' \
   "$PG_PORT" >"$PG_PROGRAM_DIR/files/etc/jdata.ini"
 "$PG_PROGRAM_DIR/salary-admin" bench --ini "$PG_PROGRAM_DIR/files/etc/jdata.ini" --if-empty
+"$PG_PROGRAM_DIR/salary-admin" upgrade --ini "$PG_PROGRAM_DIR/files/etc/jdata.ini"
 PG_WEB_PORT="$(free_port)"
 SALARY_TEST_PORT=$PG_WEB_PORT "$PG_PROGRAM_DIR/salary" >"$BENCH_ROOT/server-pg.out" 2>&1 &
 PG_SERVER_PID=$!

@@ -48,7 +48,7 @@ nlohmann::json recorded(const PaymentValues& values) {
 void recordSave(web::Call& call, int64_t id, const PaymentValues& values,
                 const std::optional<StoredPayment>& stored) {
     workspace::Change change{workspace::actions::kPaymentSave, std::to_string(id),
-                             values.montid->text()};
+                             values.montid->text(), nullptr, nullptr};
     if (stored)
         std::tie(change.before, change.after) =
             workspace::changedFields(recorded(*stored), recorded(values));

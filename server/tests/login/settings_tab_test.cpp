@@ -6,20 +6,15 @@
 
 #include "common/settings_file.h"
 #include "login/settings_access.h"
+#include "login_fixture.h"
 #include "support/ledger_database.h"
 #include "support/test_server.h"
 
 namespace {
 
 using nlohmann::json;
-using Boxes = std::vector<std::pair<std::string, std::string>>;
-
-Boxes boxesOf(const json& answer) {
-    Boxes boxes;
-    for (const auto& box : answer.value("messages", json::array()))
-        boxes.emplace_back(box["kind"], box["text"]);
-    return boxes;
-}
+using test::Boxes;
+using test::boxesOf;
 
 class SettingsTab : public testing::Test {
   protected:
