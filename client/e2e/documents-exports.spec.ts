@@ -1,5 +1,6 @@
 import { expect, test, type Page, type Response } from '@playwright/test';
 import { readFile } from 'node:fs/promises';
+import { rowsOfTable, type RowTable } from '../src/api/rowTable';
 import { columnTexts, filterBox, grid, mainForm, openTab, pickedMonthKey, pickMonthBack, rowWith, shareLoggedInWindow } from './support';
 import { readSheet } from './xlsx';
 
@@ -27,7 +28,7 @@ async function exportWith(button: string, path: string) {
   const downloaded = page.waitForEvent('download');
   await page.getByTestId(button).click();
   const response = await listed;
-  const rows = ((await response.json()) as { rows: Row[] }).rows;
+  const rows = rowsOfTable<Row>((await response.json()) as RowTable);
   const file = await downloaded;
   expect(file.suggestedFilename()).toBe('Export.xlsx');
   const sheet = readSheet(await readFile(await file.path())).map((row) => row.map((cell) => cell.text));
@@ -156,7 +157,7 @@ test.describe('yearly', () => {
     const response = await listed;
     expect(queryOf(response).get('lcode')).toBe('202');
     expect(queryOf(response).get('year')).toBe(await thisBuddhistYear());
-    const rows = ((await response.json()) as { rows: Row[] }).rows;
+    const rows = rowsOfTable<Row>((await response.json()) as RowTable);
     expect(rows.length).toBeGreaterThan(0);
     await expect.poll(async () => new Set(await columnTexts(page, 'UniDBGrid7', 'lcode'))).toEqual(new Set(['202']));
     const drawn = await columnTexts(page, 'UniDBGrid7', 'code');

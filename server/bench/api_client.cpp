@@ -46,4 +46,15 @@ std::string ApiClient::post(const std::string& path, const nlohmann::json& body)
     return checked(client_.Post(path, headers(), body.dump(), "application/json"), path);
 }
 
+nlohmann::json ApiClient::rows(const std::string& pathAndQuery) {
+    const nlohmann::json answer = nlohmann::json::parse(get(pathAndQuery));
+    nlohmann::json rows = nlohmann::json::array();
+    for (const auto& values : answer["rows"]) {
+        nlohmann::json& row = rows.emplace_back(nlohmann::json::object());
+        for (size_t i = 0; i < answer["fields"].size(); ++i)
+            row[answer["fields"][i].get<std::string>()] = values.at(i);
+    }
+    return rows;
+}
+
 }  // namespace bench

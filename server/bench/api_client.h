@@ -17,6 +17,8 @@ class ApiClient {
     // The answer's body; throws unless the server answers 200.
     std::string get(const std::string& pathAndQuery);
     std::string post(const std::string& path, const nlohmann::json& body);
+    // A long list's rows, as objects again from the fields the answer names once.
+    nlohmann::json rows(const std::string& pathAndQuery);
 
   private:
     httplib::Headers headers() const;

@@ -178,7 +178,7 @@ void paymentFigures(const Options& options, bench::ApiClient& api, bench::BareDa
         const std::string path = std::string("/api/ledger/person?kind=") +
                                  (income ? "income" : "deduction") + "&code=" + code +
                                  "&montid=" + month;
-        const size_t count = nlohmann::json::parse(api.get(path))["rows"].size();
+        const size_t count = api.rows(path).size();
         // The server's own statements, run bare.
         const std::string sql = ledger::personRowsStatement(
             income ? ledger::PaymentKind::Income : ledger::PaymentKind::Deduction);
@@ -191,7 +191,7 @@ void paymentFigures(const Options& options, bench::ApiClient& api, bench::BareDa
     }
 
     const std::string path = "/api/ledger/item?lcode=" + lcode + "&montid=" + month;
-    const size_t count = nlohmann::json::parse(api.get(path))["rows"].size();
+    const size_t count = api.rows(path).size();
     const db::Params params{{"montid", month}, {"lcode", lcode}};
     const std::string itemSql = ledger::itemRowsStatement();
     double itemApi = bench::medianMs(options.runs, [&] { api.get(path); });
@@ -285,7 +285,7 @@ void documentFigures(const Options& options, bench::ApiClient& api, bench::BareD
         options.group);
     const std::string month = latest->at(0);
     const std::string path = "/api/documents/monthly?montid=" + month;
-    const nlohmann::json rows = nlohmann::json::parse(api.get(path))["rows"];
+    const nlohmann::json rows = api.rows(path);
     const std::string sql = documents::monthlyPivotStatement();
     const db::Params params{{"montid", month}};
     const std::string counted = " (" + std::to_string(rows.size()) + " rows)";
@@ -377,7 +377,7 @@ void summaryFigures(const Options& options, bench::ApiClient& api, bench::BareDa
 // The personnel screen: the whole list, a name filter and the export.
 void listFigures(const Options& options, bench::ApiClient& api, bench::BareDatabase& bare) {
     // 1. The whole list.
-    nlohmann::json rows = nlohmann::json::parse(api.get("/api/personnel"))["rows"];
+    nlohmann::json rows = api.rows("/api/personnel");
     // The server's own statement, run bare.
     std::string all = workspace::employeeListStatement({});
     double listApi = bench::medianMs(options.runs, [&] { api.get("/api/personnel"); });
@@ -388,7 +388,7 @@ void listFigures(const Options& options, bench::ApiClient& api, bench::BareDatab
     // 2. Filtered by name.
     std::string query =
         "/api/personnel?filterField=name&filterValue=" + urlEncoded(options.nameFilter);
-    size_t found = nlohmann::json::parse(api.get(query))["rows"].size();
+    size_t found = api.rows(query).size();
     auto filter = workspace::personnelFilter("name", options.nameFilter);
     std::string filtered = workspace::employeeListStatement(filter);
     double filterApi = bench::medianMs(options.runs, [&] { api.get(query); });

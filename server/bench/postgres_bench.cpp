@@ -83,7 +83,7 @@ void postgresFigures(const PostgresTarget& target, const Report& report) {
     const db::Params group{{"groupdata", target.group}};
 
     const std::string list = workspace::employeeListStatement({});
-    const size_t people = nlohmann::json::parse(api.get("/api/personnel"))["rows"].size();
+    const size_t people = api.rows("/api/personnel").size();
     const double listApi = medianMs(target.runs, [&] { api.get("/api/personnel"); });
     const double listBare = medianMs(target.runs, [&] { bare.readAll(list, group); });
     report("PostgreSQL: personnel list (" + std::to_string(people) + " rows) vs libpq", listApi,
@@ -101,7 +101,7 @@ void postgresFigures(const PostgresTarget& target, const Report& report) {
         "GROUP BY P.lcode ORDER BY COUNT(*) DESC, P.lcode LIMIT 1",
         inMonth);
     const std::string path = "/api/ledger/item?lcode=" + lcode + "&montid=" + month;
-    const size_t rows = nlohmann::json::parse(api.get(path))["rows"].size();
+    const size_t rows = api.rows(path).size();
     const db::Params itemParams{{"groupdata", target.group}, {"montid", month}, {"lcode", lcode}};
     const std::string item = ledger::itemRowsStatement();
     const double itemApi = medianMs(target.runs, [&] { api.get(path); });

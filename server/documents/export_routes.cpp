@@ -72,15 +72,15 @@ void forYearly(web::Call& call, Each&& each) {
 void listMonthly(web::Call& call) {
     web::RowJson json(pivotFields());
     web::JsonList list;
-    forPivot(call, [&](const db::Row& row) { json.write(row, list); });
-    call.reply.rawField("rows", list.take());
+    forPivot(call, [&](const db::Row& row) { json.writeValues(row, list); });
+    web::answerRows(call.reply, json, list);
 }
 
 void listYearly(web::Call& call) {
     web::RowJson json(yearlyTotalsFields());
     web::JsonList list;
-    forYearly(call, [&](const db::Row& row) { json.write(row, list); });
-    call.reply.rawField("rows", list.take());
+    forYearly(call, [&](const db::Row& row) { json.writeValues(row, list); });
+    web::answerRows(call.reply, json, list);
 }
 
 // Both lists have one row per employee: the browser's order names them by code.

@@ -59,8 +59,8 @@ void listItemRows(web::Call& call) {
     call.session.database().forEach(
         itemRowsStatement(),
         {{"groupdata", call.session.fields.GroupData}, {"montid", month->text()}, {"lcode", lcode}},
-        [&](const db::Row& row) { json.write(row, list); });
-    call.reply.rawField("rows", list.take());
+        [&](const db::Row& row) { json.writeValues(row, list); });
+    web::answerRows(call.reply, json, list);
 }
 
 void readItemRow(web::Call& call) {

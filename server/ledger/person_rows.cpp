@@ -46,8 +46,8 @@ void listPersonRows(web::Call& call) {
     web::JsonList list;
     call.session.database().forEach(personRowsStatement(kind),
                                     {{"code", code}, {"montid", month->text()}},
-                                    [&](const db::Row& row) { json.write(row, list); });
-    call.reply.rawField("rows", list.take());
+                                    [&](const db::Row& row) { json.writeValues(row, list); });
+    web::answerRows(call.reply, json, list);
 }
 
 void readPersonRow(web::Call& call) {

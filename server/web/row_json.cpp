@@ -177,22 +177,54 @@ nlohmann::json RowJson::all(const db::ResultSet& result) {
     return rows;
 }
 
+void RowJson::writeValue(const db::Row& row, size_t field, std::string& out) const {
+    if (isFlag_[field])
+        appendJson(out, valueOf(row, field));
+    else
+        appendJson(out, row.value(positions_[field]));
+}
+
 void RowJson::write(const db::Row& row, std::string& out) {
     findPositions(row);
     out += '{';
     for (size_t i = 0; i < fields_.size(); ++i) {
         if (i > 0) out += ',';
         out += keys_[i];
-        if (isFlag_[i])
-            appendJson(out, valueOf(row, i));
-        else
-            appendJson(out, row.value(positions_[i]));
+        writeValue(row, i, out);
     }
     out += '}';
 }
 
 void RowJson::write(const db::Row& row, JsonList& list) {
     write(row, list.next());
+}
+
+void RowJson::writeValues(const db::Row& row, JsonList& list) {
+    writeValues(row, list.next());
+}
+
+void RowJson::writeValues(const db::Row& row, std::string& out) {
+    findPositions(row);
+    out += '[';
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        if (i > 0) out += ',';
+        writeValue(row, i, out);
+    }
+    out += ']';
+}
+
+std::string RowJson::names() const {
+    std::string out = "[";
+    for (const auto& key : keys_) {
+        if (out.size() > 1) out += ',';
+        out.append(key, 0, key.size() - 1);  // without its colon
+    }
+    return out + ']';
+}
+
+void answerRows(Reply& reply, const RowJson& json, JsonList& list) {
+    reply.rawField("fields", json.names());
+    reply.rawField("rows", list.take());
 }
 
 }  // namespace web

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "db/result_set.h"
+#include "web/reply.h"
 
 namespace web {
 
@@ -38,21 +39,34 @@ class RowJson {
     nlohmann::json operator()(const db::Row& row);
     nlohmann::json all(const db::ResultSet& result);
 
-    // The text form, for long lists: the same JSON as the tree's answer would carry, written
-    // straight into the list.
+    // The text form, for long lists: the row's values as an array in the fields' order, the
+    // same values as the tree's answer would carry, written straight into the list (see
+    // answerRows).
+    void writeValues(const db::Row& row, JsonList& list);
+    // The same array appended to `out`: a list element that carries more values after them.
+    void writeValues(const db::Row& row, std::string& out);
+    // One row as an object in text, the tree's answer written straight into the list or `out`.
     void write(const db::Row& row, JsonList& list);
     void write(const db::Row& row, std::string& out);
+    // The field names as a JSON array.
+    std::string names() const;
 
   private:
     void findPositions(const db::Row& row);
 
     db::Value valueOf(const db::Row& row, size_t field) const;
+    void writeValue(const db::Row& row, size_t field, std::string& out) const;
 
     std::vector<std::string> fields_;
     std::vector<bool> isFlag_;
     std::vector<std::string> keys_;  // each field's "name": as JSON text
     std::vector<size_t> positions_;  // found on the first row, used for every other
 };
+
+// A long list's answer: {"fields": [names], "rows": [[values], ...]}. Each field is named once
+// rather than in every row, which was a third of a list's bytes and of its writing; the
+// client's API module makes the row objects again.
+void answerRows(Reply& reply, const RowJson& json, JsonList& list);
 
 nlohmann::json valueToJson(const db::Value& value);
 // Appends the value's JSON text as an answer carries it (invalid UTF-8 replaced by U+FFFD).

@@ -70,12 +70,13 @@ nlohmann::json listEmployees(db::Connection& connection, const std::string& grou
     return {{"rows", std::move(rows)}};
 }
 
-std::string employeeListText(db::Connection& connection, const std::string& group,
-                             const PersonnelFilter& filter) {
+void answerEmployeeList(web::Reply& reply, db::Connection& connection, const std::string& group,
+                        const PersonnelFilter& filter) {
     auto json = rowJson();
     web::JsonList list;
-    forEachEmployee(connection, group, filter, [&](const db::Row& row) { json.write(row, list); });
-    return list.take();
+    forEachEmployee(connection, group, filter,
+                    [&](const db::Row& row) { json.writeValues(row, list); });
+    web::answerRows(reply, json, list);
 }
 
 nlohmann::json readEmployee(db::Connection& connection, const std::string& group,

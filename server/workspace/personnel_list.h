@@ -6,6 +6,7 @@
 #include <string>
 
 #include "db/connection.h"
+#include "web/reply.h"
 #include "workspace/employee_key.h"
 #include "workspace/personnel_filter.h"
 
@@ -20,9 +21,9 @@ std::string employeeRecordStatement();
 nlohmann::json listEmployees(db::Connection& connection, const std::string& group,
                              const PersonnelFilter& filter);
 
-// The same rows as the JSON text of a list, written without a tree: the list's answer.
-std::string employeeListText(db::Connection& connection, const std::string& group,
-                             const PersonnelFilter& filter);
+// The same rows as the list's answer, written without a tree (see web::answerRows).
+void answerEmployeeList(web::Reply& reply, db::Connection& connection, const std::string& group,
+                        const PersonnelFilter& filter);
 
 // One employee of the group as the list shows it, or null when there is none.
 nlohmann::json readEmployee(db::Connection& connection, const std::string& group,

@@ -15,9 +15,8 @@ namespace {
 const char* kConfirmDelete = "ยืนยันการลบข้อมูล\r\nกดปุ่ม ok";
 
 void list(web::Call& call) {
-    call.reply.rawField("rows",
-                        employeeListText(call.session.database(), call.session.fields.GroupData,
-                                         personnelFilter(call)));
+    answerEmployeeList(call.reply, call.session.database(), call.session.fields.GroupData,
+                       personnelFilter(call));
 }
 
 // Another group's code is refused (403) rather than answered as gone.

@@ -1,6 +1,6 @@
 import type { MonthKey } from './month';
-import type { Rows } from './rows';
-import { download, get } from './transport';
+import { getRows } from './rows';
+import { download } from './transport';
 
 /** An amount as the server sends it: an exact decimal string, null where there is none. */
 type Amount = string | null;
@@ -34,11 +34,11 @@ export type ShownYear = string;
 
 export const documentExports = {
   /** The group's pivot of one month, by code. */
-  monthly: (month: MonthKey) => get<Rows<MonthlyPivotRow>>('/api/documents/monthly', { montid: month }),
+  monthly: (month: MonthKey) => getRows<MonthlyPivotRow>('/api/documents/monthly', { montid: month }),
   /** The pivot's rows in `order` (codes, as the browser shows them) as Export.xlsx. */
   exportMonthly: (month: MonthKey, order: string[]) => download('/api/documents/monthly/export', { montid: month, order }),
   /** The group's totals of one item over a year; a blank year or item gives no rows. */
-  yearly: (year: ShownYear, lcode: string) => get<Rows<YearlyTotal>>('/api/documents/yearly', { year, lcode }),
+  yearly: (year: ShownYear, lcode: string) => getRows<YearlyTotal>('/api/documents/yearly', { year, lcode }),
   exportYearly: (year: ShownYear, lcode: string, order: string[]) =>
     download('/api/documents/yearly/export', { year, lcode, order }),
 };

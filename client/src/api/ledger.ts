@@ -1,5 +1,5 @@
 import type { MonthKey } from './month';
-import type { Rows, SavedRow } from './rows';
+import { getRows, type SavedRow } from './rows';
 import { download, get, post } from './transport';
 
 /** Which half of an employee's month: income items or deductions. */
@@ -55,7 +55,7 @@ const saved = (ref: PaymentId) => ({ id: ref?.id ?? null, rowver: ref?.rowver })
 export const ledger = {
   /** An employee's income or deduction rows of one month (the employee must be of the group). */
   personRows: (kind: LedgerKind, code: string, month: MonthKey) =>
-    get<Rows<PersonPayment>>('/api/ledger/person', { kind, code, montid: month }),
+    getRows<PersonPayment>('/api/ledger/person', { kind, code, montid: month }),
   personRow: (id: number) => get<{ row: PersonPayment | null }>('/api/ledger/person/row', { id }),
   savePerson: (kind: LedgerKind, ref: PaymentId, values: PaymentValues) =>
     post<SavedRow<PersonPayment>>('/api/ledger/person/save', { kind, ...saved(ref), values }),
@@ -63,7 +63,7 @@ export const ledger = {
   deletePerson: (kind: LedgerKind, ref: PaymentRef) => post('/api/ledger/person/delete', { kind, ...ref }),
 
   /** One item's rows of one month for all the group's employees. */
-  itemRows: (lcode: string, month: MonthKey) => get<Rows<ItemPayment>>('/api/ledger/item', { lcode, montid: month }),
+  itemRows: (lcode: string, month: MonthKey) => getRows<ItemPayment>('/api/ledger/item', { lcode, montid: month }),
   itemRow: (id: number) => get<{ row: ItemPayment | null }>('/api/ledger/item/row', { id }),
   saveItem: (ref: PaymentId, values: PaymentValues) =>
     post<SavedRow<ItemPayment>>('/api/ledger/item/save', { ...saved(ref), values }),

@@ -1,4 +1,4 @@
-import { deleteWithConfirmation, type Rows, type SavedRow } from './rows';
+import { deleteWithConfirmation, getRows, type SavedRow } from './rows';
 import { ask, download, get, getFile, post, upload } from './transport';
 
 /** One employee as the personnel list holds it; the picture and password stay on the server. */
@@ -60,7 +60,7 @@ export type PictureMode = 'save' | 'create' | 'pending';
 
 export const personnel = {
   list: (filter: PersonnelFilter | null) =>
-    get<Rows<Employee>>('/api/personnel', filter ? { filterField: filter.field, filterValue: filter.value } : {}),
+    getRows<Employee>('/api/personnel', filter ? { filterField: filter.field, filterValue: filter.value } : {}),
   readAgain: (key: EmployeeKey) => get<{ row: Employee | null }>('/api/personnel/row', keyQuery(key)),
   /**
    * A stored row names the version its edit started from (`rowver`); a move to another group

@@ -1,8 +1,15 @@
-import { ask, post } from './transport';
+import { rowsOfTable, type RowTable } from './rowTable';
+import { ask, get, post, type Query } from './transport';
 
 /** A list's answer: every row of the group at once. */
 export interface Rows<Row> {
   rows: Row[];
+}
+
+/** Reads a long list: as get, its rows made objects again. */
+export async function getRows<Row>(path: string, query?: Query): Promise<Rows<Row>> {
+  const { fields, rows, ...answer } = await get<RowTable>(path, query);
+  return { ...answer, rows: rowsOfTable<Row>({ fields, rows }) };
 }
 
 /** The saved row, read again by the server. */

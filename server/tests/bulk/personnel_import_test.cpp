@@ -30,7 +30,7 @@ class PersonnelImport : public test::TwoGroupsFixture {
 
     // The personnel list as the export writes it, in the list's order, as cells.
     test::Cells exported(test::Visit& visit) {
-        auto list = visit.getJson("/api/personnel");
+        auto list = visit.getRows("/api/personnel");
         auto answer = visit.post("/api/personnel/export", {{"order", codesOf(list)}});
         auto sheet = test::XlsxFile(answer->body).sheet();
         test::Cells cells;
@@ -157,7 +157,7 @@ TEST_P(PersonnelImport, AnExportedListWithEditsShowsExactlyItsChangesAndAppliesT
         << logText();
 
     // The list reads the new state, and the same file now changes nothing.
-    auto list = visit.getJson("/api/personnel");
+    auto list = visit.getRows("/api/personnel");
     EXPECT_EQ(codesOf(list).size(), 6u);
     auto again = upload(visit, kApply, file);
     EXPECT_EQ(

@@ -50,7 +50,7 @@ class MonthlyPivot : public test::ExportsFixture {
 TEST_P(MonthlyPivot, SumsEachCodeOfTheGroupsEmployees) {
     addMonth();
     auto visit = loggedIn("user1");
-    auto rows = visit.getJson("/api/documents/monthly?montid=202507")["rows"];
+    auto rows = visit.getRows("/api/documents/monthly?montid=202507")["rows"];
     ASSERT_EQ(rows.size(), 3u) << rows.dump();
     EXPECT_EQ(rows[0], pivotRow("100001", "นายสมชาย ใจดี", "1100000000011",
                                 {{"101", "1234.5"},
@@ -64,8 +64,8 @@ TEST_P(MonthlyPivot, SumsEachCodeOfTheGroupsEmployees) {
     EXPECT_EQ(rows[2], pivotRow("100003", "Sale 50% off_now [A]", "", {{"totals", "0"}}));
 
     // The same month named in the Buddhist era; group 02 sees its own employee only.
-    EXPECT_EQ(visit.getJson("/api/documents/monthly?montid=256807")["rows"], rows);
-    auto theirs = loggedIn("user2").getJson("/api/documents/monthly?montid=202507")["rows"];
+    EXPECT_EQ(visit.getRows("/api/documents/monthly?montid=256807")["rows"], rows);
+    auto theirs = loggedIn("user2").getRows("/api/documents/monthly?montid=202507")["rows"];
     ASSERT_EQ(theirs.size(), 1u);
     EXPECT_EQ(theirs[0]["code"], "200001");
     EXPECT_EQ(theirs[0]["101"], "4000");
@@ -75,7 +75,7 @@ TEST_P(MonthlyPivot, AMonthWithoutRowsIsEmpty) {
     addMonth();
     auto visit = loggedIn("user1");
     for (const char* query : {"?montid=202508", "?montid=", ""})
-        EXPECT_EQ(visit.getJson(std::string("/api/documents/monthly") + query),
+        EXPECT_EQ(visit.getRows(std::string("/api/documents/monthly") + query),
                   json({{"rows", json::array()}}))
             << query;
     EXPECT_EQ(visit.get("/api/documents/monthly?montid=2025")->status, 400);
@@ -102,7 +102,7 @@ TEST_P(MonthlyPivot, GivesTheReportsValues) {
 TEST_P(MonthlyPivot, ExportsTheShownRowsWithTheGridsTitles) {
     addMonth();
     auto visit = loggedIn("user1");
-    auto rows = visit.getJson("/api/documents/monthly?montid=202507")["rows"];
+    auto rows = visit.getRows("/api/documents/monthly?montid=202507")["rows"];
     auto sheet = exported(visit, "/api/documents/monthly/export",
                           {{"montid", "202507"}, {"order", {"100002", "200001", "100001"}}});
     const auto& columns = documents::monthlyPivotColumns();

@@ -50,11 +50,11 @@ TEST_P(YearlyTotals, SumsTheItemOverTheYearsMonths) {
     };
     auto visit = loggedIn("user1");
     for (const auto& c : cases)
-        EXPECT_EQ(codesAndTotals(visit.getJson(std::string("/api/documents/yearly?") + c.query)),
+        EXPECT_EQ(codesAndTotals(visit.getRows(std::string("/api/documents/yearly?") + c.query)),
                   c.expected)
             << c.query;
 
-    auto rows = visit.getJson("/api/documents/yearly?year=2568&lcode=101")["rows"];
+    auto rows = visit.getRows("/api/documents/yearly?year=2568&lcode=101")["rows"];
     EXPECT_EQ(rows[0], json({{"code", "100001"},
                              {"idcard", "1100000000011"},
                              {"name", "นายสมชาย ใจดี"},
@@ -62,7 +62,7 @@ TEST_P(YearlyTotals, SumsTheItemOverTheYearsMonths) {
                              {"lname", "เงินเดือน"},
                              {"totals", "300.5"}}));
     EXPECT_EQ(
-        codesAndTotals(loggedIn("user2").getJson("/api/documents/yearly?year=2568&lcode=101")),
+        codesAndTotals(loggedIn("user2").getRows("/api/documents/yearly?year=2568&lcode=101")),
         std::vector<std::string>{"200001=64"});
     EXPECT_EQ(visit.get("/api/documents/yearly?year=25x&lcode=101")->status, 400);
     EXPECT_EQ(visit.get("/api/documents/yearly?year=123&lcode=101")->status, 400);

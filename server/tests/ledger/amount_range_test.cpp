@@ -65,7 +65,7 @@ TEST_P(AmountRange, StoresTheEdgesExactlyAndRefusesBeyondThem) {
         }
     }
     // The month's lists and sums hold every accepted row.
-    auto list = visit.getJson("/api/ledger/item?lcode=101&montid=202507");
+    auto list = visit.getRows("/api/ledger/item?lcode=101&montid=202507");
     EXPECT_FALSE(list.contains("failed")) << list.dump();
     EXPECT_EQ(list["rows"].size(), 16u);
 }
@@ -75,7 +75,7 @@ TEST_P(AmountRange, StoresTheEdgesExactlyAndRefusesBeyondThem) {
 TEST_P(AmountRange, AMonthOfTheLargestAmountsStillSums) {
     for (int i = 0; i < 200; ++i) addPayment("202507", "100001", "101", "99999999999.99");
     auto visit = loggedIn("user1");
-    auto pivot = visit.getJson("/api/documents/monthly?montid=202507");
+    auto pivot = visit.getRows("/api/documents/monthly?montid=202507");
     ASSERT_FALSE(pivot.contains("failed")) << pivot.dump().substr(0, 300);
     ASSERT_FALSE(pivot["rows"].empty());
     EXPECT_EQ(pivot["rows"][0]["101"], "19999999999998");

@@ -32,7 +32,7 @@ TEST_P(ItemRows, ListsTheGroupsRowsOfTheItemAndMonth) {
     const int64_t second = addPayment("202507", "100001", "102", "10");
 
     auto visit = loggedIn("user1");
-    auto answer = visit.getJson("/api/ledger/item?lcode=102&montid=202507");
+    auto answer = visit.getRows("/api/ledger/item?lcode=102&montid=202507");
     EXPECT_EQ(idsOf(answer), (std::vector<int64_t>{first, second})) << answer.dump();
     EXPECT_EQ(answer["rows"][1], json({{"id", second},
                                        {"montid", "202507"},
@@ -45,11 +45,11 @@ TEST_P(ItemRows, ListsTheGroupsRowsOfTheItemAndMonth) {
                                        {"groupdata", "01"},
                                        {"rowver", 0}}));
     EXPECT_EQ(answer["rows"][0]["DEPNAME"], "Accounts [East]");
-    EXPECT_EQ(visit.getJson("/api/ledger/item?montid=202507"), json({{"rows", json::array()}}));
-    EXPECT_EQ(visit.getJson("/api/ledger/item?lcode=102"), json({{"rows", json::array()}}));
+    EXPECT_EQ(visit.getRows("/api/ledger/item?montid=202507"), json({{"rows", json::array()}}));
+    EXPECT_EQ(visit.getRows("/api/ledger/item?lcode=102"), json({{"rows", json::array()}}));
 
     auto other = loggedIn("user2");
-    auto theirs = other.getJson("/api/ledger/item?lcode=102&montid=256807");
+    auto theirs = other.getRows("/api/ledger/item?lcode=102&montid=256807");
     ASSERT_EQ(theirs["rows"].size(), 1u);
     EXPECT_EQ(theirs["rows"][0]["code"], "200001");
     EXPECT_EQ(other.get("/api/ledger/item/row?id=" + std::to_string(second))->status, 403);
@@ -191,7 +191,7 @@ TEST_P(ItemRows, AmountsAddUpExactly) {
         transaction.commit();
     }
     auto visit = loggedIn("user1");
-    auto rows = visit.getJson("/api/ledger/item?lcode=102&montid=202507")["rows"];
+    auto rows = visit.getRows("/api/ledger/item?lcode=102&montid=202507")["rows"];
     ASSERT_EQ(rows.size(), 10000u);
     db::Money total;
     for (const auto& row : rows) total += db::Money::parse(row["money"].get<std::string>());

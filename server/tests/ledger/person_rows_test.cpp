@@ -37,7 +37,7 @@ TEST_P(PersonRows, ListsTheKindsRowsOfTheEmployeeAndMonth) {
     addPayment("202507", "100002", "101", "1000");  // another employee
 
     auto visit = loggedIn("user1");
-    auto income = visit.getJson("/api/ledger/person?kind=income&code=100001&montid=202507");
+    auto income = visit.getRows("/api/ledger/person?kind=income&code=100001&montid=202507");
     EXPECT_EQ(idsOf(income), (std::vector<int64_t>{salary, salaryAgain, living, unknownIncome}))
         << income.dump();
     EXPECT_EQ(income["rows"][2], json({{"id", living},
@@ -51,17 +51,17 @@ TEST_P(PersonRows, ListsTheKindsRowsOfTheEmployeeAndMonth) {
     EXPECT_TRUE(income["rows"][3]["Dlname"].is_null());
     EXPECT_TRUE(income["rows"][3]["Dlsname"].is_null());
 
-    auto deductions = visit.getJson("/api/ledger/person?kind=deduction&code=100001&montid=202507");
+    auto deductions = visit.getRows("/api/ledger/person?kind=deduction&code=100001&montid=202507");
     EXPECT_EQ(idsOf(deductions), (std::vector<int64_t>{tax, unknownDeduction}));
     EXPECT_EQ(deductions["rows"][0]["Dlname"], "ภาษี");
 
     // The month in the Buddhist era names the same month.
-    EXPECT_EQ(idsOf(visit.getJson("/api/ledger/person?kind=income&code=100001&montid=256807")),
+    EXPECT_EQ(idsOf(visit.getRows("/api/ledger/person?kind=income&code=100001&montid=256807")),
               idsOf(income));
     // Without an employee or a month there is nothing to list.
-    EXPECT_EQ(visit.getJson("/api/ledger/person?kind=income&montid=202507"),
+    EXPECT_EQ(visit.getRows("/api/ledger/person?kind=income&montid=202507"),
               json({{"rows", json::array()}}));
-    EXPECT_EQ(visit.getJson("/api/ledger/person?kind=income&code=100001"),
+    EXPECT_EQ(visit.getRows("/api/ledger/person?kind=income&code=100001"),
               json({{"rows", json::array()}}));
     EXPECT_EQ(visit.get("/api/ledger/person?kind=both&code=100001&montid=202507")->status, 400);
 }

@@ -106,6 +106,21 @@ class TestServer {
 };
 
 // One browser visit: its visit id and the session cookie the server gave it.
+// A long list's answer with its rows as objects again, as the client's API module makes them
+// from the fields named once.
+inline nlohmann::json withRowObjects(nlohmann::json answer) {
+    if (!answer.is_object() || !answer.contains("fields")) return answer;
+    nlohmann::json rows = nlohmann::json::array();
+    for (const auto& values : answer["rows"]) {
+        nlohmann::json& row = rows.emplace_back(nlohmann::json::object());
+        for (size_t i = 0; i < answer["fields"].size(); ++i)
+            row[answer["fields"][i].get<std::string>()] = values.at(i);
+    }
+    answer["rows"] = std::move(rows);
+    answer.erase("fields");
+    return answer;
+}
+
 class Visit {
   public:
     explicit Visit(const TestServer& server, std::string visit = "0123456789abcdef0123456789abcdef")
@@ -141,6 +156,8 @@ class Visit {
         auto result = get(path);
         return result ? nlohmann::json::parse(result->body) : nlohmann::json();
     }
+    // A long list's answer with its rows as objects again (see withRowObjects).
+    nlohmann::json getRows(const std::string& path) { return withRowObjects(getJson(path)); }
     const std::string& cookie() const { return cookie_; }
     void forgetCookie() { cookie_.clear(); }
     void useCookie(std::string cookie) { cookie_ = std::move(cookie); }

@@ -130,6 +130,12 @@ TEST_P(RowJsonTest, FlagFieldsAreBooleans) {
     web::JsonList list;
     db->forEach(sql, {}, [&](const db::Row& row) { json.write(row, list); });
     EXPECT_EQ(nlohmann::json::parse(list.take()), tree);
+    // A long list's answer names the fields once and carries each row's values in their order.
+    db->forEach(sql, {}, [&](const db::Row& row) { json.writeValues(row, list); });
+    web::Reply reply;
+    web::answerRows(reply, json, list);
+    EXPECT_EQ(nlohmann::json::parse(reply.takeText()),
+              nlohmann::json::parse(R"({"fields":["has","n"],"rows":[[false,null],[true,5]]})"));
 }
 
 TEST_P(RowJsonTest, AnUnknownFieldIsAnError) {

@@ -33,7 +33,7 @@ std::string query(const std::string& field, const std::string& value) {
 
 TEST_P(PersonnelList, ListsTheGroupByCodeWithFlagsInsteadOfSecrets) {
     auto visit = loggedIn("user1");
-    auto answer = visit.getJson("/api/personnel");
+    auto answer = visit.getRows("/api/personnel");
     EXPECT_EQ(codesOf(answer),
               (std::vector<json>{nullptr, "100001", "100002", "100003", "100004"}));
     const auto& first = answer["rows"][1];
@@ -50,7 +50,7 @@ TEST_P(PersonnelList, ListsTheGroupByCodeWithFlagsInsteadOfSecrets) {
         EXPECT_FALSE(row.contains("picture"));
     }
     auto other = loggedIn("user2");
-    EXPECT_EQ(codesOf(other.getJson("/api/personnel")), (std::vector<json>{"200001", "200002"}));
+    EXPECT_EQ(codesOf(other.getRows("/api/personnel")), (std::vector<json>{"200001", "200002"}));
 }
 
 TEST_P(PersonnelFilter, FiltersLiterallyWithoutRegardToCase) {
@@ -96,7 +96,8 @@ TEST_P(PersonnelFilter, FiltersLiterallyWithoutRegardToCase) {
     for (const auto& c : cases) {
         auto answer = visit.get(query(c.field, c.value));
         ASSERT_EQ(answer->status, 200) << c.field << " " << c.value << " " << answer->body;
-        EXPECT_EQ(codesOf(json::parse(answer->body)), c.codes) << c.field << " '" << c.value << "'";
+        EXPECT_EQ(codesOf(test::withRowObjects(json::parse(answer->body))), c.codes)
+            << c.field << " '" << c.value << "'";
     }
     for (const char* field : {"password", "groupdata", "E.name", "1=1"}) {
         auto answer = visit.get(query(field, "x"));
