@@ -22,11 +22,12 @@ log() { printf '\n== %s\n' "$*"; }
 # the notes.
 STEP_TIMES=()
 step() {
-  local what="$1" started=$SECONDS
+  local what="$1" started=$SECONDS status=0
   shift
   log "$what"
-  "$@"
+  "$@" || status=$?
   STEP_TIMES+=("$(printf '%5ds  %s' $((SECONDS - started)) "$what")")
+  return "$status"
 }
 step_times() {
   log "Time taken"

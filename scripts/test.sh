@@ -13,10 +13,12 @@ PG_PORT=55432
 WEB_PORT=18088
 SERVER_PID=""
 CLIENT_PID=""
+CPP_PID=""
 
 cleanup() {
   [ -n "$SERVER_PID" ] && kill "$SERVER_PID" 2>/dev/null && wait "$SERVER_PID" 2>/dev/null
   [ -n "$CLIENT_PID" ] && kill "$CLIENT_PID" 2>/dev/null
+  [ -n "$CPP_PID" ] && kill "$CPP_PID" 2>/dev/null
   "$REPO/scripts/pg-test-cluster.sh" stop "$PG_DIR" >/dev/null 2>&1 || true
 }
 trap cleanup EXIT
@@ -48,6 +50,20 @@ cpp_tests() {
     ctest --test-dir "$REPO/build/sanitize" --output-on-failure -j 2
 }
 
+# The C++ tests and the fuzz run go beside the browser tests, which leave the processors idle
+# while the page and its animations settle; their report follows the browser tests'.
+cpp_in_background() {
+  (cpp_tests && "$REPO/scripts/fuzz.sh") >"$TEST_ROOT/cpp.log" 2>&1 &
+  CPP_PID=$!
+}
+cpp_done() {
+  local status=0
+  wait "$CPP_PID" || status=$?
+  CPP_PID=""
+  cat "$TEST_ROOT/cpp.log"
+  return "$status"
+}
+
 browser_tests() {
   rm -rf "$TEST_ROOT/program"
   # Leaks are the C++ tests' to find: a program stopped at the end would report its live objects.
@@ -73,9 +89,15 @@ step "Installing what is missing" install_packages "${RUNTIME_PACKAGES[@]}" "${T
 step "Checking the C++ layout (clang-format)" check_layout
 client_in_background
 step "Building everything with sanitizers" build_server "$REPO/build/sanitize" -DSALARY_SANITIZE=ON
-step "C++ tests under sanitizers, on SQLite and PostgreSQL" cpp_tests
-step "Fuzzing the template reader" "$REPO/scripts/fuzz.sh"
 step "Building and linting the client (beside the C++ build)" client_done
-step "Browser tests" browser_tests
+cpp_in_background
+browser_status=0
+step "Browser tests (the C++ tests and the fuzz run beside them)" browser_tests || browser_status=$?
+cpp_status=0
+step "C++ tests under sanitizers on SQLite and PostgreSQL, fuzzing the template reader" cpp_done ||
+  cpp_status=$?
 step_times
+[ "$browser_status" -eq 0 ] || echo "The browser tests failed" >&2
+[ "$cpp_status" -eq 0 ] || echo "The C++ tests or the fuzz run failed" >&2
+[ "$browser_status" -eq 0 ] && [ "$cpp_status" -eq 0 ] || exit 1
 log "All tests passed"
