@@ -12,34 +12,41 @@ PG_DIR="$TEST_ROOT/postgres"
 PG_PORT=55432
 WEB_PORT=18088
 SERVER_PID=""
-CLIENT_PID=""
-CPP_PID=""
+declare -A BESIDE=()  # name -> pid of the work started beside the steps
 
 cleanup() {
   [ -n "$SERVER_PID" ] && kill "$SERVER_PID" 2>/dev/null && wait "$SERVER_PID" 2>/dev/null
-  [ -n "$CLIENT_PID" ] && kill "$CLIENT_PID" 2>/dev/null
-  [ -n "$CPP_PID" ] && kill "$CPP_PID" 2>/dev/null
+  local pid
+  for pid in "${BESIDE[@]}"; do kill "$pid" 2>/dev/null; done
   "$REPO/scripts/pg-test-cluster.sh" stop "$PG_DIR" >/dev/null 2>&1 || true
 }
 trap cleanup EXIT
+
+# beside NAME COMMAND...: starts work that goes beside the next steps, its output kept aside;
+# waited NAME: waits for it, shows its output and answers its status.
+beside() {
+  local name="$1"
+  shift
+  mkdir -p "$TEST_ROOT"
+  ("$@") >"$TEST_ROOT/$name.log" 2>&1 &
+  BESIDE[$name]=$!
+}
+waited() {
+  local name="$1" status=0
+  wait "${BESIDE[$name]}" || status=$?
+  unset "BESIDE[$name]"
+  cat "$TEST_ROOT/$name.log"
+  return "$status"
+}
 
 check_layout() {
   (cd "$REPO" && git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror)
 }
 
-# The client's build and lint wait mostly on npm and the disk: they run beside the C++ build,
+# The client's build and lint wait mostly on npm and the disk: they go beside the C++ build,
 # and the browser tests wait for them.
-client_in_background() {
-  mkdir -p "$TEST_ROOT"
-  (build_client && cd "$REPO/client" && npm run lint) >"$TEST_ROOT/client.log" 2>&1 &
-  CLIENT_PID=$!
-}
-client_done() {
-  local status=0
-  wait "$CLIENT_PID" || status=$?
-  CLIENT_PID=""
-  cat "$TEST_ROOT/client.log"
-  return "$status"
+client_build_and_lint() {
+  build_client && cd "$REPO/client" && npm run lint
 }
 
 cpp_tests() {
@@ -52,16 +59,8 @@ cpp_tests() {
 
 # The C++ tests and the fuzz run go beside the browser tests, which leave the processors idle
 # while the page and its animations settle; their report follows the browser tests'.
-cpp_in_background() {
-  (cpp_tests && "$REPO/scripts/fuzz.sh") >"$TEST_ROOT/cpp.log" 2>&1 &
-  CPP_PID=$!
-}
-cpp_done() {
-  local status=0
-  wait "$CPP_PID" || status=$?
-  CPP_PID=""
-  cat "$TEST_ROOT/cpp.log"
-  return "$status"
+cpp_tests_and_fuzz() {
+  cpp_tests && "$REPO/scripts/fuzz.sh"
 }
 
 browser_tests() {
@@ -87,14 +86,14 @@ browser_tests() {
 
 step "Installing what is missing" install_packages "${RUNTIME_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 step "Checking the C++ layout (clang-format)" check_layout
-client_in_background
+beside client client_build_and_lint
 step "Building everything with sanitizers" build_server "$REPO/build/sanitize" -DSALARY_SANITIZE=ON
-step "Building and linting the client (beside the C++ build)" client_done
-cpp_in_background
+step "Building and linting the client (beside the C++ build)" waited client
+beside cpp cpp_tests_and_fuzz
 browser_status=0
 step "Browser tests (the C++ tests and the fuzz run beside them)" browser_tests || browser_status=$?
 cpp_status=0
-step "C++ tests under sanitizers on SQLite and PostgreSQL, fuzzing the template reader" cpp_done ||
+step "C++ tests under sanitizers on SQLite and PostgreSQL, fuzzing the template reader" waited cpp ||
   cpp_status=$?
 step_times
 [ "$browser_status" -eq 0 ] || echo "The browser tests failed" >&2
