@@ -3,6 +3,7 @@
 #include "bulk/routes.h"
 #include "documents/document_routes.h"
 #include "documents/export_routes.h"
+#include "documents/transfer_routes.h"
 #include "ledger/routes.h"
 #include "login/routes.h"
 #include "workspace/routes.h"
@@ -21,6 +22,7 @@ void addAllRoutes(web::WebServer& web) {
     bulk::addImportRoutes(web);
     documents::addDocumentRoutes(web);
     documents::addExportRoutes(web);
+    documents::addTransferRoutes(web);
 }
 
 }  // namespace program

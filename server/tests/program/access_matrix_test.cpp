@@ -146,6 +146,18 @@ const std::map<std::string, std::vector<Attempt>>& attempts() {
          {{{{"year", "2567"}, {"lcode", "101"}}}, {{{"year", "2024"}, {"lcode", "201"}}}}},
         {"POST /api/documents/yearly/export",
          {{{{"year", "2567"}, {"lcode", "101"}, {"order", {"100001", "100002", "200001"}}}}}},
+        {"GET /api/documents/transfer", {{{{"montid", "256701"}}}, {{{"montid", "202401"}}}}},
+        {"POST /api/documents/transfer/export",
+         {{{{"montid", "256701"}, {"order", {"100001", "100002", "200001"}}}}}},
+        {"POST /api/documents/transfer/csv",
+         {{{{"montid", "256701"}, {"leftOut", {"100001", "100002"}}}}, {{{"montid", "202401"}}}}},
+        {"GET /api/review/month",
+         {{{{"montid", "256701"}}}, {{{"montid", "202401"}, {"groupdata", "01"}}}}},
+        {"POST /api/review/month/export",
+         {{{{"montid", "256701"}, {"order", {"100001", "100002", "200001"}}}}}},
+        {"GET /api/review/totals",
+         {{{{"montid", "256701"}, {"lcode", "101"}}},
+          {{{"montid", "202412"}, {"groupdata", "01"}}}}},
     };
     return table;
 }
