@@ -6,6 +6,7 @@
 #include <ctime>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -23,8 +24,11 @@
 #include "documents/monthly_pivot.h"
 #include "documents/report/layout.h"
 #include "documents/report_data.h"
+#include "history/history_list.h"
 #include "ledger/item_rows.h"
 #include "ledger/person_rows.h"
+#include "review/month_review.h"
+#include "review/month_totals.h"
 #include "workspace/personnel_filter.h"
 #include "workspace/personnel_list.h"
 
@@ -153,7 +157,8 @@ std::string idList(const std::vector<int64_t>& ids) {
 
 // The payment screens of the group's latest month: the employee with the most rows in it and
 // the item with the most rows of the group in it.
-void paymentFigures(const Options& options, bench::ApiClient& api, bench::BareDatabase& bare) {
+void paymentFigures(const Options& options, bench::ApiClient& api, bench::ApiClient& unrecorded,
+                    bench::BareDatabase& bare) {
     auto latest = bare.firstRow(
         "SELECT MAX(P.montid) FROM payment P JOIN employees E ON P.code = E.code "
         "WHERE E.groupdata = :groupdata",
@@ -214,23 +219,30 @@ void paymentFigures(const Options& options, bench::ApiClient& api, bench::BareDa
         {"values",
          {{"montid", open}, {"code", code}, {"lcode", incomeItem->at(0)}, {"money", "1,234.50"}}}};
     bench::BareDatabase writer(options.database, true);
+    const std::string lastRecord =
+        writer.firstRow("SELECT COALESCE(MAX(id), 0) FROM changelog")->at(0);
     std::vector<int64_t> written;
-    double saveApi = bench::medianMs(options.runs, [&] {
-        auto answer = nlohmann::json::parse(api.post("/api/ledger/person/save", body));
+    auto save = [&](bench::ApiClient& visit) {
+        auto answer = nlohmann::json::parse(visit.post("/api/ledger/person/save", body));
         if (answer.contains("failed")) throw std::runtime_error("save refused: " + answer.dump());
         written.push_back(answer["row"]["id"].get<int64_t>());
-    });
+    };
+    double saveApi = bench::medianMs(options.runs, [&] { save(api); });
     double saveBare = bench::medianMs(options.runs, [&] {
         written.push_back(writer.insertPayment(open, code, incomeItem->at(0), 1234.5));
     });
+    double saveUnrecorded = bench::medianMs(options.runs, [&] { save(unrecorded); });
     writer.execute("DELETE FROM payment WHERE id IN (" + idList(written) + ")");
+    writer.execute("DELETE FROM changelog WHERE id > " + lastRecord);
     report("save one income row (rules) vs INSERT", saveApi, saveBare);
+    report("save one income row with its history record vs without", saveApi, saveUnrecorded);
 }
 
 // The data-management dialog on the group's latest month: its copy to an empty month, and the
 // delete of that copy, each against the bare statement in a transaction of its own. Every run
 // is undone, so the database is as it was.
-void bulkFigures(const Options& options, bench::ApiClient& api, bench::BareDatabase& bare) {
+void bulkFigures(const Options& options, bench::ApiClient& api, bench::ApiClient& unrecorded,
+                 bench::BareDatabase& bare) {
     const auto latest = bare.firstRow(
         "SELECT MAX(P.montid) FROM payment P JOIN employees E ON P.code = E.code "
         "WHERE E.groupdata = :groupdata",
@@ -250,6 +262,8 @@ void bulkFigures(const Options& options, bench::ApiClient& api, bench::BareDatab
         "DELETE FROM payment WHERE montid = :target AND code IN "
         "(SELECT code FROM employees WHERE groupdata = :groupdata)";
     bench::BareDatabase writer(options.database, true);
+    const std::string lastRecord =
+        writer.firstRow("SELECT COALESCE(MAX(id), 0) FROM changelog")->at(0);
     auto copyBare = [&] {
         writer.execute("BEGIN IMMEDIATE");
         writer.stepAll(bareCopy, options.group, months);
@@ -267,6 +281,9 @@ void bulkFigures(const Options& options, bench::ApiClient& api, bench::BareDatab
         options.runs, copyBare, [] {}, clear);
     report("copy month " + month + " of group " + options.group + " (" + copied.dump() + " rows)",
            copyApi, copyBareMs);
+    double copyUnrecorded = bench::medianMs(
+        options.runs, [&] { unrecorded.post("/api/bulk/month/copy", copy); }, [] {}, clear);
+    report("copy month with its history record vs without", copyApi, copyUnrecorded);
 
     const nlohmann::json remove{{"montid", target}};
     double deleteApi = bench::medianMs(
@@ -274,6 +291,7 @@ void bulkFigures(const Options& options, bench::ApiClient& api, bench::BareDatab
     double deleteBare = bench::medianMs(
         options.runs, [&] { writer.stepAll(bareDelete, options.group, months); }, copyBare, clear);
     report("delete the copied month", deleteApi, deleteBare);
+    writer.execute("DELETE FROM changelog WHERE id > " + lastRecord);
 }
 
 // The monthly export tab on the group's latest month: the pivot's list against its bare
@@ -410,6 +428,103 @@ void listFigures(const Options& options, bench::ApiClient& api, bench::BareDatab
     report("personnel export (" + std::to_string(rows.size()) + " rows)", exportApi, exportBare);
 }
 
+// The review tab on the group's latest month: its list against the bare statement of both
+// months, and the chart's twelve months against theirs.
+void reviewFigures(const Options& options, bench::ApiClient& api, bench::BareDatabase& bare) {
+    const auto latest = bare.firstRow(
+        "SELECT MAX(P.montid) FROM payment P JOIN employees E ON P.code = E.code "
+        "WHERE E.groupdata = :groupdata",
+        options.group);
+    const app::MonthKey month = app::MonthKey::parse(latest->at(0));
+    const std::string path = "/api/review/month?montid=" + month.text();
+    const size_t count = api.rows(path).size();
+    const db::Params params{{"montid", month.text()}, {"prior", review::shiftedMonth(month, -1)}};
+    const std::string sql = review::monthReviewStatement();
+    double listApi = bench::medianMs(options.runs, [&] { api.get(path); });
+    double listBare =
+        bench::medianMs(options.runs, [&] { bare.stepAll(sql, options.group, params); });
+    report("review of group " + options.group + ", " + month.text() + " (" + std::to_string(count) +
+               " rows)",
+           listApi, listBare);
+
+    const std::string totalsPath = "/api/review/totals?lcode=101&montid=" + month.text();
+    const db::Params totalsParams{{"first", review::shiftedMonth(month, -11)},
+                                  {"last", month.text()},
+                                  {"lcode", std::string("101")}};
+    const std::string totalsSql = review::monthTotalsStatement();
+    double totalsApi = bench::medianMs(options.runs, [&] { api.get(totalsPath); });
+    double totalsBare = bench::medianMs(
+        options.runs, [&] { bare.stepAll(totalsSql, options.group, totalsParams); });
+    report("review chart, twelve months of group " + options.group, totalsApi, totalsBare);
+}
+
+// The history tab on the group's latest month, among the records of other months: the month's
+// list against its bare statement. The records are written for the run and taken out again.
+void historyFigures(const Options& options, bench::ApiClient& api, bench::BareDatabase& bare) {
+    const auto latest = bare.firstRow(
+        "SELECT MAX(P.montid) FROM payment P JOIN employees E ON P.code = E.code "
+        "WHERE E.groupdata = :groupdata",
+        options.group);
+    const app::MonthKey month = app::MonthKey::parse(latest->at(0));
+    const auto last = bare.firstRow("SELECT COALESCE(MAX(id), 0) FROM changelog");
+    const std::string first = last->at(0);
+    char changed[32];
+    std::snprintf(changed, sizeof changed, "%04d-%02d-15 09:30:00", month.year(), month.month());
+    // 3,000 payment edits and 500 employee edits in the month, 20,000 edits of other months.
+    auto fill = [&](int count, const std::string& action, const std::string& montid,
+                    const std::string& before, const std::string& after) {
+        bench::BareDatabase writer(options.database, true);
+        writer.execute(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+            std::to_string(count) +
+            ") INSERT INTO changelog (changed, usercode, username, clientip, groupdata, action, "
+            "rowkey, montid, oldvalues, newvalues) SELECT '" +
+            changed + "', '10001', 'ผู้ใช้กลุ่มหนึ่ง', '127.0.0.1', '" + options.group + "', '" + action +
+            "', CAST(100000 + i AS TEXT), " + montid + ", '" + before + "', '" + after +
+            "' FROM n");
+    };
+    fill(3000, "payment.save", "'" + month.text() + "'", R"({"money":"1000"})",
+         R"({"money":"1200.5"})");
+    fill(500, "employee.save", "NULL", R"({"name":"นายสมชาย ใจดี"})",
+         R"({"name":"นายสมชาย ใจเย็น"})");
+    fill(20000, "payment.save", "'2000' || printf('%02d', i % 12 + 1)", R"({"money":"1"})",
+         R"({"money":"2"})");
+
+    db::Params params;
+    for (auto& [name, value] : history::monthParams(options.group, month))
+        params.emplace_back(name, std::holds_alternative<db::DateTime>(value)
+                                      ? db::Value(std::get<db::DateTime>(value).toIso())
+                                      : value);
+    const std::string path = "/api/history?montid=" + month.text();
+    const size_t count = api.rows(path).size();
+    const std::string sql = history::monthStatement();
+    double listApi = bench::medianMs(options.runs, [&] { api.get(path); });
+    double listBare =
+        bench::medianMs(options.runs, [&] { bare.stepAll(sql, options.group, params); });
+    bench::BareDatabase(options.database, true)
+        .execute("DELETE FROM changelog WHERE id > " + first);
+    report("history of group " + options.group + ", " + month.text() + " (" +
+               std::to_string(count) + " records)",
+           listApi, listBare);
+}
+
+// A visit whose session keeps no history, for the saves and copies without their records: the
+// table is out of the way while it logs in (the server looks for it once per session
+// connection), then back.
+std::unique_ptr<bench::ApiClient> visitWithoutHistory(const Options& options) {
+    bench::BareDatabase writer(options.database, true);
+    writer.execute("ALTER TABLE changelog RENAME TO changelog_bench_aside");
+    auto visit = std::make_unique<bench::ApiClient>(options.host, options.port);
+    try {
+        visit->logIn(options.user, options.password);
+    } catch (...) {
+        writer.execute("ALTER TABLE changelog_bench_aside RENAME TO changelog");
+        throw;
+    }
+    writer.execute("ALTER TABLE changelog_bench_aside RENAME TO changelog");
+    return visit;
+}
+
 int run(const Options& options) {
     if (options.postgresPort != 0 && options.wants("postgres")) {
         bench::postgresFigures({options.host, options.postgresPort, options.postgres, options.user,
@@ -429,13 +544,19 @@ int run(const Options& options) {
 
     if (options.wants("lists")) listFigures(options, api, bare);
     // 4.-7. The payment screens.
-    if (options.wants("payments")) paymentFigures(options, api, bare);
+    const bool writes = options.wants("payments") || options.wants("bulk");
+    const auto unrecorded = writes ? visitWithoutHistory(options) : nullptr;
+    if (options.wants("payments")) paymentFigures(options, api, *unrecorded, bare);
     // 8.-9. The data-management dialog.
-    if (options.wants("bulk")) bulkFigures(options, api, bare);
+    if (options.wants("bulk")) bulkFigures(options, api, *unrecorded, bare);
     // 10.-11. The documents tab's monthly export.
     if (options.wants("documents")) documentFigures(options, api, bare);
     // 12. The documents tab's group summary.
     if (options.wants("summary")) summaryFigures(options, api, bare);
+    // 14. The review before payment and its chart.
+    if (options.wants("review")) reviewFigures(options, api, bare);
+    // 15. The change history.
+    if (options.wants("history")) historyFigures(options, api, bare);
     // 13. What the server keeps once it falls quiet.
     if (options.serverPid) {
         std::this_thread::sleep_for(std::chrono::seconds(2));

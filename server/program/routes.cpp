@@ -4,8 +4,10 @@
 #include "documents/document_routes.h"
 #include "documents/export_routes.h"
 #include "documents/transfer_routes.h"
+#include "history/routes.h"
 #include "ledger/routes.h"
 #include "login/routes.h"
+#include "review/routes.h"
 #include "workspace/routes.h"
 
 namespace program {
@@ -23,6 +25,8 @@ void addAllRoutes(web::WebServer& web) {
     documents::addDocumentRoutes(web);
     documents::addExportRoutes(web);
     documents::addTransferRoutes(web);
+    history::addHistoryRoutes(web);
+    review::addReviewRoutes(web);
 }
 
 }  // namespace program

@@ -10,6 +10,12 @@ std::optional<std::string> jsonText(const nlohmann::json& values) {
     return values.dump();
 }
 
+// An edit that changed no field: the save still happened, but there is nothing to record.
+bool changesNothing(const Change& change) {
+    return change.before.is_object() && change.before.empty() && change.after.is_object() &&
+           change.after.empty();
+}
+
 }  // namespace
 
 bool historyAvailable(const web::Call& call) {
@@ -17,7 +23,7 @@ bool historyAvailable(const web::Call& call) {
 }
 
 void recordChange(web::Call& call, const Change& change) {
-    if (!historyAvailable(call)) return;
+    if (!historyAvailable(call) || changesNothing(change)) return;
     const session::SessionFields& fields = call.session.fields;
     db::Params params{{"changed", call.server.now()},  {"usercode", fields.UserCode},
                       {"username", fields.UserName},   {"clientip", call.peer},

@@ -40,7 +40,8 @@ struct Change {
 bool historyAvailable(const web::Call& call);
 
 // Writes the change with the session's user and group, the call's address and the server's
-// time. The caller holds the transaction of the change itself.
+// time. The caller holds the transaction of the change itself. An edit whose changed fields
+// are none (before and after both empty objects) leaves no record.
 void recordChange(web::Call& call, const Change& change);
 
 // The fields of `after` whose values differ from `before`'s, as {before, after}: an edit's

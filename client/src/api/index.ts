@@ -3,15 +3,17 @@ import { bulk } from './bulk';
 import { catalogue } from './catalogue';
 import { documents } from './documents';
 import { documentExports } from './documentExports';
+import { history } from './history';
 import { ledger } from './ledger';
 import { login } from './login';
 import { lookups } from './lookups';
 import { personnel } from './personnel';
 import { personnelImport } from './personnelImport';
+import { review } from './review';
 import { session } from './session';
 import { workspace } from './workspace';
 
-export const api = { session, login, workspace, personnel, personnelImport, lookups, catalogue, ledger, bulk, documents, documentExports };
+export const api = { session, login, workspace, personnel, personnelImport, lookups, catalogue, ledger, bulk, documents, documentExports, review, history };
 
 export { act } from './act';
 export { CallFailed, CallStopped } from './answer';
@@ -21,6 +23,7 @@ export type { CallProgress } from './progress';
 export type { Item, ItemValues } from './catalogue';
 export type { DocumentMade, PayslipRequest } from './documents';
 export type { MonthlyPivotRow, YearlyTotal } from './documentExports';
+export type { ChangeRecord, HistoryAnswer, HistoryFilter, HistoryUser } from './history';
 export { connectApi, type ApiHooks } from './hooks';
 export type { ItemPayment, LedgerKind, PaymentId, PaymentRef, PaymentValues, PersonPayment } from './ledger';
 export { needsSetupKey, type DatabaseSettings, type NewDatabaseSettings, type StoredSettings } from './login';
@@ -36,6 +39,7 @@ export {
   type PictureMode,
 } from './personnel';
 export type { ImportAction, ImportChange, ImportRow } from './personnelImport';
+export type { MonthTotal, ReviewRow } from './review';
 export type { Rows, SavedRow } from './rows';
 export type { SessionInfo } from './session';
 export type { DownloadedFile } from './transport';

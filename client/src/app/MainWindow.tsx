@@ -11,12 +11,14 @@ import { WorkspaceContext } from '../workspace/WorkspaceContext';
 import { DataDialog } from './DataDialog';
 import {
   CatalogueList,
+  HistoryTab,
   MonthlyExportTab,
   PayslipTab,
   PerItemTab,
   PerPersonTab,
   PersonnelDetail,
   PersonnelListPane,
+  ReviewTab,
   SummaryTab,
   YearlyExportTab,
 } from './lazyScreens';
@@ -37,6 +39,7 @@ function Workspace({ info }: { info: WorkspaceInfo }) {
   const [front, setFront] = useState(startTabs);
   const [pickedMonth, setPickedMonth] = useState(() => dayjs(info.today));
   const [searchedMonth, setSearchedMonth] = useState(pickedMonth);
+  const [searches, setSearches] = useState(0);
   const [exportYear, setExportYear] = useState<Dayjs | null>(null);
 
   const chooseTab = (key: TabKey) => {
@@ -60,13 +63,14 @@ function Workspace({ info }: { info: WorkspaceInfo }) {
   // The month-bound lists follow searchedMonth; the others are read again here.
   const search = act(async () => {
     setSearchedMonth(pickedMonth);
+    setSearches((count) => count + 1);
     await withBusyMask(() => searchLists(monthKeyOf(pickedMonth)));
   });
 
   const tabs = { front, onUserChoice: chooseTab };
   const bringToFront = (key: TabKey) => setFront((current) => ({ ...current, [sheets[key].set]: key }));
   return (
-    <WorkspaceContext.Provider value={{ info, pickedMonth: monthKeyOf(pickedMonth), searchedMonth: monthKeyOf(searchedMonth), exportYear, bringToFront }}>
+    <WorkspaceContext.Provider value={{ info, pickedMonth: monthKeyOf(pickedMonth), searchedMonth: monthKeyOf(searchedMonth), searches, exportYear, bringToFront }}>
       <WindowFrame testId="MainForm" caption={info.caption} className="main-window">
         <div className="top-strip" />
         <Splitter className="main-split">
@@ -95,6 +99,8 @@ function Workspace({ info }: { info: WorkspaceInfo }) {
                     }}
                   />
                 ),
+                history: <HistoryTab />,
+                review: <ReviewTab />,
               }}
             />
           </Splitter.Panel>

@@ -9,6 +9,8 @@ export interface Workspace {
   pickedMonth: MonthKey;
   /** The month of the last Search: the lists show it. */
   searchedMonth: MonthKey;
+  /** How many Searches the window has seen: a screen that reads on Search follows it. */
+  searches: number;
   /** The year picked for the yearly export, null while the picker is empty. */
   exportYear: Dayjs | null;
   /** Brings one tab to the front of its set, without the tabs coupled to it. */

@@ -13,6 +13,8 @@ export const sheets = {
   personnelDetail: { set: 'right', testId: 'UniTabSheet1', caption: 'ข้อมูลบุคคลกร' },
   ledger: { set: 'right', testId: 'UniTabSheet2', caption: 'บัญชีรายรับจ่าย' },
   documents: { set: 'right', testId: 'UniTabSheet3', caption: '  เอกสาร  ' },
+  history: { set: 'right', testId: 'historyTab', caption: 'ประวัติการแก้ไข' },
+  review: { set: 'right', testId: 'reviewTab', caption: 'ตรวจสอบก่อนจ่าย' },
   perPerson: { set: 'ledger', testId: 'UniTabSheet6', caption: 'บันทึกรายคน' },
   perItem: { set: 'ledger', testId: 'UniTabSheet7', caption: 'บันทึกตามรายการ' },
   payslip: { set: 'documents', testId: 'UniTabSheet8', caption: 'รายบุคคล' },

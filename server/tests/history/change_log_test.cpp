@@ -318,6 +318,61 @@ TEST_P(ChangeHistory, ARefusedOrFailedChangeLeavesNoRecord) {
     EXPECT_TRUE(records().empty()) << json(records()).dump();
 }
 
+// A save that changes no field is still a save (its row's version moves on), with nothing to
+// record.
+TEST_P(ChangeHistory, ASaveThatChangesNothingLeavesNoRecord) {
+    auto user1 = loggedIn("user1");
+    auto admin = loggedIn("admin");
+    const struct {
+        const char* what;
+        test::Visit& visit;
+        const char* path;
+        json body;
+        std::function<int64_t()> version;
+    } cases[] = {
+        {"a payment row",
+         user1,
+         "/api/ledger/person/save",
+         {{"kind", "income"},
+          {"id", payment},
+          {"rowver", 0},
+          {"values",
+           {{"montid", "202507"}, {"code", "100001"}, {"lcode", "101"}, {"money", "1,000.00"}}}},
+         [&] { return paymentVersion(payment); }},
+        {"an employee",
+         user1,
+         "/api/personnel/save",
+         {{"key", "100001"},
+          {"inserting", false},
+          {"rowver", 0},
+          {"values", {{"name", "นายสมชาย ใจดี"}, {"sortby", "1"}}}},
+         [&] { return employeeVersion("100001"); }},
+        {"a catalogue item",
+         admin,
+         "/api/catalogue/save",
+         {{"key", "102"},
+          {"rowver", 0},
+          {"values",
+           {{"lcode", "102"},
+            {"lcase", 1},
+            {"lname", "ค่าครองชีพ"},
+            {"lsname", "ค่าครองชีพ"},
+            {"cstat", true}}}},
+         [&] {
+             return database.connection()
+                 .query("SELECT rowver FROM datalist WHERE lcode = '102'")
+                 .rows.at(0)
+                 .integer("rowver");
+         }},
+    };
+    for (const auto& c : cases) {
+        const json answer = c.visit.postJson(c.path, c.body);
+        EXPECT_FALSE(answer.contains("failed")) << c.what << ": " << answer.dump();
+        EXPECT_EQ(c.version(), 1) << c.what;
+    }
+    EXPECT_TRUE(records().empty()) << json(records()).dump();
+}
+
 // The record is part of the change: when it cannot be written, the change is not made either.
 TEST_P(ChangeHistory, AChangeWhoseRecordFailsIsNotMade) {
     auto user1 = loggedIn("user1");  // finds the table

@@ -151,6 +151,13 @@ const std::map<std::string, std::vector<Attempt>>& attempts() {
          {{{{"montid", "256701"}, {"order", {"100001", "100002", "200001"}}}}}},
         {"POST /api/documents/transfer/csv",
          {{{{"montid", "256701"}, {"leftOut", {"100001", "100002"}}}}, {{{"montid", "202401"}}}}},
+        // The month and the time of group "01"'s record written below.
+        {"GET /api/history",
+         {{{{"montid", "256701"}}},
+          {{{"montid", "202401"}, {"code", "100001"}, {"groupdata", "01"}}},
+          {{{"montid", "202401"}, {"user", "10001"}, {"action", "payment.save"}}}}},
+        {"GET /api/history/users", {{}, {{{"groupdata", "01"}}}}},
+        {"POST /api/history/export", {{{{"montid", "256701"}, {"order", {1, 2, 3}}}}}},
         {"GET /api/review/month",
          {{{{"montid", "256701"}}}, {{{"montid", "202401"}, {"groupdata", "01"}}}}},
         {"POST /api/review/month/export",
@@ -259,6 +266,14 @@ TEST_P(AccessMatrix, NoCallShowsOrChangesAnotherGroupsRows) {
     for (const auto& [name, unused] : attempts())
         EXPECT_TRUE(registered.contains(name)) << "the table names no such call: " << name;
 
+    // A change of group "01" on record, naming its employee.
+    database.connection().execute(
+        "INSERT INTO changelog (changed, usercode, username, clientip, groupdata, action, rowkey, "
+        "montid, oldvalues, newvalues) VALUES (:changed, '10001', :name, '127.0.0.1', '01', "
+        "'payment.save', '1', '202401', NULL, :values)",
+        {{"changed", std::string("2024-01-15 10:00:00")},
+         {"name", std::string("นายสมชาย ใจดี")},
+         {"values", std::string(R"({"code":"100001","name":"นายสมชาย ใจดี","money":"5"})")}});
     const std::string before = dump();
     for (State state : {State::NoSession, State::NotLoggedIn, State::OtherGroup}) {
         auto shared = visitIn(state);

@@ -1,0 +1,64 @@
+#include "history/values_text.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "db/money.h"
+
+namespace history {
+namespace {
+
+std::string grouped(uint64_t whole) {
+    std::string digits = std::to_string(whole);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(at, ",");
+    return digits;
+}
+
+// Kept in step with the grid's value display (client/src/history/valuesText.ts).
+std::string valueText(const std::string& field, const nlohmann::json& value) {
+    if (value.is_null()) return "-";
+    if (value.is_boolean()) return value.get<bool>() ? "ใช่" : "ไม่ใช่";
+    if (!value.is_string()) return value.dump();
+    const std::string& text = value.get_ref<const std::string&>();
+    return field == "money" ? amountText(text) : text;
+}
+
+}  // namespace
+
+std::string amountText(const std::string& decimal) {
+    db::Money money;
+    try {
+        money = db::Money::parse(decimal);
+    } catch (const std::invalid_argument&) {
+        return decimal;
+    }
+    const int64_t units = money.units();
+    const uint64_t magnitude = units < 0 ? 0 - static_cast<uint64_t>(units) : units;
+    const uint64_t cents = (magnitude + 50) / 100;  // ten-thousandths to hundredths
+    char fraction[4];
+    std::snprintf(fraction, sizeof fraction, "%02u", static_cast<unsigned>(cents % 100));
+    return (units < 0 && cents > 0 ? "-" : "") + grouped(cents / 100) + "." + fraction;
+}
+
+std::string valuesText(const nlohmann::json& values) {
+    if (values.is_null()) return "";
+    if (!values.is_object()) return values.is_string() ? values.get<std::string>() : values.dump();
+    std::string text;
+    for (const auto& [field, value] : values.items()) {
+        if (!text.empty()) text += "; ";
+        text += field + ": " + valueText(field, value);
+    }
+    return text;
+}
+
+std::string thaiDateTime(const std::string& iso) {
+    int year = 0, month = 0, day = 0;
+    if (iso.size() < 19 || std::sscanf(iso.c_str(), "%4d-%2d-%2d", &year, &month, &day) != 3)
+        return iso;
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d/%02d/%04d %s", day, month, year + 543,
+                  iso.substr(11, 8).c_str());
+    return text;
+}
+
+}  // namespace history

@@ -1,0 +1,64 @@
+// The review before payment: the month against the month before, per employee, with its export,
+// and the twelve months' totals for its chart. The group is always the session's.
+#include "db/text.h"
+#include "review/review_rows.h"
+#include "review/routes.h"
+#include "review/texts.h"
+#include "web/row_json.h"
+#include "workspace/personnel_export.h"
+
+namespace review {
+namespace {
+
+// The month the clerk searched; a missing or malformed one is refused in words.
+app::MonthKey monthOf(web::Call& call) {
+    std::optional<app::MonthKey> month;
+    try {
+        month = call.monthKey("montid");
+    } catch (const web::InvalidField&) {
+    }
+    if (!month || month->isEmptyDate())
+        call.reply.refuse(web::BoxKind::Warning, texts::kChooseMonth);
+    return *month;
+}
+
+std::vector<ReviewRow> reviewOf(web::Call& call) {
+    return monthReview(call.session.database(), call.session.fields.GroupData, monthOf(call));
+}
+
+void listReview(web::Call& call) {
+    web::JsonList list;
+    for (const ReviewRow& row : reviewOf(call)) appendRowValues(list.next(), row);
+    call.reply.rawField("fields", reviewFieldNames());
+    call.reply.rawField("rows", list.take());
+}
+
+// The rows in the browser's order, as its grid shows them (one row per employee: by code).
+void exportReview(web::Call& call) {
+    std::vector<nlohmann::json> rows;
+    for (const ReviewRow& row : reviewOf(call)) rows.push_back(rowObject(row));
+    const nlohmann::json& order = call.body.contains("order") ? call.body["order"] : nullptr;
+    call.download = workspace::exportDownload(workspace::exportWorkbook(
+        reviewColumns(), workspace::rowsInOrder(rows, order), call.session.cacheFolder()));
+}
+
+void listTotals(web::Call& call) {
+    const auto month = monthOf(call);
+    nlohmann::json months = nlohmann::json::array();
+    for (const MonthTotal& total :
+         monthTotals(call.session.database(), call.session.fields.GroupData, month,
+                     std::string(db::trimmed(call.text("lcode")))))
+        months.push_back(totalJson(total));
+    call.reply.data["months"] = std::move(months);
+}
+
+}  // namespace
+
+void addReviewRoutes(web::WebServer& web) {
+    using web::Access;
+    web.get("/api/review/month", Access::LoggedIn, listReview);
+    web.download(web::Method::Post, "/api/review/month/export", Access::LoggedIn, exportReview);
+    web.get("/api/review/totals", Access::LoggedIn, listTotals);
+}
+
+}  // namespace review

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace review::texts {
+
+inline constexpr const char* kChooseMonth = "กรุณาเลือกเดือนที่ต้องการตรวจสอบ";
+
+}  // namespace review::texts
