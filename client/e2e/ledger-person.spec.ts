@@ -1,4 +1,5 @@
 import { expect, test, type Page } from '@playwright/test';
+import { rowsOfTable, type RowTable } from '../src/api/rowTable';
 import {
   acknowledgeBox,
   columnTexts,
@@ -135,7 +136,7 @@ test('a row another clerk saved meanwhile is refused with a box; the editor keep
   try {
     const listed = await other.get(`/api/ledger/person?kind=income&code=${employee}&montid=${thisMonth}`);
     type Listed = { id: number; rowver: number; montid: string; lcode: string; money: string };
-    const { rows } = (await listed.json()) as { rows: Listed[] };
+    const rows = rowsOfTable<Listed>((await listed.json()) as RowTable);
     const theirs = rows.find((row) => row.money === '4321.1');
     expect(theirs).toBeDefined();
     const values = { montid: theirs?.montid, code: employee, lcode: theirs?.lcode, money: '2222.22' };
