@@ -11,9 +11,10 @@ import { personnel } from './personnel';
 import { personnelImport } from './personnelImport';
 import { review } from './review';
 import { session } from './session';
+import { transfer } from './transfer';
 import { workspace } from './workspace';
 
-export const api = { session, login, workspace, personnel, personnelImport, lookups, catalogue, ledger, bulk, documents, documentExports, review, history };
+export const api = { session, login, workspace, personnel, personnelImport, lookups, catalogue, ledger, bulk, documents, documentExports, transfer, review, history };
 
 export { act } from './act';
 export { CallFailed, CallStopped } from './answer';
@@ -42,5 +43,6 @@ export type { ImportAction, ImportChange, ImportRow } from './personnelImport';
 export type { MonthTotal, ReviewRow } from './review';
 export type { Rows, SavedRow } from './rows';
 export type { SessionInfo } from './session';
+export type { TransferRow } from './transfer';
 export type { DownloadedFile } from './transport';
 export type { WorkspaceInfo } from './workspace';

@@ -20,6 +20,7 @@ import {
   PersonnelListPane,
   ReviewTab,
   SummaryTab,
+  TransferTab,
   YearlyExportTab,
 } from './lazyScreens';
 import { readListsAgain, readStartLists, searchLists } from './startUp';
@@ -96,6 +97,7 @@ function Workspace({ info }: { info: WorkspaceInfo }) {
                       groupSummary: <SummaryTab />,
                       monthlyExport: <MonthlyExportTab />,
                       yearlyExport: <YearlyExportTab year={exportYear} onYearChange={setExportYear} />,
+                      transfer: <TransferTab />,
                     }}
                   />
                 ),

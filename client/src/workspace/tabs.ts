@@ -21,6 +21,7 @@ export const sheets = {
   groupSummary: { set: 'documents', testId: 'UniTabSheet9', caption: ' ข้อมูลรายการ ' },
   monthlyExport: { set: 'documents', testId: 'UniTabSheet10', caption: 'ส่งออกข้อมูลประจำเดือน' },
   yearlyExport: { set: 'documents', testId: 'UniTabSheet11', caption: 'ส่งออกข้อมูลรายปี' },
+  transfer: { set: 'documents', testId: 'transferTab', caption: 'โอนเงินเข้าบัญชี' },
 } satisfies Record<string, SheetInfo>;
 
 export type TabKey = keyof typeof sheets;

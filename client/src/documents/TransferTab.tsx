@@ -1,0 +1,111 @@
+import { FileTextOutlined, ReloadOutlined } from '@ant-design/icons';
+import { Alert, Button } from 'antd';
+import { useEffect, useMemo, useRef, useState } from 'react';
+import { act, api, type MonthKey, type TransferRow } from '../api';
+import { DataGrid, ExportButton, formatTotal, rowsAsShown, saveExport, sumDecimals, type DataGridHandle } from '../ui/grid';
+import { useWorkspace } from '../workspace/WorkspaceContext';
+import { transferColumns, type ShownTransferRow } from './transferColumns';
+import './documents.css';
+
+const byCode = (row: TransferRow) => row.code;
+
+interface ReadRows {
+  month: MonthKey | null;
+  rows: TransferRow[];
+  loading: boolean;
+}
+
+/** A row the bank's file pays: payable and not left out. */
+const paid = (row: ShownTransferRow) => row.payable && !row.leftOut;
+/** A row that stops the files: a problem that is neither mended nor left out. */
+const blocking = (row: ShownTransferRow) => !row.payable && row.problem !== '' && !row.leftOut && !isNeverPaid(row);
+const isNeverPaid = (row: TransferRow) => Number(row.net) <= 0;
+
+/**
+ * The searched month's net pay per employee for the bank: the rows that stop the files first,
+ * each of which the clerk mends in the personnel register or leaves out here.
+ */
+export function TransferTab() {
+  const { searchedMonth, searches } = useWorkspace();
+  const [read, setRead] = useState<ReadRows>({ month: null, rows: [], loading: false });
+  const [leftOut, setLeftOut] = useState<ReadonlySet<string>>(new Set());
+  const [selected, setSelected] = useState<string | null>(null);
+  // Read again after a mend in the personnel register.
+  const [reads, setReads] = useState(0);
+  const grid = useRef<DataGridHandle<ShownTransferRow>>(null);
+  const latest = useRef(0);
+
+  useEffect(() => {
+    const ticket = ++latest.current;
+    act(async () => {
+      setRead((before) => ({ ...before, loading: true }));
+      try {
+        const { rows } = await api.transfer.list(searchedMonth);
+        if (ticket === latest.current) {
+          setRead({ month: searchedMonth, rows, loading: false });
+          setLeftOut(new Set());
+        }
+      } finally {
+        if (ticket === latest.current) setRead((before) => ({ ...before, loading: false }));
+      }
+    })();
+  }, [searchedMonth, searches, reads]);
+
+  const rows = useMemo(() => read.rows.map((row) => ({ ...row, leftOut: leftOut.has(row.code) })), [read.rows, leftOut]);
+  const blocked = rows.filter(blocking).length;
+  const chosen = rows.find((row) => row.code === selected);
+
+  const toggleLeftOut = () => {
+    if (!chosen) return;
+    const next = new Set(leftOut);
+    if (next.has(chosen.code)) next.delete(chosen.code);
+    else next.add(chosen.code);
+    setLeftOut(next);
+  };
+
+  const exportFile = async () => {
+    if (read.month === null) return null;
+    const order = (await rowsAsShown(grid, rows)).map(byCode);
+    return api.transfer.exportList(read.month, order);
+  };
+  const bankFile = async () => (read.month === null ? null : api.transfer.bankFile(read.month, [...leftOut]));
+
+  return (
+    <div className="documents-tab transfer-tab">
+      <div className="documents-bar">
+        <span>โอนเงินเข้าบัญชี</span>
+ <Button size="small" data-testid="transferRefresh" title="Refresh" aria-label="Refresh" icon={<ReloadOutlined />} onClick={() => setReads((count) => count + 1)} />
+        <ExportButton testId="transferExport" onClick={() => act(() => saveExport(exportFile))()} />
+        <Button size="small" data-testid="transferCsv" icon={<FileTextOutlined />} disabled={blocked > 0 || read.month === null} onClick={() => act(() => saveExport(bankFile))()}>
+          ไฟล์โอนเงินธนาคาร
+        </Button>
+        <Button size="small" data-testid="transferLeaveOut" disabled={!chosen || chosen.payable || isNeverPaid(chosen)} onClick={toggleLeftOut}>
+          {chosen?.leftOut ? 'รวมรายการนี้' : 'ไม่รวมรายการนี้'}
+        </Button>
+      </div>
+      {blocked > 0 && (
+        <Alert
+          data-testid="transferProblems"
+          type="warning"
+          showIcon
+          message={`มีรายการที่ต้องแก้ไข ${blocked} รายการ: แก้ไขเลขที่บัญชีในข้อมูลบุคคล หรือเลือกไม่รวมรายการ ก่อนสร้างไฟล์`}
+        />
+      )}
+      <DataGrid<ShownTransferRow>
+        ref={grid}
+        testId="transferGrid"
+        columns={transferColumns}
+        rows={rows}
+        loading={read.loading}
+        rowKey={byCode}
+        selectedKey={selected}
+        onSelect={(row) => setSelected(row?.code ?? null)}
+        totals={(shown) => {
+          const paidRows = shown.filter(paid);
+          return { name: `โอน ${paidRows.length.toLocaleString('th-TH')} ราย`, net: formatTotal(sumDecimals(paidRows.map((row) => row.net))) };
+        }}
+        readOnly
+      />
+    </div>
+  );
+}
