@@ -148,7 +148,8 @@ void saveCatalogueItem(web::Call& call) {
     auto columns = columnsOf(it == call.body.end() ? nlohmann::json::object() : *it);
     auto& database = call.session.database();
     db::Transaction transaction(database);
-    workspace::Change change{workspace::actions::kItemSave};
+    workspace::Change change;
+    change.action = workspace::actions::kItemSave;
     if (key.empty()) {
         insertItem(database, columns);
         change.key = keyOf(columns[0].value);

@@ -112,8 +112,9 @@ TEST_P(Statements, RefusedValuesAreToldApartFromFailures) {
         }
     }
     // Only PostgreSQL holds a text to its column's width.
-    if (GetParam() == Engine::PostgreSQL)
+    if (GetParam() == Engine::PostgreSQL) {
         EXPECT_THROW(execute("INSERT INTO T (code, short) VALUES ('c', 'long')"), RefusedValues);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Statements, testing::Values(Engine::SQLite, Engine::PostgreSQL),

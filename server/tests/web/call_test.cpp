@@ -265,7 +265,9 @@ TEST_F(Calls, ARouteEndingInASlashReadsTheNextSegmentAsItsName) {
         auto answer = visit.get(c.path);
         ASSERT_TRUE(answer) << c.path;
         EXPECT_EQ(answer->status, c.status) << c.path;
-        if (c.name) EXPECT_EQ(json::parse(answer->body)["name"], c.name) << c.path;
+        if (c.name) {
+            EXPECT_EQ(json::parse(answer->body)["name"], c.name) << c.path;
+        }
     }
 }
 

@@ -66,7 +66,9 @@ TEST(CompressedJson, LongAnswersAreGzippedWhenTheBrowserTakesIt) {
         EXPECT_EQ(answer->get_header_value("Vary"), c.bytes == longer ? "Accept-Encoding" : "")
             << what;
         const std::string text = c.gzipped ? gunzipped(answer->body) : answer->body;
-        if (c.gzipped) EXPECT_LT(answer->body.size(), c.bytes / 10) << what;
+        if (c.gzipped) {
+            EXPECT_LT(answer->body.size(), c.bytes / 10) << what;
+        }
         EXPECT_EQ(json::parse(text)["filler"], std::string(c.bytes, 'x')) << what;
     }
 }
