@@ -1,5 +1,6 @@
 import { expect, test, type Locator, type Page } from '@playwright/test';
 import {
+  acknowledgeBox,
   columnTexts,
   filterBox,
   grid,
@@ -64,6 +65,18 @@ test('edit reads the row again, post saves and the list follows', async () => {
   await expect(rowWith(page, 'UniDBGrid1', 'code', code)).toContainText('ทดสอบ แก้ไขแล้ว');
   await expect(rowWith(page, 'UniDBGrid1', 'code', code).locator('[col-id="pname"]')).toHaveText('นิติกร');
   await expect(field('name')).toHaveAttribute('readonly', '');
+});
+
+test('a card number whose check digit is wrong is saved with a warning naming its box; the tax number box keeps its own value', async () => {
+  await rowWith(page, 'UniDBGrid1', 'code', code).click();
+  await detail().getByTestId('Edit').click();
+  await field('idcard').fill('1101700230075');
+  await field('taxid').fill('1101700230074');
+  await detail().getByTestId('Post').click();
+  await acknowledgeBox(page, 'บัตรประชาชน 1101700230075: เลขไม่ถูกต้องตามหลักเลขตรวจสอบ\r\nบันทึกข้อมูลแล้ว กรุณาตรวจสอบเลขอีกครั้ง');
+  await expect(field('idcard')).toHaveAttribute('readonly', '');
+  await expect(rowWith(page, 'UniDBGrid1', 'code', code).locator('[col-id="idcard"]')).toHaveText('1101700230075');
+  await expect(field('taxid')).toHaveValue('1101700230074');
 });
 
 test('a duplicate code is refused with the database text and the record stays in editing', async () => {

@@ -6,6 +6,7 @@
 
 #include "admin/lookups.h"
 #include "admin/thai_names.h"
+#include "app/thai_id.h"
 
 namespace admin {
 namespace {
@@ -20,12 +21,6 @@ std::string padded(int64_t value, int width) {
     char text[32];
     std::snprintf(text, sizeof text, "%0*lld", width, static_cast<long long>(value));
     return text;
-}
-
-int checkDigit(std::string_view first12) {
-    int sum = 0;
-    for (size_t i = 0; i < 12; ++i) sum += (first12[i] - '0') * static_cast<int>(13 - i);
-    return (11 - sum % 11) % 10;
 }
 
 std::string thaiName(Random& random) {
@@ -98,14 +93,7 @@ Person makePerson(Random& random, std::string_view group, int sequence, int sort
 std::string identityNumber(Random& random) {
     std::string first12 = random.percent(60) ? "1" : "3";
     first12 += digits(random, 11);
-    return first12 + static_cast<char>('0' + checkDigit(first12));
-}
-
-bool validIdentityNumber(const std::string& number) {
-    if (number.size() != 13) return false;
-    for (char c : number)
-        if (c < '0' || c > '9') return false;
-    return number[12] - '0' == checkDigit(number);
+    return first12 + static_cast<char>('0' + app::thaiIdCheckDigit(first12));
 }
 
 std::vector<Person> makePeople(Random& random, int count) {

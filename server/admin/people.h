@@ -29,6 +29,5 @@ std::vector<Person> makePeople(Random& random, int count);
 
 // Thirteen digits whose last one is the check digit of a Thai identity card number.
 std::string identityNumber(Random& random);
-bool validIdentityNumber(const std::string& digits);
 
 }  // namespace admin

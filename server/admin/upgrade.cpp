@@ -16,11 +16,13 @@ struct AddedColumn {
 };
 
 // Every save and delete of these rows names the version it started from, so that a change
-// nobody has seen is never overwritten. Existing rows start at version 0.
-constexpr std::array<AddedColumn, 3> kAddedColumns{{
+// nobody has seen is never overwritten; existing rows start at version 0. The employee's tax
+// identification number (empty: the identity card number stands for it).
+constexpr std::array<AddedColumn, 4> kAddedColumns{{
     {"employees", "rowver", "INTEGER NOT NULL DEFAULT 0"},
     {"payment", "rowver", "INTEGER NOT NULL DEFAULT 0"},
     {"datalist", "rowver", "INTEGER NOT NULL DEFAULT 0"},
+    {"employees", "taxid", "VARCHAR(13) NULL"},
 }};
 
 // Asked of the table itself rather than of each engine's catalogue: the one form all three

@@ -9,15 +9,18 @@ std::string idDigits(std::string_view typed) {
     return digits;
 }
 
+int thaiIdCheckDigit(std::string_view first12) {
+    int sum = 0;
+    for (size_t i = 0; i < 12; ++i) sum += (first12[i] - '0') * static_cast<int>(13 - i);
+    return (11 - sum % 11) % 10;
+}
+
 bool validThaiId(std::string_view typed) {
     const std::string digits = idDigits(typed);
     if (digits.size() != 13) return false;
-    int sum = 0;
-    for (size_t i = 0; i < 13; ++i) {
-        if (digits[i] < '0' || digits[i] > '9') return false;
-        if (i < 12) sum += (digits[i] - '0') * static_cast<int>(13 - i);
-    }
-    return (11 - sum % 11) % 10 == digits[12] - '0';
+    for (char c : digits)
+        if (c < '0' || c > '9') return false;
+    return thaiIdCheckDigit(digits) == digits[12] - '0';
 }
 
 }  // namespace app

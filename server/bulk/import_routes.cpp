@@ -63,7 +63,8 @@ void recordImport(web::Call& call, const ImportPlan& plan, size_t applied) {
 
 void preview(web::Call& call) {
     const Upload upload = uploaded(call);
-    call.reply.data["rows"] = planOf(call, upload.sheet).json();
+    const ImportPlan plan = planOf(call, upload.sheet);
+    call.reply.data["rows"] = plan.json();
 }
 
 void apply(web::Call& call) {
@@ -82,6 +83,8 @@ void apply(web::Call& call) {
     }
     logDone(call, logTexts::kImported);
     call.reply.box(web::BoxKind::Information, texts::kApplied + std::to_string(applied));
+    if (const std::string warnings = plan.warningText(); !warnings.empty())
+        call.reply.box(web::BoxKind::Warning, warnings);
     call.reply.data["applied"] = applied;
     call.reply.data["done"] = true;
 }

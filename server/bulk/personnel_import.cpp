@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "db/text.h"
+#include "workspace/identity_numbers.h"
 #include "workspace/personnel_columns.h"
 #include "workspace/personnel_export.h"
 
@@ -21,6 +22,7 @@ const char* kTooLong = " ยาวเกิน ";
 const char* kCharacters = " ตัวอักษร";
 const char* kRepeated = "รหัสซ้ำกับแถวที่ ";
 const char* kUnknown = "ไม่พบรหัส ";
+const char* kRow = "แถวที่ ";
 }  // namespace texts
 
 // The header rows searched for the column titles: the export writes its heading above them.
@@ -221,6 +223,17 @@ size_t ImportPlan::accepted() const {
     return count;
 }
 
+std::string ImportPlan::warningText() const {
+    std::vector<std::string> lines;
+    for (const auto& row : rows)
+        if (row.action == Action::New || row.action == Action::Change)
+            for (const auto& warning : row.warnings)
+                lines.push_back(texts::kRow + std::to_string(row.line) + " (" +
+                                row.code.value_or("") + ") " + warning);
+    auto box = workspace::identityWarningBox(lines);
+    return box ? *box : "";
+}
+
 nlohmann::json ImportPlan::json() const {
     nlohmann::json list = nlohmann::json::array();
     for (const auto& row : rows) {
@@ -233,7 +246,8 @@ nlohmann::json ImportPlan::json() const {
                         {"name", optionalJson(row.name)},
                         {"action", actionName(row.action)},
                         {"changes", std::move(changes)},
-                        {"reason", optionalJson(row.reason)}});
+                        {"reason", optionalJson(row.reason)},
+                        {"warnings", row.warnings}});
     }
     return list;
 }
@@ -252,6 +266,12 @@ ImportPlan planPersonnelImport(db::Connection& connection, const std::string& gr
                 empty = false;
         if (!empty) plan.rows.push_back(planner.plan(sheet[r], columns));
     }
+    for (ImportRow& row : plan.rows)
+        for (const ImportChange& change : row.changes)
+            for (const auto& field : workspace::kIdentityFields)
+                if (change.field == field.column)
+                    if (auto warning = workspace::identityWarning(field, change.to))
+                        row.warnings.push_back(std::move(*warning));
     return plan;
 }
 

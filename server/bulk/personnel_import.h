@@ -27,6 +27,8 @@ struct ImportRow {
     Action action = Action::Same;
     std::vector<ImportChange> changes;
     std::optional<std::string> reason;  // why a row is refused
+    // The identification numbers it sets that fail their check digit: written all the same.
+    std::vector<std::string> warnings;
 };
 
 struct ImportPlan {
@@ -34,6 +36,9 @@ struct ImportPlan {
 
     // The rows that would be written: new employees and changed ones.
     size_t accepted() const;
+    // The warnings of the rows that would be written, each naming its row, one box's text; empty
+    // without any.
+    std::string warningText() const;
     nlohmann::json json() const;
 };
 

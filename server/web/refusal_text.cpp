@@ -14,6 +14,7 @@ const std::map<std::pair<std::string, std::string>, std::string>& labels() {
         {{"employees", "code"}, "รหัส"},
         {{"employees", "employid"}, "เลขตำแหน่ง"},
         {{"employees", "idcard"}, "บัตรประชาชน"},
+        {{"employees", "taxid"}, "เลขที่ผู้เสียภาษี"},
         {{"employees", "positionid"}, "ตำแหน่ง"},
         {{"employees", "banknumber"}, "เลขที่บัญชีธนาคาร"},
         {{"employees", "status"}, "สถานภาพ"},

@@ -6,6 +6,7 @@
 #include "web/row_version.h"
 #include "workspace/change_log.h"
 #include "workspace/employee_key.h"
+#include "workspace/identity_numbers.h"
 #include "workspace/personnel_list.h"
 #include "workspace/personnel_move.h"
 
@@ -13,9 +14,9 @@ namespace workspace {
 namespace {
 
 // Every other column is the server's or another screen's.
-constexpr std::array<const char*, 11> kEditable{"code",       "employid", "idcard",  "positionid",
-                                                "banknumber", "status",   "name",    "dept",
-                                                "groupdata",  "sortby",   "password"};
+constexpr std::array<const char*, 12> kEditable{"code",       "employid",   "idcard", "taxid",
+                                                "positionid", "banknumber", "status", "name",
+                                                "dept",       "groupdata",  "sortby", "password"};
 
 struct Assignment {
     std::string column;
@@ -152,6 +153,18 @@ void recordSave(web::Call& call, const char* action, const EmployeeKey& key, nlo
     recordChange(call, {action, key, std::nullopt, std::move(before), std::move(after)});
 }
 
+// The numbers the save sets that fail their check, one line each.
+std::vector<std::string> identityWarnings(const std::vector<Assignment>& columns) {
+    std::vector<std::string> lines;
+    for (const IdentityField& field : kIdentityFields) {
+        const Assignment* typed = find(columns, field.column);
+        const auto* text = typed ? std::get_if<std::string>(&typed->value) : nullptr;
+        if (!text) continue;
+        if (auto line = identityWarning(field, *text)) lines.push_back(std::move(*line));
+    }
+    return lines;
+}
+
 bool flag(const web::Call& call, const char* name) {
     auto it = call.body.find(name);
     if (it == call.body.end() || it->is_null()) return false;
@@ -215,6 +228,8 @@ void savePersonnel(web::Call& call) {
     if (const Assignment* code = find(columns, "code"))
         saved = isNull(code->value) ? EmployeeKey() : std::get<std::string>(code->value);
     call.reply.data["row"] = readEmployee(database, group, saved);
+    if (auto box = identityWarningBox(identityWarnings(columns)))
+        call.reply.box(web::BoxKind::Warning, *box);
 }
 
 nlohmann::json recordedEmployee(db::Connection& connection, const std::string& group,

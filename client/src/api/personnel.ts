@@ -10,6 +10,8 @@ export interface Employee {
   positionid: string | null;
   banknumber: string | null;
   idcard: string | null;
+  /** The tax identification number; empty where the identity card number stands for it. */
+  taxid: string | null;
   dept: string | null;
   groupdata: string | null;
   status: string | null;
@@ -31,6 +33,7 @@ export interface EmployeeValues {
   code: string | null;
   employid: string | null;
   idcard: string | null;
+  taxid: string | null;
   positionid: string | null;
   banknumber: string | null;
   status: string | null;

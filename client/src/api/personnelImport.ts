@@ -19,6 +19,8 @@ export interface ImportRow {
   changes: ImportChange[];
   /** Why a refused row is left out. */
   reason: string | null;
+  /** The identification numbers it sets that fail their check digit: imported all the same. */
+  warnings: string[];
 }
 
 // The workbook travels twice: the preview keeps nothing on the server, and the apply compares

@@ -46,7 +46,8 @@ const previewRowOf = (row: ImportRow): PreviewRow => ({
   action: actionTexts[row.action],
   // A column that held nothing shows no old value.
   changes: row.changes.map((change) => `${change.field}: ${change.from === null ? '' : `${change.from} `}→ ${change.to}`).join('; '),
-  reason: row.reason,
+  // A refused row's reason, else the warnings of the numbers it sets.
+  reason: row.reason ?? (row.warnings.length ? row.warnings.join('; ') : null),
 });
 
 const rowKey = (row: PreviewRow) => row.key;

@@ -42,6 +42,7 @@ CREATE TABLE employees (
     positionid varchar(5) NULL,
     banknumber varchar(15) NULL,
     idcard varchar(13) NULL,
+    taxid varchar(13) NULL,
     dept varchar(5) NULL,
     groupdata varchar(5) NULL,
     status varchar(5) NULL,

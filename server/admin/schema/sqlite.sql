@@ -39,6 +39,7 @@ CREATE TABLE employees (
     positionid TEXT NULL,
     banknumber TEXT NULL,
     idcard TEXT NULL,
+    taxid TEXT NULL,
     dept TEXT NULL,
     groupdata TEXT NULL,
     status TEXT NULL,

@@ -43,6 +43,7 @@ CREATE TABLE employees (
     positionid nvarchar(5) NULL,
     banknumber nvarchar(15) NULL,
     idcard nvarchar(13) NULL,
+    taxid nvarchar(13) NULL,
     dept nvarchar(5) NULL,
     groupdata nvarchar(5) NULL,
     status nvarchar(5) NULL,

@@ -8,6 +8,7 @@
 #include "admin/pay_plan.h"
 #include "admin/people.h"
 #include "admin/sample_data.h"
+#include "app/thai_id.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ TEST(AdminSampleContent, PeopleFitTheirColumnsWithUniqueCodesAndValidIdentityNum
         codes.insert(p.code);
         ++groups[p.groupdata];
         EXPECT_EQ(p.code.size(), 6u);
-        EXPECT_TRUE(admin::validIdentityNumber(p.idcard)) << p.idcard;
+        EXPECT_TRUE(app::validThaiId(p.idcard)) << p.idcard;
         EXPECT_LE(length(p.name), 50u) << p.name;
         EXPECT_LE(p.employid.size(), 13u);
         EXPECT_LE(p.banknumber.size(), 15u);
@@ -96,13 +97,6 @@ TEST(AdminSampleContent, PeopleFitTheirColumnsWithUniqueCodesAndValidIdentityNum
     }
     EXPECT_EQ(codes.size(), people.size());
     EXPECT_EQ(groups, (std::map<std::string, int>{{"01", 3000}, {"02", 1350}, {"03", 650}}));
-}
-
-TEST(AdminSampleContent, IdentityCheckDigitIsVerified) {
-    EXPECT_TRUE(admin::validIdentityNumber("1101700230708"));
-    EXPECT_FALSE(admin::validIdentityNumber("1101700230705"));
-    EXPECT_FALSE(admin::validIdentityNumber("110170023070"));
-    EXPECT_FALSE(admin::validIdentityNumber("11017002307a8"));
 }
 
 TEST(AdminSampleContent, SameSeedGivesTheSamePeopleAndPay) {

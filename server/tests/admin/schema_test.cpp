@@ -17,11 +17,10 @@ using Columns = std::vector<std::string>;
 // Every column the server reads or writes, in read order.
 const std::map<std::string, Columns>& expectedColumns() {
     static const std::map<std::string, Columns> columns = {
-        {"employees",
-         {"code",     "employid",    "name",      "salary",   "positionid", "banknumber",
-          "idcard",   "dept",        "groupdata", "status",   "types",      "icare",
-          "sortby",   "inserted",    "updated",   "insertBy", "updateBy",   "sent",
-          "password", "LastConnect", "LastIp",    "picture",  "rowver"}},
+        {"employees", {"code",   "employid", "name",        "salary",    "positionid", "banknumber",
+                       "idcard", "taxid",    "dept",        "groupdata", "status",     "types",
+                       "icare",  "sortby",   "inserted",    "updated",   "insertBy",   "updateBy",
+                       "sent",   "password", "LastConnect", "LastIp",    "picture",    "rowver"}},
         {"payment",
          {"montid", "code", "lcode", "lname", "lsname", "money", "id", "banknumber", "inserted",
           "updated", "insertBy", "updateBy", "sent", "rowver"}},

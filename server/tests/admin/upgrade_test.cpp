@@ -13,6 +13,7 @@ class AdminUpgrade : public testing::TestWithParam<db::Engine> {};
 void makeEarlier(db::Connection& connection) {
     for (const char* table : {"employees", "payment", "datalist"})
         connection.execute(std::string("ALTER TABLE ") + table + " DROP COLUMN rowver");
+    connection.execute("ALTER TABLE employees DROP COLUMN taxid");
     connection.execute("DROP TABLE changelog");
     connection.execute("INSERT INTO employees (code, groupdata) VALUES ('E1', '01')");
     connection.execute(
@@ -29,7 +30,8 @@ TEST_P(AdminUpgrade, AddsTheRowVersionsOnceAndKeepsTheRows) {
 
     EXPECT_EQ(admin::upgradeDatabase(connection),
               (std::vector<std::string>{"employees.rowver added", "payment.rowver added",
-                                        "datalist.rowver added", "changelog added"}));
+                                        "datalist.rowver added", "employees.taxid added",
+                                        "changelog added"}));
     EXPECT_TRUE(admin::upgradeDatabase(connection).empty()) << "a second run changes nothing";
 
     const db::ResultSet rows = connection.query(
@@ -40,6 +42,9 @@ TEST_P(AdminUpgrade, AddsTheRowVersionsOnceAndKeepsTheRows) {
     EXPECT_EQ(rows.rows[0].integer("p"), 0);
     EXPECT_EQ(rows.rows[0].integer("d"), 0);
     EXPECT_EQ(rows.rows[0].money("money").toString(), "5");
+    // The tax number: empty on the rows there were, and takes thirteen digits.
+    EXPECT_TRUE(connection.query("SELECT taxid FROM employees").rows.at(0).isNull("taxid"));
+    connection.execute("UPDATE employees SET taxid = '1101700230074'");
     // New rows get their version from the database's default.
     connection.execute("INSERT INTO datalist (lcode, cstat) VALUES ('102', " +
                        connection.dialect().boolean(true) + ")");

@@ -143,8 +143,13 @@ TEST_P(PersonnelImport, AnExportedListWithEditsShowsExactlyItsChangesAndAppliesT
     EXPECT_EQ(employees(), before);
 
     auto applied = upload(visit, kApply, file);
+    // The edited card number fails its check: imported, with a warning.
     EXPECT_EQ(test::boxesIn(applied), (std::vector<std::pair<std::string, std::string>>{
-                                          {"information", "นำเข้าข้อมูลบุคลากรแล้ว 4"}}));
+                                          {"information", "นำเข้าข้อมูลบุคลากรแล้ว 4"},
+                                          {"warning",
+                                           "แถวที่ 7 (100004) บัตรประชาชน 3100000000099: "
+                                           "เลขไม่ถูกต้องตามหลักเลขตรวจสอบ\r\nบันทึกข้อมูลแล้ว "
+                                           "กรุณาตรวจสอบเลขอีกครั้ง"}}));
     EXPECT_EQ(applied["applied"], 4);
     EXPECT_EQ(applied["done"], true);
     EXPECT_EQ(column("100001", "dept"), "D2");
@@ -217,6 +222,39 @@ TEST_P(PersonnelImport, RefusesRowsItMayNotOrCannotWriteAndAppliesTheRest) {
     EXPECT_EQ(column("200001", "groupdata"), "02");
     for (const char* refused : {"1234567", "100020", "100021", "100022"})
         EXPECT_EQ(column(refused, "name"), std::nullopt) << refused;
+}
+
+// Numbers that fail their check digit are imported as given; the preview shows each row's
+// warnings and the apply a box naming the rows and the boxes.
+TEST_P(PersonnelImport, WarnsOfIdentificationNumbersThatFailTheirCheck) {
+    auto visit = loggedIn("user1");
+    const test::Cells cells{
+        {"Exported Grid"},
+        {"รหัส", "บัตรประชาชน", "taxid"},
+        {"100001", "1101700230075", "3100600109821"},  // the card's check digit one off
+        {"100002", "1101700230074", "12345"},          // a tax number too short
+        {"100003", "1101700230074", ""},               // both right (the tax number left as it is)
+    };
+    const std::string file = test::writtenWorkbook(cells);
+    auto preview = upload(visit, kPreview, file);
+    ASSERT_EQ(preview["rows"].size(), 3u) << preview.dump();
+    EXPECT_EQ(preview["rows"][0]["warnings"],
+              json::array({"บัตรประชาชน 1101700230075: เลขไม่ถูกต้องตามหลักเลขตรวจสอบ"}));
+    EXPECT_EQ(preview["rows"][1]["warnings"],
+              json::array({"เลขที่ผู้เสียภาษี 12345: เลขไม่ถูกต้องตามหลักเลขตรวจสอบ"}));
+    EXPECT_EQ(preview["rows"][2]["warnings"], json::array());
+
+    auto applied = upload(visit, kApply, file);
+    EXPECT_EQ(applied["applied"], 3) << applied.dump();
+    EXPECT_EQ(column("100001", "idcard"), "1101700230075");
+    EXPECT_EQ(column("100002", "taxid"), "12345");
+    const auto boxes = test::boxesIn(applied);
+    ASSERT_EQ(boxes.size(), 2u) << applied.dump();
+    EXPECT_EQ(boxes[1].first, "warning");
+    EXPECT_EQ(boxes[1].second,
+              "แถวที่ 3 (100001) บัตรประชาชน 1101700230075: เลขไม่ถูกต้องตามหลักเลขตรวจสอบ\r\n"
+              "แถวที่ 4 (100002) เลขที่ผู้เสียภาษี 12345: เลขไม่ถูกต้องตามหลักเลขตรวจสอบ\r\n"
+              "บันทึกข้อมูลแล้ว กรุณาตรวจสอบเลขอีกครั้ง");
 }
 
 TEST_P(PersonnelImport, AFileThatIsNoImportableWorkbookGetsABoxAndChangesNothing) {

@@ -64,6 +64,39 @@ TEST_P(PersonnelSave, UpdatesTheGivenColumnsAndKeepsAnEmptyPassword) {
     EXPECT_FALSE(stored("name", "100002"));
 }
 
+// A number whose check digit is wrong is saved as typed, with a warning naming its box.
+TEST_P(PersonnelSave, WarnsOfIdentificationNumbersThatFailTheirCheck) {
+    const struct {
+        const char* idcard;
+        const char* taxid;
+        std::vector<std::string> named;  // the boxes the warning names
+    } cases[] = {
+        {"1101700230074", "3100600109821", {}},
+        {"1101700230075", "3100600109821", {"บัตรประชาชน 1101700230075"}},
+        {"1101700230074", "31006001098", {"เลขที่ผู้เสียภาษี 31006001098"}},
+        {"1101700230047", "x", {"บัตรประชาชน 1101700230047", "เลขที่ผู้เสียภาษี x"}},
+        {"", "", {}},
+    };
+    auto visit = loggedIn("user1");
+    for (const auto& c : cases) {
+        auto answer =
+            visit.postJson("/api/personnel/save",
+                           save("100001", false, {{"idcard", c.idcard}, {"taxid", c.taxid}}));
+        ASSERT_FALSE(answer.contains("failed")) << answer.dump();
+        EXPECT_EQ(answer["row"]["taxid"], c.taxid);
+        EXPECT_EQ(stored("idcard", "100001"), c.idcard);
+        const auto boxes = answer.value("messages", json::array());
+        if (c.named.empty()) {
+            EXPECT_TRUE(boxes.empty()) << c.idcard << " " << boxes.dump();
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), 1u) << boxes.dump();
+        EXPECT_EQ(boxes[0]["kind"], "warning");
+        const std::string text = boxes[0]["text"];
+        for (const auto& name : c.named) EXPECT_NE(text.find(name), std::string::npos) << text;
+    }
+}
+
 TEST_P(PersonnelSave, RefusesWithoutWritingAnything) {
     auto user1 = loggedIn("user1");
     auto user2 = loggedIn("user2");

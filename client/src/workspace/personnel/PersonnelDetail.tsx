@@ -25,7 +25,7 @@ import {
 import { LookupBox } from './LookupBox';
 import './personnel.css';
 
-type TextColumn = 'code' | 'employid' | 'idcard' | 'banknumber' | 'name';
+type TextColumn = 'code' | 'employid' | 'idcard' | 'taxid' | 'banknumber' | 'name';
 
 const actions: { hint: string; icon: ReactNode; run: () => Promise<unknown> | void }[] = [
   { hint: 'Delete', icon: <DeleteOutlined />, run: deleteEmployee },
@@ -96,10 +96,7 @@ export function PersonnelDetail() {
           {lookup('status', 'field-status', 'สถานภาพ', statuses.map((row) => ({ code: row.stcode, name: row.stname })))}
           {text('name', 'ชื่อ-สกุล')}
           {lookup('positionid', 'field-positionid-2', 'ตำแหน่ง', lookups.positions)}
-          <Field label="เลขที่ผู้เสียภาษี">
-            {/* Kept on screen as the register has always had it; it belongs to no column. */}
-            <Input data-testid="taxNumber" readOnly={readOnly} />
-          </Field>
+          {text('taxid', 'เลขที่ผู้เสียภาษี')}
           {lookup('dept', 'field-dept', 'หน่วยงาน', lookups.departments)}
           {lookup('groupdata', 'field-groupdata', 'กลุ่มข้อมูล', lookups.groups)}
           <Field label="รหัสผ่าน">
