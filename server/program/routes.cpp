@@ -4,6 +4,7 @@
 #include "documents/document_routes.h"
 #include "documents/export_routes.h"
 #include "documents/transfer_routes.h"
+#include "documents/withholding_routes.h"
 #include "history/routes.h"
 #include "ledger/routes.h"
 #include "login/routes.h"
@@ -25,6 +26,7 @@ void addAllRoutes(web::WebServer& web) {
     documents::addDocumentRoutes(web);
     documents::addExportRoutes(web);
     documents::addTransferRoutes(web);
+    documents::addWithholdingRoutes(web);
     history::addHistoryRoutes(web);
     review::addReviewRoutes(web);
 }

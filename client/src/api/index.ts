@@ -12,9 +12,10 @@ import { personnelImport } from './personnelImport';
 import { review } from './review';
 import { session } from './session';
 import { transfer } from './transfer';
+import { withholding } from './withholding';
 import { workspace } from './workspace';
 
-export const api = { session, login, workspace, personnel, personnelImport, lookups, catalogue, ledger, bulk, documents, documentExports, transfer, review, history };
+export const api = { session, login, workspace, personnel, personnelImport, lookups, catalogue, ledger, bulk, documents, documentExports, transfer, withholding, review, history };
 
 export { act } from './act';
 export { CallFailed, CallStopped } from './answer';
@@ -44,5 +45,6 @@ export type { MonthTotal, ReviewRow } from './review';
 export type { Rows, SavedRow } from './rows';
 export type { SessionInfo } from './session';
 export type { TransferRow } from './transfer';
+export type { PaidDate, WithholdingRow } from './withholding';
 export type { DownloadedFile } from './transport';
 export type { WorkspaceInfo } from './workspace';

@@ -21,6 +21,7 @@ import {
   ReviewTab,
   SummaryTab,
   TransferTab,
+  WithholdingTab,
   YearlyExportTab,
 } from './lazyScreens';
 import { readListsAgain, readStartLists, searchLists } from './startUp';
@@ -98,6 +99,7 @@ function Workspace({ info }: { info: WorkspaceInfo }) {
                       monthlyExport: <MonthlyExportTab />,
                       yearlyExport: <YearlyExportTab year={exportYear} onYearChange={setExportYear} />,
                       transfer: <TransferTab />,
+                      withholding: <WithholdingTab />,
                     }}
                   />
                 ),

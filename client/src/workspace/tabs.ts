@@ -22,6 +22,7 @@ export const sheets = {
   monthlyExport: { set: 'documents', testId: 'UniTabSheet10', caption: 'ส่งออกข้อมูลประจำเดือน' },
   yearlyExport: { set: 'documents', testId: 'UniTabSheet11', caption: 'ส่งออกข้อมูลรายปี' },
   transfer: { set: 'documents', testId: 'transferTab', caption: 'โอนเงินเข้าบัญชี' },
+  withholding: { set: 'documents', testId: 'withholdingTab', caption: 'ภ.ง.ด.1' },
 } satisfies Record<string, SheetInfo>;
 
 export type TabKey = keyof typeof sheets;

@@ -1,0 +1,100 @@
+// The month's withholding-tax attachment: who had tax withheld, under which number, their
+// income and tax, names split as the form writes them; on SQLite and PostgreSQL.
+#include "documents/withholding_list.h"
+
+#include <gtest/gtest.h>
+
+#include "exports_fixture.h"
+
+namespace {
+
+using nlohmann::json;
+
+TEST(WithholdingNames, TitleFirstNameAndSurname) {
+    const struct {
+        const char* name;
+        const char* title;
+        const char* first;
+        const char* surname;
+    } cases[] = {
+        {"นายสมชาย ใจดี", "นาย", "สมชาย", "ใจดี"},
+        {"นางสาวประภาพรรณ์ เฉลิมพระเกียรติวงศ์ศักดิ์", "นางสาว", "ประภาพรรณ์", "เฉลิมพระเกียรติวงศ์ศักดิ์"},
+        {"นาง สมศรี  มีสุข ", "นาง", "สมศรี", "มีสุข"},
+        {"ว่าที่ร้อยตรีสมหมาย ทองดี", "ว่าที่ร้อยตรี", "สมหมาย", "ทองดี"},
+        {"Anna O'Brien", "", "Anna", "O'Brien"},
+        {"สมชาย", "", "สมชาย", ""},
+        {"", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        const auto name = documents::splitName(c.name);
+        EXPECT_EQ(name.title, c.title) << c.name;
+        EXPECT_EQ(name.first, c.first) << c.name;
+        EXPECT_EQ(name.surname, c.surname) << c.name;
+    }
+}
+
+class WithholdingList : public test::ExportsFixture {
+  protected:
+    void SetUp() override {
+        ExportsFixture::SetUp();
+        auto& connection = database.connection();
+        // 100001 keeps a right tax number of its own; 100002 has only a card number, right;
+        // 100003 a card number that fails its check.
+        connection.execute("UPDATE employees SET taxid = '3100600109821' WHERE code = '100001'");
+        connection.execute("UPDATE employees SET idcard = '1101700230074' WHERE code = '100002'");
+        connection.execute("UPDATE employees SET idcard = '1101700230075' WHERE code = '100003'");
+        addPayment("202507", "100001", "101", "30000");
+        addPayment("202507", "100001", "150", "500");  // income without a pivot column
+        addPayment("202507", "100001", "206", "1200.50");
+        addPayment("202507", "100001", "201", "700");
+        addPayment("202507", "100002", "206", "75");  // tax without income
+        addPayment("202507", "100003", "101", "15000");
+        addPayment("202507", "100003", "206", "0.25");
+        addPayment("202507", "100004", "101", "9000");  // no tax: not on the form
+        addPayment("202507", "200001", "206", "999");   // group 02
+        addPayment("202506", "100002", "206", "80");    // another month
+    }
+
+    static std::vector<std::string> lines(const json& answer) {
+        std::vector<std::string> out;
+        for (const auto& row : answer["rows"])
+            out.push_back(
+                std::to_string(row["sequence"].get<int>()) + " " + row["code"].get<std::string>() +
+                " " + row["taxNumber"].get<std::string>() + " " + row["title"].get<std::string>() +
+                "|" + row["first"].get<std::string>() + "|" + row["surname"].get<std::string>() +
+                " " + row["paid"].get<std::string>() + " " + row["income"].get<std::string>() +
+                " " + row["tax"].get<std::string>() + " " + row["condition"].get<std::string>() +
+                (row["taxNumberValid"] == true ? "" : " !"));
+        return out;
+    }
+};
+
+TEST_P(WithholdingList, TheGroupsTaxOfTheMonthFailingNumbersFirst) {
+    auto visit = loggedIn("user1");
+    const json answer = visit.getJson("/api/documents/withholding?montid=202507");
+    EXPECT_EQ(answer["paid"], "2025-07-31");
+    EXPECT_EQ(lines(answer),
+              (std::vector<std::string>{
+                  "1 100003 1101700230075 |Sale|50% off_now [A] 2025-07-31 15000 0.25 1 !",
+                  "2 100001 3100600109821 นาย|สมชาย|ใจดี 2025-07-31 30500 1200.5 1",
+                  "3 100002 1101700230074 |Anna|O'Brien 2025-07-31 0 75 1",
+              }));
+    // A date paid as typed; the month in the Buddhist era; group 02 its own.
+    EXPECT_EQ(visit.getJson(
+                  "/api/documents/withholding?montid=256807&paid=2025-07-25")["rows"][0]["paid"],
+              "2025-07-25");
+    EXPECT_EQ(lines(loggedIn("user2").getJson("/api/documents/withholding?montid=202507")).size(),
+              1u);
+    for (const char* paid : {"2025-02-29", "2025-13-01", "25/07/2568", "2025-7-1"})
+        EXPECT_EQ(
+            visit.get(std::string("/api/documents/withholding?montid=202507&paid=") + paid)->status,
+            400)
+            << paid;
+    EXPECT_EQ(visit.get("/api/documents/withholding?montid=202402&paid=2024-02-29")->status, 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, WithholdingList,
+                         testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),
+                         db::test::engineName);
+
+}  // namespace
