@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 
@@ -36,6 +38,27 @@ size_t sequenceLength(std::string_view text, size_t at) {
         return second && follows(2) && follows(3) ? 4 : 0;
     }
     return 0;
+}
+
+// Whether none of the eight bytes at `at` needs a second look: all below 0x80, none a control
+// character, a quote or a backslash. Most of a list's text passes eight bytes at a time.
+bool plainWord(const char* at) {
+    constexpr uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+    uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    const auto hasZero = [](uint64_t x) { return ((x - kOnes) & ~x & kHighs) != 0; };
+    const bool below20 = ((word - kOnes * 0x20) & ~word & kHighs) != 0;
+    return (word & kHighs) == 0 && !below20 && !hasZero(word ^ (kOnes * '"')) &&
+           !hasZero(word ^ (kOnes * '\\'));
+}
+
+// A character of the Thai block (U+0E00..U+0E7F, E0 B8..B9 xx) and its neighbours with the same
+// lead: well formed without the general table.
+bool threeByteThai(std::string_view text, size_t at) {
+    if (at + 2 >= text.size() || static_cast<unsigned char>(text[at]) != 0xE0) return false;
+    const auto second = static_cast<unsigned char>(text[at + 1]);
+    const auto third = static_cast<unsigned char>(text[at + 2]);
+    return second >= 0xA0 && second <= 0xBF && (third & 0xC0) == 0x80;
 }
 
 void appendEscaped(std::string& out, unsigned char c) {
@@ -79,9 +102,13 @@ void appendJsonString(std::string& out, std::string_view text) {
     out += '"';
     size_t copied = 0;  // the bytes before this one are in `out` already
     for (size_t i = 0; i < text.size();) {
+        if (i + 8 <= text.size() && plainWord(text.data() + i)) {
+            i += 8;
+            continue;
+        }
         const auto c = static_cast<unsigned char>(text[i]);
         if (c >= 0x80) {
-            const size_t length = sequenceLength(text, i);
+            const size_t length = threeByteThai(text, i) ? 3 : sequenceLength(text, i);
             if (length == 0) {
                 out.resize(start);
                 out += nlohmann::json(text).dump(-1, ' ', false,

@@ -37,6 +37,20 @@ TEST(RowJsonText, EveryKindOfValueIsWrittenAsTheTreeDumpsIt) {
         {"control characters", "a\tb\nc\rd\be\ff\x01g\x1fh\x7fi"s},
         {"NUL", "a\0b"s},
         {"Thai", "สมศรี ใจดี"s},
+        // Long enough to be read eight bytes at a time, with what needs a second look at every
+        // place of a word.
+        {"long plain text", "2026-12-15 09:30:00 payment.save 100001 202612"s},
+        {"a quote in the second word", "12345678abc\"defgh12345678"s},
+        {"a backslash late", "1234567812345678123456\\78"s},
+        {"a control character in a word",
+         "abcdefgh\x1f"
+         "bcdefgh\x7f"
+         "abcdefghi"s},
+        {"Thai among ASCII", "E001 นางสาวประภาพรรณ์ เฉลิมพระเกียรติวงศ์ศักดิ์ (ผู้ใช้กลุ่มหนึ่ง) 202612"s},
+        {"an invalid byte after a plain word",
+         "abcdefgh\xFF"
+         "abcdefgh"s},
+        {"Thai cut short after a plain word", "abcdefgh\xE0\xB8"s},
         {"four-byte character", "\xF0\x9F\x98\x80"s},
         {"invalid byte",
          "a\xFF"s
