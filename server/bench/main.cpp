@@ -227,11 +227,11 @@ void paymentFigures(const Options& options, bench::ApiClient& api, bench::ApiCli
         if (answer.contains("failed")) throw std::runtime_error("save refused: " + answer.dump());
         written.push_back(answer["row"]["id"].get<int64_t>());
     };
-    double saveApi = bench::medianMs(options.runs, [&] { save(api); });
+    const auto [saveApi, saveUnrecorded] = bench::pairedMedianMs(
+        options.runs, [&] { save(api); }, [&] { save(unrecorded); }, [] {});
     double saveBare = bench::medianMs(options.runs, [&] {
         written.push_back(writer.insertPayment(open, code, incomeItem->at(0), 1234.5));
     });
-    double saveUnrecorded = bench::medianMs(options.runs, [&] { save(unrecorded); });
     writer.execute("DELETE FROM payment WHERE id IN (" + idList(written) + ")");
     writer.execute("DELETE FROM changelog WHERE id > " + lastRecord);
     report("save one income row (rules) vs INSERT", saveApi, saveBare);
@@ -275,14 +275,13 @@ void bulkFigures(const Options& options, bench::ApiClient& api, bench::ApiClient
     const nlohmann::json copy{{"from", month}, {"to", target}};
     const auto copied = nlohmann::json::parse(api.post("/api/bulk/month/copy", copy))["copied"];
     clear();
-    double copyApi = bench::medianMs(
-        options.runs, [&] { api.post("/api/bulk/month/copy", copy); }, [] {}, clear);
+    const auto [copyApi, copyUnrecorded] = bench::pairedMedianMs(
+        options.runs, [&] { api.post("/api/bulk/month/copy", copy); },
+        [&] { unrecorded.post("/api/bulk/month/copy", copy); }, clear);
     double copyBareMs = bench::medianMs(
         options.runs, copyBare, [] {}, clear);
     report("copy month " + month + " of group " + options.group + " (" + copied.dump() + " rows)",
            copyApi, copyBareMs);
-    double copyUnrecorded = bench::medianMs(
-        options.runs, [&] { unrecorded.post("/api/bulk/month/copy", copy); }, [] {}, clear);
     report("copy month with its history record vs without", copyApi, copyUnrecorded);
 
     const nlohmann::json remove{{"montid", target}};

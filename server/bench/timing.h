@@ -2,6 +2,7 @@
 // Medians of repeated runs, after a few runs that only warm caches up.
 #include <algorithm>
 #include <chrono>
+#include <utility>
 #include <vector>
 
 namespace bench {
@@ -32,6 +33,37 @@ double medianMs(const Runs& runs, Work work, Before before, After after) {
     std::sort(times.begin(), times.end());
     size_t middle = times.size() / 2;
     return times.size() % 2 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
+}
+
+// The median times of two works that are compared with each other, run by turns (each going
+// first every other time), so that what drifts during the runs (the log's growth, the caches)
+// weighs on both alike.
+template <class WorkA, class WorkB, class After>
+std::pair<double, double> pairedMedianMs(const Runs& runs, WorkA a, WorkB b, After after) {
+    std::vector<double> timesA, timesB;
+    auto timed = [&](auto& work, std::vector<double>& times, bool kept) {
+        auto start = std::chrono::steady_clock::now();
+        work();
+        std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+        after();
+        if (kept) times.push_back(took.count());
+    };
+    for (int i = 0; i < runs.warmUps + runs.timed; ++i) {
+        const bool kept = i >= runs.warmUps;
+        if (i % 2 == 0) {
+            timed(a, timesA, kept);
+            timed(b, timesB, kept);
+        } else {
+            timed(b, timesB, kept);
+            timed(a, timesA, kept);
+        }
+    }
+    auto median = [](std::vector<double>& times) {
+        std::sort(times.begin(), times.end());
+        const size_t middle = times.size() / 2;
+        return times.size() % 2 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
+    };
+    return {median(timesA), median(timesB)};
 }
 
 template <class Work>
