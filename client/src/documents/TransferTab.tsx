@@ -1,19 +1,13 @@
 import { FileTextOutlined, ReloadOutlined } from '@ant-design/icons';
 import { Alert, Button } from 'antd';
-import { useEffect, useMemo, useRef, useState } from 'react';
-import { act, api, type MonthKey, type TransferRow } from '../api';
+import { useMemo, useRef, useState } from 'react';
+import { act, api, type TransferRow } from '../api';
 import { DataGrid, ExportButton, formatTotal, rowsAsShown, saveExport, sumDecimals, type DataGridHandle } from '../ui/grid';
-import { useWorkspace } from '../workspace/WorkspaceContext';
+import { useMonthRead } from '../workspace/useMonthRead';
 import { transferColumns, type ShownTransferRow } from './transferColumns';
 import './documents.css';
 
 const byCode = (row: TransferRow) => row.code;
-
-interface ReadRows {
-  month: MonthKey | null;
-  rows: TransferRow[];
-  loading: boolean;
-}
 
 /** A row the bank's file pays: payable and not left out. */
 const paid = (row: ShownTransferRow) => row.payable && !row.leftOut;
@@ -26,32 +20,17 @@ const isNeverPaid = (row: TransferRow) => Number(row.net) <= 0;
  * each of which the clerk mends in the personnel register or leaves out here.
  */
 export function TransferTab() {
-  const { searchedMonth, searches } = useWorkspace();
-  const [read, setRead] = useState<ReadRows>({ month: null, rows: [], loading: false });
-  const [leftOut, setLeftOut] = useState<ReadonlySet<string>>(new Set());
   const [selected, setSelected] = useState<string | null>(null);
   // Read again after a mend in the personnel register.
   const [reads, setReads] = useState(0);
   const grid = useRef<DataGridHandle<ShownTransferRow>>(null);
-  const latest = useRef(0);
+  const read = useMonthRead(api.transfer.list, reads);
+  // What the clerk left out, among the rows of the read it was chosen in: a new read forgets it.
+  const [choice, setChoice] = useState<{ of: unknown; codes: ReadonlySet<string> }>({ of: null, codes: new Set() });
+  const leftOut = useMemo(() => (choice.of === read.answer ? choice.codes : new Set<string>()), [choice, read.answer]);
+  const listed = useMemo(() => read.answer?.rows ?? [], [read.answer]);
 
-  useEffect(() => {
-    const ticket = ++latest.current;
-    act(async () => {
-      setRead((before) => ({ ...before, loading: true }));
-      try {
-        const { rows } = await api.transfer.list(searchedMonth);
-        if (ticket === latest.current) {
-          setRead({ month: searchedMonth, rows, loading: false });
-          setLeftOut(new Set());
-        }
-      } finally {
-        if (ticket === latest.current) setRead((before) => ({ ...before, loading: false }));
-      }
-    })();
-  }, [searchedMonth, searches, reads]);
-
-  const rows = useMemo(() => read.rows.map((row) => ({ ...row, leftOut: leftOut.has(row.code) })), [read.rows, leftOut]);
+  const rows = useMemo(() => listed.map((row) => ({ ...row, leftOut: leftOut.has(row.code) })), [listed, leftOut]);
   const blocked = rows.filter(blocking).length;
   const chosen = rows.find((row) => row.code === selected);
 
@@ -60,7 +39,7 @@ export function TransferTab() {
     const next = new Set(leftOut);
     if (next.has(chosen.code)) next.delete(chosen.code);
     else next.add(chosen.code);
-    setLeftOut(next);
+    setChoice({ of: read.answer, codes: next });
   };
 
   const exportFile = async () => {
@@ -74,7 +53,7 @@ export function TransferTab() {
     <div className="documents-tab transfer-tab">
       <div className="documents-bar">
         <span>โอนเงินเข้าบัญชี</span>
- <Button size="small" data-testid="transferRefresh" title="Refresh" aria-label="Refresh" icon={<ReloadOutlined />} onClick={() => setReads((count) => count + 1)} />
+        <Button size="small" data-testid="transferRefresh" title="Refresh" aria-label="Refresh" icon={<ReloadOutlined />} onClick={() => setReads((count) => count + 1)} />
         <ExportButton testId="transferExport" onClick={() => act(() => saveExport(exportFile))()} />
         <Button size="small" data-testid="transferCsv" icon={<FileTextOutlined />} disabled={blocked > 0 || read.month === null} onClick={() => act(() => saveExport(bankFile))()}>
           ไฟล์โอนเงินธนาคาร

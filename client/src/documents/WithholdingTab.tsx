@@ -1,21 +1,15 @@
 import { ReloadOutlined } from '@ant-design/icons';
 import { Alert, Button, DatePicker } from 'antd';
 import dayjs, { type Dayjs } from 'dayjs';
-import { useEffect, useRef, useState } from 'react';
+import { useCallback, useRef, useState } from 'react';
 import { act, api, type MonthKey, type WithholdingRow } from '../api';
 import { DataGrid, ExportButton, formatTotal, rowsAsShown, saveExport, sumDecimals, type DataGridHandle } from '../ui/grid';
+import { useMonthRead } from '../workspace/useMonthRead';
 import { useWorkspace } from '../workspace/WorkspaceContext';
 import { withholdingColumns } from './withholdingColumns';
 import './documents.css';
 
 const byCode = (row: WithholdingRow) => row.code;
-
-interface ReadRows {
-  month: MonthKey | null;
-  paid: string;
-  rows: WithholdingRow[];
-  loading: boolean;
-}
 
 /**
  * The searched month's withholding-tax attachment (ใบแนบ ภ.ง.ด.1): the employees whose tax was
@@ -23,34 +17,22 @@ interface ReadRows {
  * the clerk picks another.
  */
 export function WithholdingTab() {
-  const { searchedMonth, searches } = useWorkspace();
-  const [read, setRead] = useState<ReadRows>({ month: null, paid: '', rows: [], loading: false });
+  const { searchedMonth } = useWorkspace();
   // The date picked, for the month it was picked in: another month forgets it.
   const [picked, setPicked] = useState<{ month: MonthKey; date: Dayjs } | null>(null);
   const paid = picked?.month === searchedMonth ? picked.date : null;
   const [reads, setReads] = useState(0);
   const grid = useRef<DataGridHandle<WithholdingRow>>(null);
-  const latest = useRef(0);
   const typedPaid = paid ? paid.format('YYYY-MM-DD') : '';
+  const listed = useCallback(async (month: MonthKey) => ({ ...(await api.withholding.list(month, typedPaid)), typedPaid }), [typedPaid]);
+  const read = useMonthRead(listed, reads);
+  const rows = read.answer?.rows ?? [];
 
-  useEffect(() => {
-    const ticket = ++latest.current;
-    act(async () => {
-      setRead((before) => ({ ...before, loading: true }));
-      try {
-        const answer = await api.withholding.list(searchedMonth, typedPaid);
-        if (ticket === latest.current) setRead({ month: searchedMonth, paid: typedPaid, rows: answer.rows, loading: false });
-      } finally {
-        if (ticket === latest.current) setRead((before) => ({ ...before, loading: false }));
-      }
-    })();
-  }, [searchedMonth, searches, typedPaid, reads]);
-
-  const failing = read.rows.filter((row) => !row.taxNumberValid).length;
+  const failing = rows.filter((row) => !row.taxNumberValid).length;
   const exportFile = async () => {
-    if (read.month === null) return null;
-    const order = (await rowsAsShown(grid, read.rows)).map(byCode);
-    return api.withholding.exportList(read.month, read.paid, order);
+    if (read.month === null || !read.answer) return null;
+    const order = (await rowsAsShown(grid, rows)).map(byCode);
+    return api.withholding.exportList(read.month, read.answer.typedPaid, order);
   };
 
   return (
@@ -62,7 +44,7 @@ export function WithholdingTab() {
           size="small"
           value={paid}
           format="DD/MM/BBBB"
-          placeholder={read.rows[0] ? dayjs(read.rows[0].paid).format('DD/MM/BBBB') : 'สิ้นเดือน'}
+          placeholder={rows[0] ? dayjs(rows[0].paid).format('DD/MM/BBBB') : 'สิ้นเดือน'}
           onChange={(date) => setPicked(date ? { month: searchedMonth, date } : null)}
         />
         <Button size="small" data-testid="withholdingRefresh" title="Refresh" aria-label="Refresh" icon={<ReloadOutlined />} onClick={() => setReads((count) => count + 1)} />
@@ -75,7 +57,7 @@ export function WithholdingTab() {
         ref={grid}
         testId="withholdingGrid"
         columns={withholdingColumns}
-        rows={read.rows}
+        rows={rows}
         loading={read.loading}
         rowKey={byCode}
         totals={(shown) => ({

@@ -1,27 +1,16 @@
 import { ReloadOutlined } from '@ant-design/icons';
 import { Alert, Button, Select, Switch, Tooltip } from 'antd';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
-import { act, api, type ChangeRecord, type HistoryFilter, type HistoryUser, type MonthKey } from '../api';
+import { act, api, type HistoryFilter, type HistoryUser, type MonthKey } from '../api';
 import { DataGrid, ExportButton, rowsAsShown, saveExport, type DataGridHandle } from '../ui/grid';
 import { catalogueList, employeeChoiceList } from '../workspace/lists';
 import { personnelState, selectedEmployee } from '../workspace/personnel/personnelStore';
+import { useMonthRead } from '../workspace/useMonthRead';
 import { useWorkspace } from '../workspace/WorkspaceContext';
 import { historyColumns, type HistoryRow } from './historyColumns';
 import './history.css';
 
 const byId = (row: HistoryRow) => String(row.id);
-
-interface ReadRecords {
-  month: MonthKey | null;
-  filter: HistoryFilter;
-  rows: ChangeRecord[];
-  actions: Record<string, string>;
-  /** The server's text for a database that keeps no history. */
-  missing: string | null;
-  loading: boolean;
-}
-
-const nothingRead: ReadRecords = { month: null, filter: {}, rows: [], actions: {}, missing: null, loading: false };
 
 const choice = (value: string, label: string | null) => ({ value, label: label ? `${value} ${label}` : value });
 
@@ -30,17 +19,15 @@ const choice = (value: string, label: string | null) => ({ value, label: label ?
  * the changes without a month (employees, the catalogue) made in it, narrowed on the server.
  */
 export function HistoryTab() {
-  const { searchedMonth, searches } = useWorkspace();
+  const { searches } = useWorkspace();
   const [employee, setEmployee] = useState<string | null>(null);
   const [follow, setFollow] = useState(false);
   const [item, setItem] = useState<string | null>(null);
   const [user, setUser] = useState<string | null>(null);
   const [action, setAction] = useState<string | null>(null);
   const [refreshes, setRefreshes] = useState(0);
-  const [read, setRead] = useState<ReadRecords>(nothingRead);
   const [users, setUsers] = useState<HistoryUser[]>([]);
   const grid = useRef<DataGridHandle<HistoryRow>>(null);
-  const latest = useRef(0);
 
   const followed = selectedEmployee(personnelState.use())?.code ?? null;
   const employees = employeeChoiceList.state.use().rows;
@@ -52,37 +39,29 @@ export function HistoryTab() {
     [code, item, user, action],
   );
 
-  useEffect(() => {
-    const ticket = ++latest.current;
-    act(async () => {
-      setRead((before) => ({ ...before, loading: true }));
-      try {
-        const answer = await api.history.list(searchedMonth, filter);
-        if (ticket !== latest.current) return;
-        if ('missing' in answer) setRead({ ...nothingRead, month: searchedMonth, filter, missing: answer.missing });
-        else setRead({ month: searchedMonth, filter, rows: answer.rows, actions: answer.actions, missing: null, loading: false });
-      } finally {
-        if (ticket === latest.current) setRead((before) => ({ ...before, loading: false }));
-      }
-    })();
-  }, [searchedMonth, searches, filter, refreshes]);
+  // The list read with the filter it was read by: the export names that one.
+  const listed = useCallback(async (month: MonthKey) => ({ filter, answer: await api.history.list(month, filter) }), [filter]);
+  const read = useMonthRead(listed, refreshes);
+  const answer = read.answer?.answer;
+  const missing = answer && 'missing' in answer ? answer.missing : null;
+  const records = useMemo(() => (answer && 'rows' in answer ? answer : { rows: [], actions: {} }), [answer]);
 
   // Who has made changes: read with the list's Search and Refresh, not with its filters.
   useEffect(() => {
     act(async () => setUsers((await api.history.users()).users))();
   }, [searches, refreshes]);
 
-  const shown = useMemo(() => read.rows.map((row): HistoryRow => ({ ...row, actionName: read.actions[row.action] ?? row.action })), [read.rows, read.actions]);
+  const shown = useMemo(() => records.rows.map((row): HistoryRow => ({ ...row, actionName: records.actions[row.action] ?? row.action })), [records]);
   const employeeChoices = useMemo(() => employees.map((each) => choice(each.code, each.name)), [employees]);
   const itemChoices = useMemo(() => items.flatMap((each) => (each.lcode === null ? [] : [choice(each.lcode, each.lname)])), [items]);
   const userChoices = useMemo(() => users.map((each) => choice(each.usercode, each.username)), [users]);
-  const actionChoices = useMemo(() => Object.entries(read.actions).map(([value, label]) => ({ value, label })), [read.actions]);
+  const actionChoices = useMemo(() => Object.entries(records.actions).map(([value, label]) => ({ value, label })), [records.actions]);
 
   const exportFile = useCallback(async () => {
-    if (read.month === null || read.missing !== null) return null;
+    if (read.month === null || !read.answer || missing !== null) return null;
     const order = (await rowsAsShown(grid, shown)).map((row) => row.id);
-    return api.history.exportList(read.month, read.filter, order);
-  }, [read, shown]);
+    return api.history.exportList(read.month, read.answer.filter, order);
+  }, [read, missing, shown]);
 
   const box = (testId: string, placeholder: string, value: string | null, options: { value: string; label: string }[], onChange: (value: string | null) => void, disabled = false) => (
     <Select
@@ -114,8 +93,8 @@ export function HistoryTab() {
         </Tooltip>
         <ExportButton testId="historyExport" onClick={() => act(() => saveExport(exportFile))()} />
       </div>
-      {read.missing !== null ? (
-        <Alert data-testid="historyMissing" type="warning" showIcon message={read.missing} />
+      {missing !== null ? (
+        <Alert data-testid="historyMissing" type="warning" showIcon message={missing} />
       ) : (
         <DataGrid<HistoryRow> ref={grid} testId="historyGrid" className="history-grid" columns={historyColumns} rows={shown} loading={read.loading} rowKey={byId} readOnly />
       )}

@@ -1,7 +1,8 @@
 import { Input } from 'antd';
-import { useEffect, useMemo, useRef, useState } from 'react';
-import { act, api, type MonthKey, type ReviewRow } from '../api';
+import { useMemo, useRef, useState } from 'react';
+import { act, api, type ReviewRow } from '../api';
 import { DataGrid, ExportButton, rowsAsShown, saveExport, type DataGridHandle } from '../ui/grid';
+import { useMonthRead } from '../workspace/useMonthRead';
 import { useWorkspace } from '../workspace/WorkspaceContext';
 import { MonthChart } from './MonthChart';
 import { reviewColumns } from './reviewColumns';
@@ -10,38 +11,19 @@ import './review.css';
 
 const byCode = (row: ReviewRow) => row.code;
 
-interface ReadRows {
-  month: MonthKey | null;
-  rows: ReviewRow[];
-  loading: boolean;
-}
-
 /**
  * The searched month against the month before, per employee, the largest change first (the
  * server's order), narrowed to changes above the typed amount; below it the twelve months' chart.
  */
 export function ReviewTab() {
   const { searchedMonth, searches } = useWorkspace();
-  const [read, setRead] = useState<ReadRows>({ month: null, rows: [], loading: false });
   const [thresholdText, setThresholdText] = useState('');
   const grid = useRef<DataGridHandle<ReviewRow>>(null);
-  const latest = useRef(0);
-
-  useEffect(() => {
-    const ticket = ++latest.current;
-    act(async () => {
-      setRead((before) => ({ ...before, loading: true }));
-      try {
-        const { rows } = await api.review.month(searchedMonth);
-        if (ticket === latest.current) setRead({ month: searchedMonth, rows, loading: false });
-      } finally {
-        if (ticket === latest.current) setRead((before) => ({ ...before, loading: false }));
-      }
-    })();
-  }, [searchedMonth, searches]);
+  const read = useMonthRead(api.review.month);
+  const rows = useMemo(() => read.answer?.rows ?? [], [read.answer]);
 
   const threshold = useMemo(() => thresholdOf(thresholdText), [thresholdText]);
-  const shownRows = useMemo(() => read.rows.filter((row) => exceeds(row.change, threshold)), [read.rows, threshold]);
+  const shownRows = useMemo(() => rows.filter((row) => exceeds(row.change, threshold)), [rows, threshold]);
 
   const exportFile = async () => {
     if (read.month === null) return null;
@@ -65,7 +47,7 @@ export function ReviewTab() {
         <span>บาท</span>
         {threshold.kind === 'invalid' && <span className="review-error">กรุณาระบุจำนวนเงินเป็นตัวเลขไม่ติดลบ</span>}
         <span className="review-count">
-          {shownRows.length} จาก {read.rows.length} คน
+          {shownRows.length} จาก {rows.length} คน
         </span>
         <ExportButton testId="reviewExport" onClick={() => act(() => saveExport(exportFile))()} />
       </div>
