@@ -10,17 +10,6 @@ namespace test {
 
 class ExportsFixture : public TwoGroupsFixture {
   protected:
-    void addPayment(const std::string& montid, const std::string& code, const std::string& lcode,
-                    const char* money) {
-        database.connection().execute(
-            "INSERT INTO payment (montid, code, lcode, money) VALUES (:montid, :code, :lcode, "
-            ":money)",
-            {{"montid", montid},
-             {"code", code},
-             {"lcode", lcode},
-             {"money", db::Money::parse(money)}});
-    }
-
     // The workbook of an export call, read back; fails the test when the answer is no workbook.
     XlsxSheet exported(Visit& visit, const std::string& path, const nlohmann::json& body) {
         auto answer = visit.post(path, body);

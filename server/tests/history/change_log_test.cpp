@@ -25,19 +25,6 @@ class ChangeHistory : public test::TwoGroupsFixture {
         payment = addPayment("202507", "100001", "101", "1000");
     }
 
-    int64_t addPayment(const std::string& montid, const std::string& code, const std::string& lcode,
-                       const char* money) {
-        auto& c = database.connection();
-        c.execute(
-            "INSERT INTO payment (montid, code, lcode, money) VALUES (:montid, :code, :lcode, "
-            ":money)",
-            {{"montid", montid},
-             {"code", code},
-             {"lcode", lcode},
-             {"money", db::Money::parse(money)}});
-        return c.lastInsertId();
-    }
-
     int64_t paymentVersion(int64_t id) {
         return database.connection()
             .query("SELECT rowver FROM payment WHERE id = :id", {{"id", id}})

@@ -19,19 +19,6 @@ class PaymentFixture : public TwoGroupsFixture {
         server.setToday(db::DateTime{2025, 7, 15, 9, 30, 0});
     }
 
-    int64_t addPayment(const std::string& montid, const std::string& code, const std::string& lcode,
-                       const char* money) {
-        auto& c = database.connection();
-        c.execute(
-            "INSERT INTO payment (montid, code, lcode, money) VALUES (:montid, :code, :lcode, "
-            ":money)",
-            {{"montid", montid},
-             {"code", code},
-             {"lcode", lcode},
-             {"money", db::Money::parse(money)}});
-        return c.lastInsertId();
-    }
-
     // The stored row with every column a save must leave alone, or null when it is gone.
     nlohmann::json stored(int64_t id) {
         auto result = database.connection().query(

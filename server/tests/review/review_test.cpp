@@ -12,17 +12,6 @@ using nlohmann::json;
 
 class Review : public test::TwoGroupsFixture {
   protected:
-    void addPayment(const std::string& montid, const std::string& code, const std::string& lcode,
-                    const char* money) {
-        database.connection().execute(
-            "INSERT INTO payment (montid, code, lcode, money) VALUES (:montid, :code, :lcode, "
-            ":money)",
-            {{"montid", montid},
-             {"code", code},
-             {"lcode", lcode},
-             {"money", db::Money::parse(money)}});
-    }
-
     // January 2026 against February 2026. 100001 keeps, changes, drops and adds items (150 and
     // 260 are income and a deduction outside the pivot's columns; 200 is neither); 100002 is new,
     // 100003 missing, 100004's net of January is zero; 100005 has code 200 alone. Rows of group

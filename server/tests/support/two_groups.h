@@ -92,6 +92,20 @@ class TwoGroupsFixture : public testing::TestWithParam<db::Engine> {
         return text ? db::Value(*text) : db::Value();
     }
 
+    // One payment row; gives its id.
+    int64_t addPayment(const std::string& montid, const std::string& code, const std::string& lcode,
+                       const char* money) {
+        auto& c = database.connection();
+        c.execute(
+            "INSERT INTO payment (montid, code, lcode, money) VALUES (:montid, :code, :lcode, "
+            ":money)",
+            {{"montid", montid},
+             {"code", code},
+             {"lcode", lcode},
+             {"money", db::Money::parse(money)}});
+        return c.lastInsertId();
+    }
+
     void addEmployee(const TestEmployee& e) {
         database.connection().execute(
             "INSERT INTO employees (code, name, groupdata, sortby, idcard, status, positionid, "
