@@ -1,7 +1,7 @@
 import { expect, test, type APIRequestContext, type Page, type Response } from '@playwright/test';
 import { readFile } from 'node:fs/promises';
 import { rowsOfTable, type RowTable } from '../src/api/rowTable';
-import { drawnRows, grid, mainForm, openTab, otherClerk, pickedMonthKey, search, shareLoggedInWindow } from './support';
+import { cents, drawnRows, grid, mainForm, openTab, otherClerk, pickedMonthKey, search, shareLoggedInWindow } from './support';
 import { readSheet } from './xlsx';
 
 // The review before payment on the demo data of group 01, against the server's other lists: the
@@ -15,14 +15,6 @@ type Row = Record<string, string | null>;
 const pathOf = (response: Response) => new URL(response.url()).pathname;
 const answerOf = (path: string) => page.waitForResponse((response) => pathOf(response) === path);
 
-/** Exact hundredths of a decimal string ("-1,234.5" is -123450n). */
-function cents(text: string | null | undefined): bigint {
-  if (!text) return 0n;
-  const [whole, fraction = ''] = text.replace(/,/g, '').split('.');
-  const negative = whole.startsWith('-');
-  const magnitude = BigInt(whole.replace('-', '') || '0') * 100n + BigInt(fraction.padEnd(2, '0').slice(0, 2));
-  return negative ? -magnitude : magnitude;
-}
 
 /** Hundredths as the screens show money: "#,##0.00". */
 function money(value: bigint): string {

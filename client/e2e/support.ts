@@ -130,6 +130,14 @@ export async function search(page: Page) {
   await expect(page.getByTestId('busyMask')).toBeHidden();
 }
 
+/** Exact hundredths of a decimal string ("-1,234.5" is -123450n); nothing is 0. */
+export function cents(text: string | null | undefined): bigint {
+  if (!text) return 0n;
+  const [whole, fraction = ''] = text.replace(/,/g, '').split('.');
+  const magnitude = BigInt(whole.replace('-', '') || '0') * 100n + BigInt(fraction.padEnd(2, '0').slice(0, 2));
+  return whole.startsWith('-') ? -magnitude : magnitude;
+}
+
 /** "฿ #,###.00 " of amounts shown as "#,##0.00", summed in whole satang. */
 export function expectedTotal(amounts: string[]) {
   const satang = amounts.reduce((sum, text) => sum + BigInt(text.replace(/[,.]/g, '')), 0n);

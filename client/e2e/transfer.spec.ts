@@ -1,6 +1,6 @@
 import { expect, test, type APIRequestContext, type Page } from '@playwright/test';
 import { readFile } from 'node:fs/promises';
-import { drawnRows, grid, mainForm, openTab, otherClerk, shareLoggedInWindow } from './support';
+import { cents, drawnRows, grid, mainForm, openTab, otherClerk, shareLoggedInWindow } from './support';
 import { readSheet } from './xlsx';
 
 // The bank transfer list of the searched month on the demo data of group 01: an employee whose
@@ -18,12 +18,6 @@ interface Listed {
   payable: boolean;
 }
 
-/** Exact hundredths of a decimal string. */
-function cents(text: string): bigint {
-  const [whole, fraction = ''] = text.replace(/,/g, '').split('.');
-  const magnitude = BigInt(whole.replace('-', '') || '0') * 100n + BigInt(fraction.padEnd(2, '0').slice(0, 2));
-  return whole.startsWith('-') ? -magnitude : magnitude;
-}
 
 
 async function setAccount(code: string, banknumber: string) {

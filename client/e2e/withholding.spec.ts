@@ -1,7 +1,7 @@
 import { expect, test, type Page } from '@playwright/test';
 import { readFile } from 'node:fs/promises';
 import { rowsOfTable, type RowTable } from '../src/api/rowTable';
-import { drawnRows, grid, openTab, otherClerk, shareLoggedInWindow } from './support';
+import { cents, drawnRows, grid, openTab, otherClerk, shareLoggedInWindow } from './support';
 import { readSheet } from './xlsx';
 
 // The withholding-tax attachment of the searched month on the demo data of group 01, against
@@ -13,13 +13,6 @@ let page: Page;
 
 type PivotRow = Record<string, string | null>;
 
-/** Exact hundredths of a decimal string. */
-function cents(text: string | null | undefined): bigint {
-  if (!text) return 0n;
-  const [whole, fraction = ''] = text.replace(/,/g, '').split('.');
-  const magnitude = BigInt(whole.replace('-', '') || '0') * 100n + BigInt(fraction.padEnd(2, '0').slice(0, 2));
-  return whole.startsWith('-') ? -magnitude : magnitude;
-}
 
 test.beforeAll(async () => {
   page = sharedWindow();

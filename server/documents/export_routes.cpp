@@ -6,7 +6,6 @@
 #include "documents/yearly_totals.h"
 #include "web/row_json.h"
 #include "workspace/grid_export.h"
-#include "workspace/personnel_export.h"
 
 namespace documents {
 namespace {
@@ -83,26 +82,18 @@ void listYearly(web::Call& call) {
     web::answerRows(call.reply, json, list);
 }
 
-// Both lists have one row per employee: the browser's order names them by code.
-void answerExport(web::Call& call, const std::vector<workspace::ExportColumn>& columns,
-                  const std::vector<nlohmann::json>& rows) {
-    const nlohmann::json& order = call.body.contains("order") ? call.body["order"] : nullptr;
-    call.download = workspace::exportDownload(workspace::exportWorkbook(
-        columns, workspace::rowsInOrder(rows, order), call.session.cacheFolder()));
-}
-
 void exportMonthly(web::Call& call) {
     web::RowJson json(pivotFields());
     std::vector<nlohmann::json> rows;
     forPivot(call, [&](const db::Row& row) { rows.push_back(json(row)); });
-    answerExport(call, monthlyExportColumns(), rows);
+    workspace::answerExport(call, monthlyExportColumns(), rows);
 }
 
 void exportYearly(web::Call& call) {
     web::RowJson json(yearlyTotalsFields());
     std::vector<nlohmann::json> rows;
     forYearly(call, [&](const db::Row& row) { rows.push_back(json(row)); });
-    answerExport(call, yearlyExportColumns(), rows);
+    workspace::answerExport(call, yearlyExportColumns(), rows);
 }
 
 }  // namespace

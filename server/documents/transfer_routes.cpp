@@ -6,7 +6,6 @@
 #include "documents/transfer_list.h"
 #include "web/row_json.h"
 #include "workspace/grid_export.h"
-#include "workspace/personnel_export.h"
 
 namespace documents {
 namespace {
@@ -47,9 +46,7 @@ void exportTransfer(web::Call& call) {
                                                               {"problem", "หมายเหตุ", Kind::Text}};
     std::vector<nlohmann::json> rows;
     for (const TransferRow& row : rowsOf(call)) rows.push_back(jsonOf(row));
-    const nlohmann::json& order = call.body.contains("order") ? call.body["order"] : nullptr;
-    call.download = workspace::exportDownload(workspace::exportWorkbook(
-        columns, workspace::rowsInOrder(rows, order), call.session.cacheFolder()));
+    workspace::answerExport(call, columns, rows);
 }
 
 // The payable rows of the month, or the call refused with the rows still to mend.

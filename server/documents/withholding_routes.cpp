@@ -2,11 +2,11 @@
 // read here from the ledger; the browser names only the month and the date paid.
 #include "documents/withholding_routes.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "documents/withholding_list.h"
 #include "workspace/grid_export.h"
-#include "workspace/personnel_export.h"
 
 namespace documents {
 namespace {
@@ -37,6 +37,8 @@ std::string paidDate(const web::Call& call, const app::MonthKey& month) {
         return isoDate(month.year(), month.month(), daysIn(month.year(), month.month()));
     int year = 0, number = 0, day = 0;
     const bool shaped = typed.size() == 10 && typed[4] == '-' && typed[7] == '-' &&
+                        std::all_of(typed.begin(), typed.end(),
+                                    [](char c) { return c == '-' || (c >= '0' && c <= '9'); }) &&
                         std::sscanf(typed.c_str(), "%4d-%2d-%2d", &year, &number, &day) == 3;
     if (!shaped || number < 1 || number > 12 || day < 1 || day > daysIn(year, number))
         throw web::InvalidField("paid");
@@ -89,9 +91,7 @@ void exportWithholding(web::Call& call) {
         {"condition", "เงื่อนไข", Kind::Text},
         {"note", "หมายเหตุ", Kind::Text}};
     const auto rows = rowsOf(call);
-    const nlohmann::json& order = call.body.contains("order") ? call.body["order"] : nullptr;
-    call.download = workspace::exportDownload(workspace::exportWorkbook(
-        columns, workspace::rowsInOrder(rows, order), call.session.cacheFolder()));
+    workspace::answerExport(call, columns, rows);
 }
 
 }  // namespace

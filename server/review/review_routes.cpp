@@ -5,7 +5,7 @@
 #include "review/routes.h"
 #include "review/texts.h"
 #include "web/row_json.h"
-#include "workspace/personnel_export.h"
+#include "workspace/grid_export.h"
 
 namespace review {
 namespace {
@@ -37,9 +37,7 @@ void listReview(web::Call& call) {
 void exportReview(web::Call& call) {
     std::vector<nlohmann::json> rows;
     for (const ReviewRow& row : reviewOf(call)) rows.push_back(rowObject(row));
-    const nlohmann::json& order = call.body.contains("order") ? call.body["order"] : nullptr;
-    call.download = workspace::exportDownload(workspace::exportWorkbook(
-        reviewColumns(), workspace::rowsInOrder(rows, order), call.session.cacheFolder()));
+    workspace::answerExport(call, reviewColumns(), rows);
 }
 
 void listTotals(web::Call& call) {

@@ -175,7 +175,6 @@ RowJson::RowJson(std::vector<std::string> fields, std::vector<std::string> flags
     for (const auto& field : fields_) {
         isFlag_.push_back(std::find(flags.begin(), flags.end(), field) != flags.end());
         appendJsonString(keys_.emplace_back(), field);
-        keys_.back() += ':';
     }
 }
 
@@ -211,21 +210,6 @@ void RowJson::writeValue(const db::Row& row, size_t field, std::string& out) con
         appendJson(out, row.value(positions_[field]));
 }
 
-void RowJson::write(const db::Row& row, std::string& out) {
-    findPositions(row);
-    out += '{';
-    for (size_t i = 0; i < fields_.size(); ++i) {
-        if (i > 0) out += ',';
-        out += keys_[i];
-        writeValue(row, i, out);
-    }
-    out += '}';
-}
-
-void RowJson::write(const db::Row& row, JsonList& list) {
-    write(row, list.next());
-}
-
 void RowJson::writeValues(const db::Row& row, JsonList& list) {
     writeValues(row, list.next());
 }
@@ -244,7 +228,7 @@ std::string RowJson::names() const {
     std::string out = "[";
     for (const auto& key : keys_) {
         if (out.size() > 1) out += ',';
-        out.append(key, 0, key.size() - 1);  // without its colon
+        out += key;
     }
     return out + ']';
 }

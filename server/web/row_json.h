@@ -45,9 +45,6 @@ class RowJson {
     void writeValues(const db::Row& row, JsonList& list);
     // The same array appended to `out`: a list element that carries more values after them.
     void writeValues(const db::Row& row, std::string& out);
-    // One row as an object in text, the tree's answer written straight into the list or `out`.
-    void write(const db::Row& row, JsonList& list);
-    void write(const db::Row& row, std::string& out);
     // The field names as a JSON array.
     std::string names() const;
 
@@ -59,7 +56,7 @@ class RowJson {
 
     std::vector<std::string> fields_;
     std::vector<bool> isFlag_;
-    std::vector<std::string> keys_;  // each field's "name": as JSON text
+    std::vector<std::string> keys_;  // each field's "name" as JSON text
     std::vector<size_t> positions_;  // found on the first row, used for every other
 };
 

@@ -11,6 +11,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "workspace/personnel_export.h"
+
 namespace workspace {
 namespace {
 
@@ -234,6 +236,13 @@ web::Download exportDownload(std::string bytes) {
     download.caching = web::Download::Caching::NoStore;
     download.bytes = std::move(bytes);
     return download;
+}
+
+void answerExport(web::Call& call, const std::vector<ExportColumn>& columns,
+                  const std::vector<nlohmann::json>& rows) {
+    const nlohmann::json& order = call.body.contains("order") ? call.body["order"] : nullptr;
+    call.download = exportDownload(
+        exportWorkbook(columns, rowsInOrder(rows, order), call.session.cacheFolder()));
 }
 
 }  // namespace workspace

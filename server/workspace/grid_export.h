@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "web/call.h"
 #include "web/download.h"
 
 namespace workspace {
@@ -30,5 +31,10 @@ std::string exportWorkbook(const std::vector<ExportColumn>& columns,
 
 // The download that carries an exported workbook: Export.xlsx, never kept by the browser.
 web::Download exportDownload(std::string bytes);
+
+// An export call's answer: the rows that the body's "order" names by their codes, in that order,
+// as the browser's grid shows them (one row per code).
+void answerExport(web::Call& call, const std::vector<ExportColumn>& columns,
+                  const std::vector<nlohmann::json>& rows);
 
 }  // namespace workspace

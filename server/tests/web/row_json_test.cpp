@@ -124,10 +124,19 @@ TEST_P(RowJsonTest, TheTextFormIsTheTreeFormWritten) {
 
     web::RowJson json({"n", "Code", "at", "amount", "yes"});
     web::JsonList list;
-    db->forEach(sql, {}, [&](const db::Row& row) { json.write(row, list); });
-    const std::string text = list.take();
-    EXPECT_EQ(nlohmann::json::parse(text), json.all(db->query(sql)));
-    EXPECT_EQ(text.substr(0, 12), R"([{"n":-7,"Co)");
+    db->forEach(sql, {}, [&](const db::Row& row) { json.writeValues(row, list); });
+    web::Reply reply;
+    web::answerRows(reply, json, list);
+    const auto answer = nlohmann::json::parse(reply.takeText());
+    EXPECT_EQ(answer["fields"], nlohmann::json::parse(R"(["n","Code","at","amount","yes"])"));
+    // Each row's values, named by the fields, are the tree's row.
+    nlohmann::json rows = nlohmann::json::array();
+    for (const auto& values : answer["rows"]) {
+        nlohmann::json& row = rows.emplace_back(nlohmann::json::object());
+        for (size_t i = 0; i < answer["fields"].size(); ++i)
+            row[answer["fields"][i].get<std::string>()] = values.at(i);
+    }
+    EXPECT_EQ(rows, json.all(db->query(sql)));
 }
 
 // A yes/no worked out in SQL is a whole number on one engine and a Boolean on another; the browser
@@ -141,10 +150,8 @@ TEST_P(RowJsonTest, FlagFieldsAreBooleans) {
     web::RowJson json({"has", "n"}, {"has"});
     auto tree = json.all(db->query(sql));
     EXPECT_EQ(tree, nlohmann::json::parse(R"([{"has":false,"n":null},{"has":true,"n":5}])"));
-    web::JsonList list;
-    db->forEach(sql, {}, [&](const db::Row& row) { json.write(row, list); });
-    EXPECT_EQ(nlohmann::json::parse(list.take()), tree);
     // A long list's answer names the fields once and carries each row's values in their order.
+    web::JsonList list;
     db->forEach(sql, {}, [&](const db::Row& row) { json.writeValues(row, list); });
     web::Reply reply;
     web::answerRows(reply, json, list);
@@ -158,7 +165,7 @@ TEST_P(RowJsonTest, AnUnknownFieldIsAnError) {
     web::RowJson json({"missing"});
     EXPECT_THROW(json.all(query("SELECT code FROM T")), std::exception);
     web::JsonList list;
-    EXPECT_THROW(json.write(query("SELECT code FROM T").rows.at(0), list), std::exception);
+    EXPECT_THROW(json.writeValues(query("SELECT code FROM T").rows.at(0), list), std::exception);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RowJsonTest,
