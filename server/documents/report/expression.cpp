@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "app/baht_text.h"
 #include "db/text.h"
 #include "documents/report/format.h"
 
@@ -81,7 +82,23 @@ std::optional<Expression> parseTerms(std::string_view text) {
     return result;
 }
 
+// "BahtText(...)": the argument, or nullopt when the text is no such call.
+std::optional<std::string_view> wordsArgument(std::string_view text) {
+    constexpr std::string_view name = "BahtText";
+    if (text.size() <= name.size() || !db::equalsIgnoreCase(text.substr(0, name.size()), name))
+        return std::nullopt;
+    const std::string_view rest = db::trimmed(text.substr(name.size()));
+    if (rest.size() < 2 || rest.front() != '(' || rest.back() != ')') return std::nullopt;
+    return rest.substr(1, rest.size() - 2);
+}
+
 Expression parseExpression(std::string_view inner) {
+    if (const auto argument = wordsArgument(db::trimmed(inner))) {
+        Expression words;
+        words.kind = Expression::Kind::Words;
+        words.terms.emplace_back(false, parseExpression(*argument));
+        return words;
+    }
     if (auto terms = parseTerms(db::trimmed(inner))) return std::move(*terms);
     return parseSingle(inner);
 }
@@ -204,6 +221,13 @@ db::Value evaluate(const Expression& expression, const Scope& scope) {
                 total = negative ? total->minus(*amount) : total->plus(*amount);
             }
             return asValue(total);
+        }
+        case Expression::Kind::Words: {
+            const auto amount = expression.terms.empty()
+                                    ? std::nullopt
+                                    : asAmount(evaluate(expression.terms.front().second, scope));
+            if (!amount) return {};
+            return app::bahtText(*amount);
         }
     }
     return {};

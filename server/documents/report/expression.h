@@ -22,11 +22,12 @@ struct Expression {
         Sum,     // SUM(<dataSet."field">[, band])
         Number,  // a literal amount, e.g. 0.5
         Terms,   // fields, sums and numbers added and subtracted: a net amount
+        Words,   // BahtText(<amount>): the amount in Thai words, as cheques write it
     } kind = Kind::Variable;
     std::string dataSet, field;  // Field, Sum
     std::string name;            // Variable: its name; Sum: the band, empty for "this band"
     db::Money number;            // Number
-    // Terms: each with its sign (true: subtracted).
+    // Terms: each with its sign (true: subtracted); Words: its one argument.
     std::vector<std::pair<bool, Expression>> terms;
     bool operator==(const Expression&) const = default;
 };

@@ -165,7 +165,9 @@ class Layout final : public Scope {
         const auto walked = walked_.find(band);
         std::optional<db::Money> total = db::Money{};
         if (walked == walked_.end()) return asValue(total);
-        const auto& rows = band == groupBand_ ? walked->second.group : walked->second.all;
+        const auto& rows = inPageFooter_        ? walked->second.page
+                           : band == groupBand_ ? walked->second.group
+                                                : walked->second.all;
         const auto set = data_.dataSets.find(dataSet);
         if (set == data_.dataSets.end()) return asValue(total);
         const bool sameSet = band->dataSet == dataSet;
@@ -180,6 +182,7 @@ class Layout final : public Scope {
     struct Walked {
         std::vector<size_t> group;  // rows since the band's walk last began
         std::vector<size_t> all;    // rows of the whole report
+        std::vector<size_t> page;   // rows printed on the page being laid out
     };
 
     db::Value valueAt(const DataSet& set, size_t row, const std::string& name) const {
@@ -237,6 +240,7 @@ class Layout final : public Scope {
         bottom_ = (page_->paperHeight - page_->bottomMargin) * kPointsPerMm -
                   (pageFooter_ ? px(pageFooter_->height) : 0);
         bodyStarted_ = false;
+        for (auto& [band, walked] : walked_) walked.page.clear();
         if (title) place(*title, flow, 0);
         if (pageHeader_) place(*pageHeader_, flow, 0);
         if (columnHeader_) place(*columnHeader_, flow, 0);
@@ -251,7 +255,10 @@ class Layout final : public Scope {
             flow.x = page_->leftMargin * kPointsPerMm;
             flow.y =
                 (page_->paperHeight - page_->bottomMargin) * kPointsPerMm - px(pageFooter_->height);
+            // A SUM in the page footer is the page's total, as the designer prints it.
+            inPageFooter_ = true;
             place(*pageFooter_, flow, 0);
+            inPageFooter_ = false;
         }
         if (sink_) {
             joinLines(current_.items);
@@ -289,6 +296,10 @@ class Layout final : public Scope {
         }
         append(items, flow, height);
         bodyStarted_ = true;
+        if (band.kind == BandKind::Data) {
+            auto& walked = walked_[&band];
+            if (!walked.group.empty()) walked.page.push_back(walked.group.back());
+        }
     }
 
     // A band where the flow stands, without looking at the room left.
@@ -560,6 +571,7 @@ class Layout final : public Scope {
     int line_ = 0;
     long bands_ = 0;
     std::map<const Band*, Walked> walked_;
+    bool inPageFooter_ = false;
     const Band* sumBand_ = nullptr;         // SUM without a band name sums this band
     const Band* groupBand_ = nullptr;       // ... over its current group rather than the report
     const Band* defaultSumBand_ = nullptr;  // outside any data band: the page's first

@@ -6,6 +6,7 @@
 
 #include "documents/fixtures.h"
 #include "documents/pdf.h"
+#include "documents/report/format.h"
 #include "documents/report/layout.h"
 #include "support/temp_folder.h"
 
@@ -102,6 +103,26 @@ TEST(Engine, BreaksPagesRepeatingHeadersAndNumberingThem) {
     // Row numbers run on across pages; the sum covers every row.
     EXPECT_TRUE(hasText(drawn.pages[2], "40 พนักงาน 40 493,826.80"));
     EXPECT_TRUE(hasText(drawn.pages[2], "รวมสุทธิ 10,098,758.06")) << drawn.pages[2];
+    // A SUM in the page footer totals the rows printed on its own page, and the pages' totals
+    // make the grand total.
+    int64_t pagesTotal = 0;
+    for (const std::string& text : drawn.pages) {
+        int64_t pageTotal = 0;
+        for (int i = 1; i <= 40; ++i) {
+            if (i == 2) continue;  // its zero prints blank
+            const int64_t satang = int64_t{i} * 12345'67;
+            const std::string row =
+                std::to_string(i) + " พนักงาน " + std::to_string(i) + " " +
+                documents::report::formatAmount(db::Money::fromUnits(satang * 100), "%2.2n");
+            if (hasText(text, row)) pageTotal += satang;
+        }
+        EXPECT_GT(pageTotal, 0);
+        pagesTotal += pageTotal;
+        const std::string printed =
+            documents::report::formatAmount(db::Money::fromUnits(pageTotal * 100), "%2.2n");
+        EXPECT_TRUE(hasText(text, "รวมหน้านี้ " + printed)) << printed << "\n" << text;
+    }
+    EXPECT_EQ(pagesTotal, 10'098'758'06);
 }
 
 TEST(Engine, NumbersPagesPerReportWhenReportsShareAFile) {

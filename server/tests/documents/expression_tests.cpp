@@ -174,6 +174,13 @@ TEST(Expressions, EvaluateAndPrint) {
         {R"(0 - ds."most" - ds."most")", amount, false, ""},
         {R"(ds."most" + ds."nothing")", amount, false, "922,337,203,685,477.58"},
         {R"(ds."huge")", amount, false, ""},  // an integer too large for an amount
+        // An amount in Thai words: of a field, of a sum, of a net; nothing of nothing.
+        {R"(BahtText(ds."money"))", text, false, "ลบหนึ่งพันสองร้อยสามสิบสี่บาทห้าสิบเจ็ดสตางค์"},
+        {R"(bahttext( SUM(<ds."money">,MasterData1) ))", text, false,
+         "หนึ่งพันสองร้อยสามสิบสี่บาทห้าสิบสตางค์"},
+        {R"(BahtText(SUM(<ds."money">) - 234.5))", text, false, "หนึ่งพันบาทถ้วน"},
+        {R"(BahtText(ds."nothing"))", text, false, ""},
+        {R"(BahtText(ds."name"))", text, false, ""},
     };
     for (const auto& c : cases) {
         const auto value = evaluate(parseExpression(c.expression), scope);
