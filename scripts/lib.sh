@@ -80,8 +80,11 @@ lay_out_program() {
   fi
   # The document templates: the office edits its copies, so an existing one is never replaced.
   mkdir -p "$dir/files/report"
-  [ -f "$dir/files/report/Slip2023.fr3" ] ||
-    cp "$REPO/server/etc/report/Slip2023.fr3" "$dir/files/report/Slip2023.fr3"
+  local template
+  for template in Slip2023 TransferList Pnd1Attachment; do
+    [ -f "$dir/files/report/$template.fr3" ] ||
+      cp "$REPO/server/etc/report/$template.fr3" "$dir/files/report/$template.fr3"
+  done
   local group
   for group in 01 02 03; do
     [ -f "$dir/files/report/rpttotalsalary$group.fr3" ] ||

@@ -39,7 +39,12 @@ SettingsFile::~SettingsFile() = default;
 SettingsFile::SettingsFile(SettingsFile&&) noexcept = default;
 
 std::optional<std::string> SettingsFile::get(const std::string& key) const {
-    const char* value = ini_->GetValue(kSection, key.c_str(), nullptr);
+    return get(kSection, key);
+}
+
+std::optional<std::string> SettingsFile::get(const std::string& section,
+                                             const std::string& key) const {
+    const char* value = ini_->GetValue(section.c_str(), key.c_str(), nullptr);
     if (!value) return std::nullopt;
     return std::string(db::trimmed(value));
 }

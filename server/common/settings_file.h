@@ -1,5 +1,6 @@
 #pragma once
-// The database settings file, files/etc/jdata.ini, section SECURITY. Names are not
+// The database settings file, files/etc/jdata.ini: the connection in section SECURITY, the
+// organisation that documents name in section ORGANISATION. Names are not
 // case-sensitive and blanks around values are ignored; a missing key is not the same as an
 // empty one. Updates change the keys' lines in place, keep every other byte of the file and
 // replace the file whole, so that readers never see half of one (common/ini_writer.h,
@@ -23,6 +24,8 @@ class SettingsFile {
 
     // The key's value in section SECURITY, or nullopt when the key is absent.
     std::optional<std::string> get(const std::string& key) const;
+    // The key's value in another section, e.g. ORGANISATION, read the same way.
+    std::optional<std::string> get(const std::string& section, const std::string& key) const;
     // Writes the keys and saves the file at once, in one replacement of the file; throws
     // std::invalid_argument for a value with a line break or control character and
     // std::runtime_error when the file cannot be written. Nothing is written then.

@@ -3,8 +3,9 @@
 // which names only the month and the codes the clerk left out.
 #include "documents/transfer_routes.h"
 
+#include "documents/document_run.h"
+#include "documents/payment_documents.h"
 #include "documents/transfer_list.h"
-#include "web/row_json.h"
 #include "workspace/grid_export.h"
 
 namespace documents {
@@ -76,6 +77,22 @@ void transferFile(web::Call& call) {
     call.download = std::move(csv);
 }
 
+// POST /api/documents/transfer/pdf {"montid", "leftOut"}: the same rows as the bank's file, as
+// a list for signing.
+void transferPdf(web::Call& call) {
+    const auto month = call.monthKey("montid");
+    if (!month) throw web::InvalidField("montid");
+    const auto rows = rowsOf(call);
+    const auto filed = filedRows(call, rows);
+    ReportData data;
+    data.dataSets["Transfer"] = transferDataSet(filed);
+    data.variable =
+        paymentVariables(*month, call.session.fields.UserName, documentHeading(call, filed.size()));
+    data.runTime = call.server.now();
+    runDocument(call, transferTemplate(call.server),
+                [&](PdfWriter& writer, const Template& report) { writer.add(report, data); });
+}
+
 }  // namespace
 
 void addTransferRoutes(web::WebServer& web) {
@@ -84,6 +101,7 @@ void addTransferRoutes(web::WebServer& web) {
     web.download(web::Method::Post, "/api/documents/transfer/export", Access::LoggedIn,
                  exportTransfer);
     web.download(web::Method::Post, "/api/documents/transfer/csv", Access::LoggedIn, transferFile);
+    web.post("/api/documents/transfer/pdf", Access::LoggedIn, transferPdf);
 }
 
 }  // namespace documents

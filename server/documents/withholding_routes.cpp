@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/thai_id.h"
+#include "documents/document_run.h"
+#include "documents/payment_documents.h"
 #include "documents/withholding_list.h"
 #include "workspace/grid_export.h"
 
@@ -14,6 +17,9 @@ namespace {
 using Kind = workspace::ExportColumn::Kind;
 
 const char* kBadNumber = "เลขประจำตัวผู้เสียภาษีไม่ถูกต้องตามหลักเลขตรวจสอบ";
+const char* kBadOrganisationNumber =
+    "เลขประจำตัวผู้เสียภาษีอากรของหน่วยงาน (TAX_ID ในส่วน ORGANISATION ของไฟล์ตั้งค่า) "
+    "ไม่ถูกต้องตามหลักเลขตรวจสอบ";
 
 bool leapYear(int year) {
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
@@ -45,36 +51,45 @@ std::string paidDate(const web::Call& call, const app::MonthKey& month) {
     return typed;
 }
 
-std::vector<nlohmann::json> rowsOf(web::Call& call, std::string* paid = nullptr) {
+// The month's rows and their date paid; no rows without a month.
+struct Attachment {
+    std::vector<WithholdingRow> rows;
+    std::string paid;  // "yyyy-mm-dd"
+};
+
+Attachment attachmentOf(web::Call& call) {
     const auto month = call.monthKey("montid");
     if (!month) return {};
-    const std::string date = paidDate(call, *month);
-    if (paid) *paid = date;
-    std::vector<nlohmann::json> rows;
-    for (const WithholdingRow& row :
-         withholdingRows(call.session.database(), call.session.fields.GroupData, *month))
-        rows.push_back({{"sequence", row.sequence},
-                        {"code", row.code},
-                        {"taxNumber", row.taxNumber},
-                        {"taxNumberValid", row.taxNumberValid},
-                        {"title", row.name.title},
-                        {"first", row.name.first},
-                        {"surname", row.name.surname},
-                        {"paid", date},
-                        {"income", row.income.toString()},
-                        {"tax", row.tax.toString()},
-                        {"condition", "1"},
-                        {"note", row.taxNumberValid ? "" : kBadNumber}});
-    return rows;
+    Attachment attachment;
+    attachment.paid = paidDate(call, *month);
+    attachment.rows =
+        withholdingRows(call.session.database(), call.session.fields.GroupData, *month);
+    return attachment;
+}
+
+nlohmann::json jsonOf(const WithholdingRow& row, const std::string& paid) {
+    return {{"sequence", row.sequence},
+            {"code", row.code},
+            {"taxNumber", row.taxNumber},
+            {"taxNumberValid", row.taxNumberValid},
+            {"title", row.name.title},
+            {"first", row.name.first},
+            {"surname", row.name.surname},
+            {"paid", paid},
+            {"income", row.income.toString()},
+            {"tax", row.tax.toString()},
+            {"condition", "1"},
+            {"note", row.taxNumberValid ? "" : kBadNumber}};
 }
 
 // GET /api/documents/withholding?montid=&paid=: {"rows", "paid"}.
 void listWithholding(web::Call& call) {
-    std::string paid;
+    const Attachment attachment = attachmentOf(call);
     nlohmann::json rows = nlohmann::json::array();
-    for (auto& row : rowsOf(call, &paid)) rows.push_back(std::move(row));
+    for (const auto& row : attachment.rows) rows.push_back(jsonOf(row, attachment.paid));
     call.reply.data["rows"] = std::move(rows);
-    call.reply.data["paid"] = paid.empty() ? nlohmann::json() : nlohmann::json(paid);
+    call.reply.data["paid"] =
+        attachment.paid.empty() ? nlohmann::json() : nlohmann::json(attachment.paid);
 }
 
 // POST /api/documents/withholding/export {"montid", "paid", "order"}.
@@ -90,8 +105,32 @@ void exportWithholding(web::Call& call) {
         {"tax", "จำนวนเงินภาษีที่หักและนำส่ง", Kind::Amount},
         {"condition", "เงื่อนไข", Kind::Text},
         {"note", "หมายเหตุ", Kind::Text}};
-    const auto rows = rowsOf(call);
+    const Attachment attachment = attachmentOf(call);
+    std::vector<nlohmann::json> rows;
+    for (const auto& row : attachment.rows) rows.push_back(jsonOf(row, attachment.paid));
     workspace::answerExport(call, columns, rows);
+}
+
+// POST /api/documents/withholding/pdf {"montid", "paid"}: the attachment laid out as the form.
+// The organisation's tax number comes from the settings file; one that fails its check is
+// printed as it is, with a warning.
+void withholdingPdf(web::Call& call) {
+    const auto month = call.monthKey("montid");
+    if (!month) throw web::InvalidField("montid");
+    const Attachment attachment = attachmentOf(call);
+    ReportData data;
+    const std::string& paid = attachment.paid;  // checked "yyyy-mm-dd"
+    data.dataSets["Attachment"] = withholdingDataSet(
+        attachment.rows, {std::stoi(paid.substr(0, 4)), std::stoi(paid.substr(5, 2)),
+                          std::stoi(paid.substr(8, 2)), 0, 0, 0});
+    DocumentHeading heading = documentHeading(call, attachment.rows.size());
+    const std::string taxNumber = heading.organisation.taxNumber;
+    data.variable = paymentVariables(*month, call.session.fields.UserName, std::move(heading));
+    data.runTime = call.server.now();
+    runDocument(call, withholdingTemplate(call.server),
+                [&](PdfWriter& writer, const Template& report) { writer.add(report, data); });
+    if (!taxNumber.empty() && !app::validThaiId(taxNumber))
+        call.reply.box(web::BoxKind::Warning, kBadOrganisationNumber);
 }
 
 }  // namespace
@@ -101,6 +140,7 @@ void addWithholdingRoutes(web::WebServer& web) {
     web.get("/api/documents/withholding", Access::LoggedIn, listWithholding);
     web.download(web::Method::Post, "/api/documents/withholding/export", Access::LoggedIn,
                  exportWithholding);
+    web.post("/api/documents/withholding/pdf", Access::LoggedIn, withholdingPdf);
 }
 
 }  // namespace documents

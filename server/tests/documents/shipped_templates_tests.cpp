@@ -5,8 +5,12 @@
 #include <set>
 #include <sstream>
 
+#include "app/baht_text.h"
+#include "app/calendar.h"
 #include "documents/fixtures.h"
+#include "documents/payment_documents.h"
 #include "documents/pdf.h"
+#include "documents/report/format.h"
 #include "documents/report/layout.h"
 #include "support/temp_folder.h"
 
@@ -374,6 +378,129 @@ TEST(ShippedTemplates, PayslipsOfEveryEmployeeInOneFile) {
     expectTexts(drawn.pages[1], {"นางสมศรี มีสุข", "เจ้าพนักงานธุรการ", "สำนักปลัด", "เงินเดือน 18,000.00",
                                  "ประกันสังคม 750.00", "17,250.00"});
     EXPECT_FALSE(hasText(drawn.pages[1], "ค่าตอบแทน")) << drawn.pages[1];
+}
+
+// The month's heading of both payment documents, as the server gives it.
+void headPaymentDocument(ReportData& data, size_t count) {
+    documents::DocumentHeading heading{
+        {"องค์การบริหารส่วนจังหวัดมาริสโก", "0-9940-00123-45-1", "00000"}, "กองคลัง", count};
+    data.variable =
+        documents::paymentVariables(app::MonthKey::parse("202607"), "user1", std::move(heading));
+    data.runTime = test::runTime();
+}
+
+const std::string july = calendar::ThaiMonthName("202607");
+
+std::string printedAmount(int64_t satang) {
+    return documents::report::formatAmount(db::Money::fromUnits(satang * 100), "%2.2n");
+}
+
+// Which of rows 1..count a page prints, by each row's own line, and their amounts' total.
+int64_t pageTotal(const std::string& page, int count, const std::function<std::string(int)>& line,
+                  const std::function<int64_t(int)>& satang, int* rows = nullptr) {
+    int64_t total = 0;
+    for (int i = 1; i <= count; ++i) {
+        if (!hasText(page, line(i))) continue;
+        total += satang(i);
+        if (rows) ++*rows;
+    }
+    return total;
+}
+
+TEST(ShippedTemplates, TransferListWithPageTotalsInFiguresAndWords) {
+    const auto report = Template::read(test::shippedTemplate("TransferList.fr3"));
+    EXPECT_TRUE(report.skippedElements().empty());
+    constexpr int kRows = 70;
+    auto satang = [](int i) { return int64_t{i} * 100025 + (i == 7 ? 50 : 0); };
+    std::vector<documents::TransferRow> rows;
+    for (int i = 1; i <= kRows; ++i)
+        rows.push_back({std::to_string(100000 + i), "พนักงาน คนที่" + std::to_string(i), std::nullopt,
+                        std::to_string(1000000000LL + i), db::Money::fromUnits(satang(i) * 100),
+                        documents::TransferState::Payable});
+    std::vector<const documents::TransferRow*> filed;
+    for (const auto& row : rows) filed.push_back(&row);
+    ReportData data;
+    data.dataSets["Transfer"] = documents::transferDataSet(filed);
+    headPaymentDocument(data, filed.size());
+    const auto drawn = draw(report, data);
+    ASSERT_GE(drawn.info.pages, 2);
+    EXPECT_NEAR(drawn.info.sizes.at(0).width, 595.3, 0.5);  // A4 portrait
+    auto line = [&](int i) {
+        return std::to_string(i) + " " + rows[i - 1].code + " " + rows[i - 1].name + " " +
+               rows[i - 1].account + " " + printedAmount(satang(i));
+    };
+    int64_t grand = 0;
+    for (int i = 1; i <= kRows; ++i) grand += satang(i);
+    int64_t pagesTotal = 0;
+    for (size_t p = 0; p < drawn.pages.size(); ++p) {
+        const std::string& page = drawn.pages[p];
+        expectTexts(
+            page,
+            {"องค์การบริหารส่วนจังหวัดมาริสโก",
+             "บัญชีรายชื่อผู้รับเงินโอนเข้าบัญชีเงินฝากธนาคาร ประจำเดือน" + july + " พ.ศ. 2569", "กลุ่ม กองคลัง",
+             "หน้า " + std::to_string(p + 1) + "/" + std::to_string(drawn.pages.size())});
+        // Only the grand total's page may print no row, when the last full page left it no
+        // room.
+        const int64_t total = pageTotal(page, kRows, line, satang);
+        EXPECT_TRUE(total > 0 || p + 1 == drawn.pages.size()) << page;
+        pagesTotal += total;
+        const auto words = app::bahtText(db::Money::fromUnits(total * 100));
+        expectTexts(page, {"รวมหน้านี้ " + printedAmount(total), "(" + words + ")"});
+        EXPECT_EQ(hasText(page, "ผู้อนุมัติ"), p + 1 == drawn.pages.size()) << page;
+    }
+    EXPECT_EQ(pagesTotal, grand);
+    expectTexts(drawn.pages.back(), {"70 ราย " + printedAmount(grand),
+                                     "(ตัวอักษร) " + app::bahtText(db::Money::fromUnits(grand * 100)),
+                                     "ผู้จัดทำ", "ผู้ตรวจสอบ"});
+}
+
+// The attachment prints eight rows a sheet with the sheet's totals, and the grand total on the
+// last sheet, also when that sheet is full.
+TEST(ShippedTemplates, WithholdingAttachmentEightRowsASheet) {
+    const auto report = Template::read(test::shippedTemplate("Pnd1Attachment.fr3"));
+    EXPECT_TRUE(report.skippedElements().empty());
+    auto income = [](int i) { return int64_t{i} * 3000000 + 25; };
+    auto tax = [](int i) { return int64_t{i} * 10050; };
+    for (const int count : {1, 8, 16, 17}) {
+        std::vector<documents::WithholdingRow> rows;
+        for (int i = 1; i <= count; ++i)
+            rows.push_back({i, std::to_string(100000 + i), "110170023007" + std::to_string(i % 10),
+                            true, documents::splitName("นางสาวคนที่" + std::to_string(i) + " นามสกุล"),
+                            db::Money::fromUnits(income(i) * 100),
+                            db::Money::fromUnits(tax(i) * 100)});
+        ReportData data;
+        data.dataSets["Attachment"] = documents::withholdingDataSet(rows, {2026, 7, 31, 0, 0, 0});
+        headPaymentDocument(data, rows.size());
+        const auto drawn = draw(report, data);
+        const int sheets = (count + 7) / 8;
+        ASSERT_EQ(drawn.info.pages, sheets) << count;
+        EXPECT_NEAR(drawn.info.sizes.at(0).width, 841.9, 0.5);  // A4 landscape
+        auto line = [&](int i) {
+            return std::to_string(i) + " " + documents::groupedTaxNumber(rows[i - 1].taxNumber) +
+                   " นางสาว คนที่" + std::to_string(i) + " นามสกุล 31/07/2569 " +
+                   printedAmount(income(i)) + " " + printedAmount(tax(i)) + " 1";
+        };
+        int64_t allIncome = 0, allTax = 0;
+        for (int p = 0; p < sheets; ++p) {
+            const std::string& page = drawn.pages[p];
+            int printed = 0;
+            const int64_t pageIncome = pageTotal(page, count, line, income, &printed);
+            const int64_t pageTax = pageTotal(page, count, line, tax);
+            EXPECT_EQ(printed, std::min(8, count - 8 * p)) << count << " sheet " << p << page;
+            allIncome += pageIncome;
+            allTax += pageTax;
+            expectTexts(
+                page,
+                {"ใบแนบ ภ.ง.ด.1",
+                 "แผ่นที่ " + std::to_string(p + 1) + " ในจำนวน " + std::to_string(sheets) + " แผ่น",
+                 "0 9940 00123 45 1", "สาขาที่ 00000", "องค์การบริหารส่วนจังหวัดมาริสโก",
+                 "เดือนที่จ่ายเงินได้ " + july + " พ.ศ. 2569",
+                 "(ถ้ามี)) " + printedAmount(pageIncome) + " " + printedAmount(pageTax)});
+            EXPECT_EQ(hasText(page, " ราย "), p + 1 == sheets) << count << page;
+        }
+        expectTexts(drawn.pages.back(), {std::to_string(count) + " ราย " +
+                                         printedAmount(allIncome) + " " + printedAmount(allTax)});
+    }
 }
 
 }  // namespace

@@ -108,6 +108,27 @@ TEST_P(TransferList, TheBanksFileWaitsForEveryProblem) {
     EXPECT_EQ(answer->body, "1234567890,1131.75,นายสมชาย ใจดี,100001\r\n1,1131.75\r\n");
 }
 
+// The list for signing holds the bank file's rows, waits for the same problems, and totals
+// in figures and in words; the organisation and the group head it.
+TEST_P(TransferList, TheListForSigningHoldsTheFilesRows) {
+    useShippedTemplate("TransferList.fr3");
+    server.writeDataFile(
+        "etc/jdata.ini",
+        database.settingsFile() + "\n[ORGANISATION]\nNAME=อบจ.ทดสอบ\nTAX_ID=0994000123451\n");
+    auto visit = loggedIn("user1");
+    auto refused = visit.postJson("/api/documents/transfer/pdf", {{"montid", "202507"}});
+    EXPECT_TRUE(refused.value("failed", false)) << refused.dump();
+    EXPECT_FALSE(refused.contains("url"));
+
+    const std::string text = pdfTextOf(visit, "/api/documents/transfer/pdf",
+                                       {{"montid", "202507"}, {"leftOut", {"100003", "100004"}}});
+    for (const char* expected :
+         {"อบจ.ทดสอบ", "กลุ่ม กองคลัง", "2568", "1 100001 นายสมชาย ใจดี 1234567890 1,131.75",
+          "รวมหน้านี้ 1,131.75", "(หนึ่งพันหนึ่งร้อยสามสิบเอ็ดบาทเจ็ดสิบห้าสตางค์)", "1 ราย 1,131.75", "ผู้อนุมัติ"})
+        EXPECT_TRUE(test::hasText(text, expected)) << expected << "\n" << text;
+    EXPECT_FALSE(test::hasText(text, "100003")) << text;
+}
+
 // Amounts that need rounding to the satang, names that need quoting: read back, the lines add
 // up to the last line's total to the satang.
 TEST(TransferCsv, ReadsBackToTheSatang) {

@@ -93,6 +93,33 @@ TEST_P(WithholdingList, TheGroupsTaxOfTheMonthFailingNumbersFirst) {
     EXPECT_EQ(visit.get("/api/documents/withholding?montid=202402&paid=2024-02-29")->status, 200);
 }
 
+// The form names the organisation from the settings file; a tax number there that fails its
+// check still prints, with a warning box.
+TEST_P(WithholdingList, TheFormNamesTheOrganisationFromTheSettings) {
+    useShippedTemplate("Pnd1Attachment.fr3");
+    auto visit = loggedIn("user1");
+    const json body = {{"montid", "202507"}, {"paid", "2025-08-01"}};
+    for (const auto& [taxId, warned] : std::vector<std::pair<std::string, bool>>{
+             {"0994000123451", false}, {"0994000123452", true}}) {
+        server.writeDataFile("etc/jdata.ini", database.settingsFile() +
+                                                  "\n[ORGANISATION]\nNAME=อบจ.ทดสอบ\nTAX_ID=" +
+                                                  taxId + "\nBRANCH=00001\n");
+        json answer;
+        const std::string text = pdfTextOf(visit, "/api/documents/withholding/pdf", body, &answer);
+        const std::string grouped = taxId.substr(0, 1) + " " + taxId.substr(1, 4) + " " +
+                                    taxId.substr(5, 5) + " " + taxId.substr(10, 2) + " " +
+                                    taxId.substr(12);
+        for (const std::string& expected :
+             {std::string("ใบแนบ ภ.ง.ด.1"), grouped, std::string("สาขาที่ 00001"),
+              std::string("อบจ.ทดสอบ"), std::string("2568"),
+              std::string("1 1 1017 00230 07 5 Sale 50% off_now [A] 01/08/2568 15,000.00 0.25 1"),
+              std::string("2 3 1006 00109 82 1 นาย สมชาย ใจดี 01/08/2568 30,500.00 1,200.50 1"),
+              std::string("3 ราย 45,500.00 1,275.75")})
+            EXPECT_TRUE(test::hasText(text, expected)) << expected << "\n" << text;
+        EXPECT_EQ(answer.contains("messages"), warned) << answer.dump();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, WithholdingList,
                          testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),
                          db::test::engineName);

@@ -155,6 +155,10 @@ const std::map<std::string, std::vector<Attempt>>& attempts() {
          {{{{"montid", "256701"}}}, {{{"montid", "202401"}, {"paid", "2024-01-25"}}}}},
         {"POST /api/documents/withholding/export",
          {{{{"montid", "256701"}, {"order", {"100001", "100002", "200001"}}}}}},
+        {"POST /api/documents/transfer/pdf",
+         {{{{"montid", "256701"}, {"leftOut", {"100001", "100002"}}}}, {{{"montid", "202401"}}}}},
+        {"POST /api/documents/withholding/pdf",
+         {{{{"montid", "256701"}}}, {{{"montid", "202401"}, {"paid", "2024-01-25"}}}}},
         // The month and the time of group "01"'s record written below.
         {"GET /api/history",
          {{{{"montid", "256701"}}},

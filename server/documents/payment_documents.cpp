@@ -1,0 +1,85 @@
+#include "documents/payment_documents.h"
+
+#include <algorithm>
+
+#include "app/thai_id.h"
+#include "common/settings_file.h"
+#include "documents/document_run.h"
+#include "session/connect.h"
+#include "session/lookup_lists.h"
+
+namespace documents {
+
+std::filesystem::path transferTemplate(const app::ServerModule& server) {
+    return reportFolder(server) / "TransferList.fr3";
+}
+
+std::filesystem::path withholdingTemplate(const app::ServerModule& server) {
+    return reportFolder(server) / "Pnd1Attachment.fr3";
+}
+
+Organisation organisation(const app::ServerModule& server) {
+    const auto path = session::settingsFilePath(server);
+    if (!std::filesystem::is_regular_file(path)) return {};
+    const common::SettingsFile file(path);
+    auto read = [&](const char* key) { return file.get("ORGANISATION", key).value_or(""); };
+    return {read("NAME"), read("TAX_ID"), read("BRANCH")};
+}
+
+std::string groupedTaxNumber(std::string_view number) {
+    const bool digits =
+        number.size() == 13 &&
+        std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!digits) return std::string(number);
+    std::string grouped;
+    for (size_t i = 0; i < number.size(); ++i) {
+        if (i == 1 || i == 5 || i == 10 || i == 12) grouped += ' ';
+        grouped += number[i];
+    }
+    return grouped;
+}
+
+DataSet transferDataSet(const std::vector<const TransferRow*>& rows) {
+    DataSet set;
+    set.fields = {"sequence", "code", "name", "account", "amount"};
+    int64_t sequence = 0;
+    for (const TransferRow* row : rows)
+        set.rows.push_back({++sequence, row->code, row->name, row->account, row->net});
+    return set;
+}
+
+DataSet withholdingDataSet(const std::vector<WithholdingRow>& rows, const db::DateTime& paid) {
+    DataSet set;
+    set.fields = {"sequence", "taxNumber", "title", "first",    "surname",
+                  "paid",     "income",    "tax",   "condition"};
+    for (const WithholdingRow& row : rows)
+        set.rows.push_back({int64_t{row.sequence}, groupedTaxNumber(row.taxNumber), row.name.title,
+                            row.name.first, row.name.surname, paid, row.income, row.tax,
+                            std::string("1")});
+    return set;
+}
+
+DocumentHeading documentHeading(web::Call& call, size_t count) {
+    DocumentHeading heading{organisation(call.server), {}, count};
+    const std::string& group = call.session.fields.GroupData;
+    for (const auto& item : session::dataGroups(call.session.database()))
+        if (item.code == group) heading.groupName = item.name;
+    if (heading.groupName.empty()) heading.groupName = group;
+    return heading;
+}
+
+std::function<std::optional<std::string>(const std::string&)> paymentVariables(
+    const app::MonthKey& month, const std::string& userName, DocumentHeading heading) {
+    return [common = documentVariables(month.text(), userName),
+            heading = std::move(heading)](const std::string& name) -> std::optional<std::string> {
+        if (name == "Organisation") return heading.organisation.name;
+        if (name == "TaxNumber")
+            return groupedTaxNumber(app::idDigits(heading.organisation.taxNumber));
+        if (name == "Branch") return heading.organisation.branch;
+        if (name == "GroupName") return heading.groupName;
+        if (name == "Count") return std::to_string(heading.count);
+        return common(name);
+    };
+}
+
+}  // namespace documents
