@@ -1,48 +1,31 @@
 import { expect, type Page } from '@playwright/test';
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, renameSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { renameSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from '@playwright/test';
-import { acknowledgeBox, columnCells, grid, mainForm, openTab, pickedMonthKey, pickMonthBack, shareLoggedInWindow, tabHeader } from './support';
+import { acknowledgeBox, columnCells, grid, mainForm, openTab, pdfInfo, pdfText, pickedMonthKey, pickMonthBack, shareLoggedInWindow, shownPdf as shownPdfOf, squeezed, tabHeader } from './support';
 
 // The payslip and group summary tabs on the demo data of group 01. The PDFs are read back from
 // the page (the frame shows the page's own copy) and checked with poppler's tools.
 
 const sharedWindow = shareLoggedInWindow('user1');
 let page: Page;
-const scratch = mkdtempSync(join(tmpdir(), 'documents-e2e-'));
 
 const thaiMonths = ['มกราคม', 'กุมภาพันธ์', 'มีนาคม', 'เมษายน', 'พฤษภาคม', 'มิถุนายน', 'กรกฎาคม', 'สิงหาคม', 'กันยายน', 'ตุลาคม', 'พฤศจิกายน', 'ธันวาคม'];
 const monthName = (key: string) => thaiMonths[Number(key.slice(4)) - 1];
 const buddhistYear = (key: string) => String(Number(key.slice(0, 4)) + 543);
-// pdftotext breaks Thai words where its glyph runs end: compare without blanks.
-const squeezed = (text: string) => text.replace(/\s+/g, '');
 const amountsIn = (text: string) => (text.match(/\d{1,3}(?:,\d{3})*\.\d\d/g) ?? []).sort();
 
 const frame = (id: string) => mainForm(page).getByTestId(id);
 const isFront = (screen: string, sheet: string) => expect(tabHeader(page, screen, sheet)).toHaveAttribute('aria-selected', 'true');
 
 /** Waits until the frame shows a PDF other than `before`, then writes the page's copy to a file. */
-async function shownPdf(id: string, before: string | null = null) {
-  await expect(frame(id)).not.toHaveAttribute('data-url', before ?? '');
-  const source = await frame(id).getAttribute('src');
-  const bytes = await page.evaluate(async (url) => Array.from(new Uint8Array(await (await fetch(url!)).arrayBuffer())), source);
-  const file = join(scratch, `${Date.now()}-${Math.random().toString(16).slice(2)}.pdf`);
-  writeFileSync(file, Buffer.from(bytes));
-  return file;
-}
-const pdfText = (file: string) => execFileSync('pdftotext', ['-layout', file, '-'], { encoding: 'utf8' });
-const pdfInfo = (file: string) => execFileSync('pdfinfo', [file], { encoding: 'utf8' });
+const shownPdf = (id: string, before: string | null = null) => shownPdfOf(page, frame(id), before);
 const pagesOf = (file: string) => Number(/Pages:\s+(\d+)/.exec(pdfInfo(file))?.[1]);
 
 test.beforeAll(() => {
   page = sharedWindow();
 });
 
-test.afterAll(() => {
-  rmSync(scratch, { recursive: true, force: true });
-});
 
 test('UniBitBtn7 fronts the personnel tab and shows the selected employee’s payslip', async () => {
   // The second employee as the grid shows them.

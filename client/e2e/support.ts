@@ -1,4 +1,8 @@
 import { expect, request, test, type APIRequestContext, type Locator, type Page } from '@playwright/test';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 
 export const loginForm = (page: Page) => page.getByTestId('UniLoginForm1');
 export const mainForm = (page: Page) => page.getByTestId('MainForm');
@@ -138,6 +142,9 @@ export function cents(text: string | null | undefined): bigint {
   return whole.startsWith('-') ? -magnitude : magnitude;
 }
 
+/** Satang as a document prints them: "#,##0.00". */
+export const printedAmount = (satang: bigint) => `${(satang / 100n).toLocaleString('en-US')}.${String(satang % 100n).padStart(2, '0')}`;
+
 /** "฿ #,###.00 " of amounts shown as "#,##0.00", summed in whole satang. */
 export function expectedTotal(amounts: string[]) {
   const satang = amounts.reduce((sum, text) => sum + BigInt(text.replace(/[,.]/g, '')), 0n);
@@ -166,3 +173,22 @@ export async function otherClerk(userName: string, password = userName): Promise
   expect(((await login.json()) as { loggedIn?: boolean }).loggedIn).toBe(true);
   return clerk;
 }
+
+const pdfFolder = mkdtempSync(join(tmpdir(), 'salary-e2e-pdf-'));
+
+/**
+ * Waits until a document frame shows a PDF other than `before` (its server address), then
+ * writes the page's own copy of it to a file and gives the file's path.
+ */
+export async function shownPdf(page: Page, frame: Locator, before: string | null = null) {
+  await expect(frame).not.toHaveAttribute('data-url', before ?? '');
+  const source = await frame.getAttribute('src');
+  const bytes = await page.evaluate(async (url) => Array.from(new Uint8Array(await (await fetch(url!)).arrayBuffer())), source);
+  const file = join(pdfFolder, `${Date.now()}-${Math.random().toString(16).slice(2)}.pdf`);
+  writeFileSync(file, Buffer.from(bytes));
+  return file;
+}
+export const pdfText = (file: string) => execFileSync('pdftotext', ['-layout', file, '-'], { encoding: 'utf8' });
+export const pdfInfo = (file: string) => execFileSync('pdfinfo', [file], { encoding: 'utf8' });
+// pdftotext breaks Thai words where its glyph runs end: compare without blanks.
+export const squeezed = (text: string) => text.replace(/\s+/g, '');

@@ -1,6 +1,6 @@
 import { expect, test, type APIRequestContext, type Page } from '@playwright/test';
 import { readFile } from 'node:fs/promises';
-import { cents, drawnRows, grid, mainForm, openTab, otherClerk, shareLoggedInWindow } from './support';
+import { cents, drawnRows, grid, mainForm, openTab, otherClerk, pdfText, printedAmount, shareLoggedInWindow, shownPdf, squeezed } from './support';
 import { readSheet } from './xlsx';
 
 // The bank transfer list of the searched month on the demo data of group 01: an employee whose
@@ -77,6 +77,15 @@ test('a blanked account stops the bank file until left out; the file pays the re
   const totals = transferGrid.getByTestId('totals');
   await expect(totals.locator('[col-id="name"]')).toHaveText(`โอน ${paid.length.toLocaleString('th-TH')} ราย`);
   expect(cents((await totals.locator('[col-id="net"]').textContent()) ?? '')).toBe(total);
+
+  // The list for signing holds the same rows: the organisation, the count and the total.
+  await page.getByTestId('transferPdf').click();
+  const text = squeezed(pdfText(await shownPdf(page, page.getByTestId('transferDocument'))));
+  expect(text).toContain('องค์การบริหารส่วนจังหวัดมาริสโก');
+  expect(text).toContain(squeezed(`${paid.length} ราย ${printedAmount(total)}`));
+  expect(text).not.toContain(victim!.code);
+  await page.keyboard.press('Escape');
+  await expect(page.getByTestId('transferDocument')).toBeHidden();
 });
 
 test('the export holds the rows as the grid shows them', async () => {

@@ -1,7 +1,7 @@
 import { expect, test, type Page } from '@playwright/test';
 import { readFile } from 'node:fs/promises';
 import { rowsOfTable, type RowTable } from '../src/api/rowTable';
-import { cents, drawnRows, grid, openTab, otherClerk, shareLoggedInWindow } from './support';
+import { cents, drawnRows, grid, openTab, otherClerk, pdfText, printedAmount, shareLoggedInWindow, shownPdf, squeezed } from './support';
 import { readSheet } from './xlsx';
 
 // The withholding-tax attachment of the searched month on the demo data of group 01, against
@@ -59,4 +59,15 @@ test('the month’s withheld tax per employee, as the pivot sums it; a picked da
   const sheet = readSheet(await readFile(await (await downloaded).path())).map((row) => row.map((cell) => cell.text));
   expect(sheet[1].slice(0, 5)).toEqual(['ลำดับที่', 'เลขประจำตัวผู้เสียภาษีอากร', 'คำนำหน้า', 'ชื่อ', 'ชื่อสกุล']);
   expect(sheet.length - 2).toBe(rows.length);
+
+  // The form: the organisation's number from the settings, the date picked, the totals.
+  await page.getByTestId('withholdingPdf').click();
+  const text = squeezed(pdfText(await shownPdf(page, page.getByTestId('withholdingDocument'))));
+  expect(text).toContain(squeezed('ใบแนบ ภ.ง.ด.1'));
+  expect(text).toContain('0994000123451');
+  expect(text).toContain(`25/${month.slice(4)}/${shownYear}`);
+  const incomeTotal = taxed.reduce((sum, row) => sum + cents(row.totalincome), 0n);
+  expect(text).toContain(squeezed(`${rows.length} ราย ${printedAmount(incomeTotal)} ${printedAmount(taxTotal)}`));
+  await page.keyboard.press('Escape');
+  await expect(page.getByTestId('withholdingDocument')).toBeHidden();
 });

@@ -1,6 +1,7 @@
+import type { DocumentMade } from './documents';
 import type { MonthKey } from './month';
 import type { Rows } from './rows';
-import { download, get } from './transport';
+import { download, get, post } from './transport';
 
 /** One employee's net pay of the month as the bank transfer list shows it. */
 export interface TransferRow {
@@ -24,4 +25,6 @@ export const transfer = {
   exportList: (month: MonthKey, order: string[]) => download('/api/documents/transfer/export', { montid: month, order }),
   /** The bank's bulk transfer file; refused while a row with a problem is neither mended nor left out. */
   bankFile: (month: MonthKey, leftOut: string[]) => download('/api/documents/transfer/csv', { montid: month, leftOut }),
+  /** The same rows as the bank's file, as a PDF list for signing; refused as the file is. */
+  signingList: (month: MonthKey, leftOut: string[]) => post<DocumentMade>('/api/documents/transfer/pdf', { montid: month, leftOut }),
 };

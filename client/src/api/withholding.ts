@@ -1,5 +1,6 @@
+import type { DocumentMade } from './documents';
 import type { MonthKey } from './month';
-import { download, get } from './transport';
+import { download, get, post } from './transport';
 
 /** One line of the withholding-tax attachment (ใบแนบ ภ.ง.ด.1). */
 export interface WithholdingRow {
@@ -27,4 +28,6 @@ export type PaidDate = string;
 export const withholding = {
   list: (month: MonthKey, paid: PaidDate) => get<{ rows: WithholdingRow[]; paid: string | null }>('/api/documents/withholding', { montid: month, paid }),
   exportList: (month: MonthKey, paid: PaidDate, order: string[]) => download('/api/documents/withholding/export', { montid: month, paid, order }),
+  /** The attachment laid out as the form, as a PDF. */
+  form: (month: MonthKey, paid: PaidDate) => post<DocumentMade>('/api/documents/withholding/pdf', { montid: month, paid }),
 };

@@ -1,9 +1,13 @@
-import { FileTextOutlined, ReloadOutlined } from '@ant-design/icons';
+import { FileTextOutlined, PrinterOutlined, ReloadOutlined } from '@ant-design/icons';
 import { Alert, Button } from 'antd';
 import { useMemo, useRef, useState } from 'react';
 import { act, api, type TransferRow } from '../api';
+import { withBusyMask } from '../ui/busyMask';
 import { DataGrid, ExportButton, formatTotal, rowsAsShown, saveExport, sumDecimals, type DataGridHandle } from '../ui/grid';
 import { useMonthRead } from '../workspace/useMonthRead';
+import { showDocument } from './DocumentFrame';
+import { DocumentWindow } from './DocumentWindow';
+import { transferDocument } from './shownDocuments';
 import { transferColumns, type ShownTransferRow } from './transferColumns';
 import './documents.css';
 
@@ -48,6 +52,11 @@ export function TransferTab() {
     return api.transfer.exportList(read.month, order);
   };
   const bankFile = async () => (read.month === null ? null : api.transfer.bankFile(read.month, [...leftOut]));
+  const month = read.month;
+  const printList = act(async () => {
+    if (month === null) return;
+    await withBusyMask(async () => showDocument(transferDocument, (await api.transfer.signingList(month, [...leftOut])).url));
+  });
 
   return (
     <div className="documents-tab transfer-tab">
@@ -57,6 +66,9 @@ export function TransferTab() {
         <ExportButton testId="transferExport" onClick={() => act(() => saveExport(exportFile))()} />
         <Button size="small" data-testid="transferCsv" icon={<FileTextOutlined />} disabled={blocked > 0 || read.month === null} onClick={() => act(() => saveExport(bankFile))()}>
           ไฟล์โอนเงินธนาคาร
+        </Button>
+        <Button size="small" data-testid="transferPdf" icon={<PrinterOutlined />} disabled={blocked > 0 || read.month === null} onClick={printList}>
+          พิมพ์รายชื่อ
         </Button>
         <Button size="small" data-testid="transferLeaveOut" disabled={!chosen || chosen.payable || isNeverPaid(chosen)} onClick={toggleLeftOut}>
           {chosen?.leftOut ? 'รวมรายการนี้' : 'ไม่รวมรายการนี้'}
@@ -85,6 +97,7 @@ export function TransferTab() {
         }}
         readOnly
       />
+      <DocumentWindow testId="transferDocument" title="รายชื่อโอนเงินเข้าบัญชี" slot={transferDocument} />
     </div>
   );
 }

@@ -1,11 +1,15 @@
-import { ReloadOutlined } from '@ant-design/icons';
+import { PrinterOutlined, ReloadOutlined } from '@ant-design/icons';
 import { Alert, Button, DatePicker } from 'antd';
 import dayjs, { type Dayjs } from 'dayjs';
 import { useCallback, useRef, useState } from 'react';
 import { act, api, type MonthKey, type WithholdingRow } from '../api';
+import { withBusyMask } from '../ui/busyMask';
 import { DataGrid, ExportButton, formatTotal, rowsAsShown, saveExport, sumDecimals, type DataGridHandle } from '../ui/grid';
 import { useMonthRead } from '../workspace/useMonthRead';
 import { useWorkspace } from '../workspace/WorkspaceContext';
+import { showDocument } from './DocumentFrame';
+import { DocumentWindow } from './DocumentWindow';
+import { withholdingDocument } from './shownDocuments';
 import { withholdingColumns } from './withholdingColumns';
 import './documents.css';
 
@@ -35,6 +39,12 @@ export function WithholdingTab() {
     return api.withholding.exportList(read.month, read.answer.typedPaid, order);
   };
 
+  const printForm = act(async () => {
+    const { month, answer } = read;
+    if (month === null || !answer) return;
+    await withBusyMask(async () => showDocument(withholdingDocument, (await api.withholding.form(month, answer.typedPaid)).url));
+  });
+
   return (
     <div className="documents-tab withholding-tab">
       <div className="documents-bar">
@@ -49,6 +59,9 @@ export function WithholdingTab() {
         />
         <Button size="small" data-testid="withholdingRefresh" title="Refresh" aria-label="Refresh" icon={<ReloadOutlined />} onClick={() => setReads((count) => count + 1)} />
         <ExportButton testId="withholdingExport" onClick={() => act(() => saveExport(exportFile))()} />
+        <Button size="small" data-testid="withholdingPdf" icon={<PrinterOutlined />} disabled={read.month === null || rows.length === 0} onClick={printForm}>
+          พิมพ์ใบแนบ ภ.ง.ด.1
+        </Button>
       </div>
       {failing > 0 && (
         <Alert data-testid="withholdingProblems" type="warning" showIcon message={`เลขประจำตัวผู้เสียภาษีไม่ถูกต้อง ${failing} รายการ: แก้ไขในข้อมูลบุคคลก่อนยื่นแบบ`} />
@@ -67,6 +80,7 @@ export function WithholdingTab() {
         })}
         readOnly
       />
+      <DocumentWindow testId="withholdingDocument" title="ใบแนบ ภ.ง.ด.1" slot={withholdingDocument} />
     </div>
   );
 }

@@ -3,8 +3,12 @@ import { clearDocument, createDocumentSlot } from './DocumentFrame';
 // The documents the tabs show; they outlive the tabs' visits, not the session.
 export const payslipDocument = createDocumentSlot();
 export const summaryDocument = createDocumentSlot();
+export const transferDocument = createDocumentSlot();
+export const withholdingDocument = createDocumentSlot();
 
 export function resetShownDocuments() {
   clearDocument(payslipDocument);
   clearDocument(summaryDocument);
+  clearDocument(transferDocument);
+  clearDocument(withholdingDocument);
 }
