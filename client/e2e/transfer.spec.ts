@@ -1,5 +1,6 @@
 import { expect, test, type APIRequestContext, type Page } from '@playwright/test';
 import { readFile } from 'node:fs/promises';
+import { rowsOfTable, type RowTable } from '../src/api/rowTable';
 import { cents, drawnRows, grid, mainForm, openTab, otherClerk, pdfText, printedAmount, shareLoggedInWindow, shownPdf, squeezed } from './support';
 import { readSheet } from './xlsx';
 
@@ -45,7 +46,7 @@ test('a blanked account stops the bank file until left out; the file pays the re
   const listedBefore = page.waitForResponse((response) => new URL(response.url()).pathname === '/api/documents/transfer');
   await page.getByTestId('transferRefresh').click();
   const month = new URL((await listedBefore).url()).searchParams.get('montid') ?? '';
-  const before = ((await (await listedBefore).json()) as { rows: Listed[] }).rows;
+  const before = rowsOfTable<Listed>((await (await listedBefore).json()) as RowTable);
   const victim = before.find((row) => row.payable);
   expect(victim, 'a payable row in the demo month').toBeTruthy();
   blanked = { code: victim!.code, banknumber: await setAccount(victim!.code, '') };

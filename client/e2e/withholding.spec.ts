@@ -24,7 +24,7 @@ test('the month’s withheld tax per employee, as the pivot sums it; a picked da
   await openTab(page, 'MainForm', 'withholdingTab');
   const answer = await listed;
   const month = new URL(answer.url()).searchParams.get('montid') ?? '';
-  const { rows } = (await answer.json()) as { rows: { code: string; income: string; tax: string; paid: string }[] };
+  const rows = rowsOfTable<{ code: string; income: string; tax: string; paid: string }>((await answer.json()) as RowTable);
 
   const clerk = await otherClerk('user1');
   const pivot = rowsOfTable<PivotRow>((await (await clerk.get(`/api/documents/monthly?montid=${month}`)).json()) as RowTable);

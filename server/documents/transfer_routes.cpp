@@ -6,6 +6,7 @@
 #include "documents/document_run.h"
 #include "documents/payment_documents.h"
 #include "documents/transfer_list.h"
+#include "web/row_json.h"
 #include "workspace/grid_export.h"
 
 namespace documents {
@@ -21,21 +22,24 @@ std::vector<TransferRow> rowsOf(web::Call& call) {
     return transferRows(call.session.database(), call.session.fields.GroupData, *month);
 }
 
-nlohmann::json jsonOf(const TransferRow& row) {
-    return {{"code", row.code},
-            {"name", row.name},
-            {"banknumber", row.banknumber ? nlohmann::json(*row.banknumber) : nullptr},
-            {"account", row.account},
-            {"net", row.net.toString()},
-            {"payable", row.state == TransferState::Payable},
-            {"problem", transferProblemText(row.state)}};
+const std::vector<std::string> kFields{"code", "name",    "banknumber", "account",
+                                       "net",  "payable", "problem"};
+
+std::vector<db::Value> valuesOf(const TransferRow& row) {
+    return {row.code,
+            row.name,
+            row.banknumber ? db::Value(*row.banknumber) : db::Value(),
+            row.account,
+            row.net,
+            row.state == TransferState::Payable,
+            transferProblemText(row.state)};
 }
 
-// GET /api/documents/transfer?montid=: {"rows"}, the problems first.
+// GET /api/documents/transfer?montid=: {"fields", "rows"}, the problems first.
 void listTransfer(web::Call& call) {
-    nlohmann::json rows = nlohmann::json::array();
-    for (const TransferRow& row : rowsOf(call)) rows.push_back(jsonOf(row));
-    call.reply.data["rows"] = std::move(rows);
+    web::ValueRows rows;
+    for (const TransferRow& row : rowsOf(call)) rows.push_back(valuesOf(row));
+    web::answerValues(call.reply, kFields, rows);
 }
 
 // POST /api/documents/transfer/export {"montid", "order"}: the list as the grid shows it.
@@ -46,7 +50,8 @@ void exportTransfer(web::Call& call) {
                                                               {"net", "จำนวนเงิน", Kind::Amount},
                                                               {"problem", "หมายเหตุ", Kind::Text}};
     std::vector<nlohmann::json> rows;
-    for (const TransferRow& row : rowsOf(call)) rows.push_back(jsonOf(row));
+    for (const TransferRow& row : rowsOf(call))
+        rows.push_back(web::objectOf(kFields, valuesOf(row)));
     workspace::answerExport(call, columns, rows);
 }
 

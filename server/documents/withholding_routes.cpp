@@ -9,6 +9,7 @@
 #include "documents/document_run.h"
 #include "documents/payment_documents.h"
 #include "documents/withholding_list.h"
+#include "web/row_json.h"
 #include "workspace/grid_export.h"
 
 namespace documents {
@@ -67,27 +68,31 @@ Attachment attachmentOf(web::Call& call) {
     return attachment;
 }
 
-nlohmann::json jsonOf(const WithholdingRow& row, const std::string& paid) {
-    return {{"sequence", row.sequence},
-            {"code", row.code},
-            {"taxNumber", row.taxNumber},
-            {"taxNumberValid", row.taxNumberValid},
-            {"title", row.name.title},
-            {"first", row.name.first},
-            {"surname", row.name.surname},
-            {"paid", paid},
-            {"income", row.income.toString()},
-            {"tax", row.tax.toString()},
-            {"condition", "1"},
-            {"note", row.taxNumberValid ? "" : kBadNumber}};
+const std::vector<std::string> kFields{"sequence", "code",  "taxNumber", "taxNumberValid",
+                                       "title",    "first", "surname",   "paid",
+                                       "income",   "tax",   "condition", "note"};
+
+std::vector<db::Value> valuesOf(const WithholdingRow& row, const std::string& paid) {
+    return {int64_t{row.sequence},
+            row.code,
+            row.taxNumber,
+            row.taxNumberValid,
+            row.name.title,
+            row.name.first,
+            row.name.surname,
+            paid,
+            row.income,
+            row.tax,
+            std::string("1"),
+            std::string(row.taxNumberValid ? "" : kBadNumber)};
 }
 
-// GET /api/documents/withholding?montid=&paid=: {"rows", "paid"}.
+// GET /api/documents/withholding?montid=&paid=: {"fields", "rows", "paid"}.
 void listWithholding(web::Call& call) {
     const Attachment attachment = attachmentOf(call);
-    nlohmann::json rows = nlohmann::json::array();
-    for (const auto& row : attachment.rows) rows.push_back(jsonOf(row, attachment.paid));
-    call.reply.data["rows"] = std::move(rows);
+    web::ValueRows rows;
+    for (const auto& row : attachment.rows) rows.push_back(valuesOf(row, attachment.paid));
+    web::answerValues(call.reply, kFields, rows);
     call.reply.data["paid"] =
         attachment.paid.empty() ? nlohmann::json() : nlohmann::json(attachment.paid);
 }
@@ -107,7 +112,8 @@ void exportWithholding(web::Call& call) {
         {"note", "หมายเหตุ", Kind::Text}};
     const Attachment attachment = attachmentOf(call);
     std::vector<nlohmann::json> rows;
-    for (const auto& row : attachment.rows) rows.push_back(jsonOf(row, attachment.paid));
+    for (const auto& row : attachment.rows)
+        rows.push_back(web::objectOf(kFields, valuesOf(row, attachment.paid)));
     workspace::answerExport(call, columns, rows);
 }
 

@@ -238,4 +238,26 @@ void answerRows(Reply& reply, const RowJson& json, JsonList& list) {
     reply.rawField("rows", list.take());
 }
 
+void answerValues(Reply& reply, const std::vector<std::string>& fields, const ValueRows& rows) {
+    JsonList list;
+    for (const auto& row : rows) {
+        std::string& out = list.next();
+        out += '[';
+        for (size_t i = 0; i < row.size(); ++i) {
+            if (i) out += ',';
+            appendJson(out, row[i]);
+        }
+        out += ']';
+    }
+    reply.rawField("fields", nlohmann::json(fields).dump());
+    reply.rawField("rows", list.take());
+}
+
+nlohmann::json objectOf(const std::vector<std::string>& fields, const std::vector<db::Value>& row) {
+    nlohmann::json object = nlohmann::json::object();
+    for (size_t i = 0; i < fields.size() && i < row.size(); ++i)
+        object[fields[i]] = valueToJson(row[i]);
+    return object;
+}
+
 }  // namespace web

@@ -7,9 +7,9 @@ export interface Rows<Row> {
 }
 
 /** Reads a long list: as get, its rows made objects again. */
-export async function getRows<Row>(path: string, query?: Query): Promise<Rows<Row>> {
+export async function getRows<Row, Extra extends object = object>(path: string, query?: Query): Promise<Rows<Row> & Extra> {
   const { fields, rows, ...answer } = await get<RowTable>(path, query);
-  return { ...answer, rows: rowsOfTable<Row>({ fields, rows }) };
+  return { ...(answer as Extra), rows: rowsOfTable<Row>({ fields, rows }) };
 }
 
 /** The saved row, read again by the server. */

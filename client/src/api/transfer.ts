@@ -1,7 +1,7 @@
 import type { DocumentMade } from './documents';
 import type { MonthKey } from './month';
-import type { Rows } from './rows';
-import { download, get, post } from './transport';
+import { getRows } from './rows';
+import { download, post } from './transport';
 
 /** One employee's net pay of the month as the bank transfer list shows it. */
 export interface TransferRow {
@@ -20,7 +20,7 @@ export interface TransferRow {
 
 export const transfer = {
   /** The group's month, the rows with problems first. */
-  list: (month: MonthKey) => get<Rows<TransferRow>>('/api/documents/transfer', { montid: month }),
+  list: (month: MonthKey) => getRows<TransferRow>('/api/documents/transfer', { montid: month }),
   /** The rows in `order` (codes, as the grid shows them) as Export.xlsx. */
   exportList: (month: MonthKey, order: string[]) => download('/api/documents/transfer/export', { montid: month, order }),
   /** The bank's bulk transfer file; refused while a row with a problem is neither mended nor left out. */

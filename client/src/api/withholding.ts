@@ -1,6 +1,7 @@
 import type { DocumentMade } from './documents';
 import type { MonthKey } from './month';
-import { download, get, post } from './transport';
+import { getRows } from './rows';
+import { download, post } from './transport';
 
 /** One line of the withholding-tax attachment (ใบแนบ ภ.ง.ด.1). */
 export interface WithholdingRow {
@@ -26,7 +27,7 @@ export interface WithholdingRow {
 export type PaidDate = string;
 
 export const withholding = {
-  list: (month: MonthKey, paid: PaidDate) => get<{ rows: WithholdingRow[]; paid: string | null }>('/api/documents/withholding', { montid: month, paid }),
+  list: (month: MonthKey, paid: PaidDate) => getRows<WithholdingRow, { paid: string | null }>('/api/documents/withholding', { montid: month, paid }),
   exportList: (month: MonthKey, paid: PaidDate, order: string[]) => download('/api/documents/withholding/export', { montid: month, paid, order }),
   /** The attachment laid out as the form, as a PDF. */
   form: (month: MonthKey, paid: PaidDate) => post<DocumentMade>('/api/documents/withholding/pdf', { montid: month, paid }),

@@ -40,6 +40,7 @@ class TransferList : public test::ExportsFixture {
   protected:
     void SetUp() override {
         ExportsFixture::SetUp();
+        if (IsSkipped()) return;
         setAccount("100001", "123-4-56789-0");
         setAccount("100003", "12345");
         setAccount("100004", " - ");
@@ -72,7 +73,7 @@ class TransferList : public test::ExportsFixture {
 
 TEST_P(TransferList, NetPayOfTheGroupProblemsFirst) {
     auto visit = loggedIn("user1");
-    const json answer = visit.getJson("/api/documents/transfer?montid=202507");
+    const json answer = visit.getRows("/api/documents/transfer?montid=202507");
     EXPECT_EQ(codesAndNets(answer), (std::vector<std::pair<std::string, std::string>>{
                                         {"100004", "10.25"},    // no account
                                         {"100003", "300.1"},    // a bad one
@@ -84,9 +85,9 @@ TEST_P(TransferList, NetPayOfTheGroupProblemsFirst) {
     EXPECT_EQ(answer["rows"][2]["payable"], true);
     EXPECT_EQ(answer["rows"][2]["problem"], "");
     // The same month in the Buddhist era; group 02 sees its own employee only.
-    EXPECT_EQ(codesAndNets(visit.getJson("/api/documents/transfer?montid=256807")),
+    EXPECT_EQ(codesAndNets(visit.getRows("/api/documents/transfer?montid=256807")),
               codesAndNets(answer));
-    EXPECT_EQ(codesAndNets(loggedIn("user2").getJson("/api/documents/transfer?montid=202507")),
+    EXPECT_EQ(codesAndNets(loggedIn("user2").getRows("/api/documents/transfer?montid=202507")),
               (std::vector<std::pair<std::string, std::string>>{{"200001", "4000"}}));
 }
 

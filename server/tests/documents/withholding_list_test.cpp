@@ -37,6 +37,7 @@ class WithholdingList : public test::ExportsFixture {
   protected:
     void SetUp() override {
         ExportsFixture::SetUp();
+        if (IsSkipped()) return;
         auto& connection = database.connection();
         // 100001 keeps a right tax number of its own; 100002 has only a card number, right;
         // 100003 a card number that fails its check.
@@ -71,7 +72,7 @@ class WithholdingList : public test::ExportsFixture {
 
 TEST_P(WithholdingList, TheGroupsTaxOfTheMonthFailingNumbersFirst) {
     auto visit = loggedIn("user1");
-    const json answer = visit.getJson("/api/documents/withholding?montid=202507");
+    const json answer = visit.getRows("/api/documents/withholding?montid=202507");
     EXPECT_EQ(answer["paid"], "2025-07-31");
     EXPECT_EQ(lines(answer),
               (std::vector<std::string>{
@@ -80,10 +81,10 @@ TEST_P(WithholdingList, TheGroupsTaxOfTheMonthFailingNumbersFirst) {
                   "3 100002 1101700230074 |Anna|O'Brien 2025-07-31 0 75 1",
               }));
     // A date paid as typed; the month in the Buddhist era; group 02 its own.
-    EXPECT_EQ(visit.getJson(
+    EXPECT_EQ(visit.getRows(
                   "/api/documents/withholding?montid=256807&paid=2025-07-25")["rows"][0]["paid"],
               "2025-07-25");
-    EXPECT_EQ(lines(loggedIn("user2").getJson("/api/documents/withholding?montid=202507")).size(),
+    EXPECT_EQ(lines(loggedIn("user2").getRows("/api/documents/withholding?montid=202507")).size(),
               1u);
     for (const char* paid : {"2025-02-29", "2025-13-01", "25/07/2568", "2025-7-1"})
         EXPECT_EQ(
