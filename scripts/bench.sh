@@ -5,7 +5,8 @@
 # bare work it cannot avoid.
 #   SALARY_BENCH_BUILD   build folder (default: the release build)
 #   SALARY_BENCH_RUNS    timed runs per figure (default 15, after 3 warm-ups)
-#   SALARY_BENCH_ONLY    one part alone: postgres, lists, payments, bulk, documents or summary
+#   SALARY_BENCH_ONLY    one part alone: postgres, lists, payments, bulk, documents, summary,
+#                        paying, review or history
 # The lists are also timed on PostgreSQL: a throw-away cluster of its own holds the same large
 # data, and a second server runs on it.
 source "$(dirname "$0")/lib.sh"
@@ -38,12 +39,15 @@ install -m 755 "$BENCH_BUILD/server/salary" "$BENCH_BUILD/server/admin/salary-ad
 cp "$REPO/server/etc/jdata.defaults.ini" "$PROGRAM_DIR/files/etc/"
 printf '[SECURITY]\nDB_DRIVER=SQLite\nDB_SERVER=localhost\nDB_NAME=bench.db\nDB_PORT=1433\n' \
   >"$PROGRAM_DIR/files/etc/jdata.ini"
+sed -n '/^\[ORGANISATION\]/,$p' "$REPO/server/etc/jdata.demo.ini" >>"$PROGRAM_DIR/files/etc/jdata.ini"
 # A build without the compressed copies is older than the server that sends them.
 [ -f "$REPO/client/dist/index.html.br" ] || { log "Building the client"; build_client; }
 rm -rf "$PROGRAM_DIR/web" && cp -r "$REPO/client/dist" "$PROGRAM_DIR/web"
-# The group summary's template, as an installation lays it out for group 01.
+# The templates, as an installation lays them out for group 01.
 mkdir -p "$PROGRAM_DIR/files/report"
 cp "$REPO/server/etc/report/rpttotalsalary.fr3" "$PROGRAM_DIR/files/report/rpttotalsalary01.fr3"
+cp "$REPO/server/etc/report/TransferList.fr3" "$REPO/server/etc/report/Pnd1Attachment.fr3" \
+  "$PROGRAM_DIR/files/report/"
 DATABASE="$PROGRAM_DIR/files/bench.db"
 if [ ! -s "$DATABASE" ]; then
   log "Creating the benchmark database (once)"

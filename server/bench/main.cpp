@@ -7,6 +7,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -22,8 +23,11 @@
 #include "db/connection.h"
 #include "documents/document_run.h"
 #include "documents/monthly_pivot.h"
+#include "documents/payment_documents.h"
 #include "documents/report/layout.h"
 #include "documents/report_data.h"
+#include "documents/transfer_list.h"
+#include "documents/withholding_list.h"
 #include "history/history_list.h"
 #include "ledger/item_rows.h"
 #include "ledger/person_rows.h"
@@ -47,7 +51,8 @@ struct Options {
     int postgresPort = 0;  // the server on PostgreSQL, when the script started one
     std::string postgres;  // libpq's connection string for its database
     pid_t serverPid = 0;   // for the server's memory, when given
-    // One part alone (postgres, lists, payments, bulk, documents, summary), e.g. under a
+    // One part alone (postgres, lists, payments, bulk, documents, summary, paying, review,
+    // history), e.g. under a
     // profiler; empty for all.
     std::string only;
 
@@ -391,6 +396,87 @@ void summaryFigures(const Options& options, bench::ApiClient& api, bench::BareDa
     std::printf("  of which the data sets read and laid out: %.1f ms\n", readAndLayOut);
 }
 
+// A document run through the API, its PDF read back; gives the PDF's size in bytes.
+size_t runDocument(bench::ApiClient& api, const std::string& path, const nlohmann::json& body) {
+    const auto answer = nlohmann::json::parse(api.post(path, body));
+    if (!answer.contains("url")) throw std::runtime_error(path + " refused: " + answer.dump());
+    return api.get(answer["url"].get<std::string>()).size();
+}
+
+// The transfer and withholding tabs on the group's latest month: each list against the bare
+// statements it runs, and each PDF (read back) against the bare drawing of its laid-out pages.
+void payingFigures(const Options& options, bench::ApiClient& api, bench::BareDatabase& bare) {
+    const auto latest = bare.firstRow(
+        "SELECT MAX(P.montid) FROM payment P JOIN employees E ON P.code = E.code "
+        "WHERE E.groupdata = :groupdata",
+        options.group);
+    const app::MonthKey month = app::MonthKey::parse(latest->at(0));
+    const db::Params params{{"montid", month.text()}};
+    const std::string pivot = documents::monthlyPivotStatement();
+    const std::string numbers = documents::taxNumbersStatement();
+
+    const std::string transferPath = "/api/documents/transfer?montid=" + month.text();
+    const nlohmann::json transferRows = api.rows(transferPath);
+    double listApi = bench::medianMs(options.runs, [&] { api.get(transferPath); });
+    double listBare =
+        bench::medianMs(options.runs, [&] { bare.stepAll(pivot, options.group, params); });
+    report("transfer list of group " + options.group + ", " + month.text() + " (" +
+               std::to_string(transferRows.size()) + " rows)",
+           listApi, listBare);
+
+    const std::string withholdingPath = "/api/documents/withholding?montid=" + month.text();
+    const size_t taxed = api.rows(withholdingPath).size();
+    listApi = bench::medianMs(options.runs, [&] { api.get(withholdingPath); });
+    listBare = bench::medianMs(options.runs, [&] {
+        bare.stepAll(pivot, options.group, params);
+        bare.stepAll(numbers, options.group);
+    });
+    report("withholding attachment of group " + options.group + " (" + std::to_string(taxed) +
+               " rows)",
+           listApi, listBare);
+
+    // The PDFs, with every row that has a problem left out of the transfer list.
+    nlohmann::json leftOut = nlohmann::json::array();
+    for (const auto& row : transferRows)
+        if (!row["payable"].get<bool>() && !row["problem"].get<std::string>().empty())
+            leftOut.push_back(row["code"]);
+    db::ConnectionSettings settings;
+    settings.engine = db::Engine::SQLite;
+    settings.database = options.database;
+    auto connection = db::connect(settings);
+    const auto folder = std::filesystem::path(options.database).parent_path() / "report";
+    const auto heading = documents::DocumentHeading{
+        {"องค์การบริหารส่วนจังหวัดมาริสโก", "0994000123451", "00000"}, "กลุ่ม " + options.group, 0};
+    auto pdfLine = [&](const std::string& name, const std::string& path, const nlohmann::json& body,
+                       const std::string& templateName, documents::ReportData& data) {
+        data.variable = documents::paymentVariables(month, options.user, heading);
+        data.runTime = db::DateTime::now();
+        const auto pages =
+            documents::report::layOut(documents::Template::read(folder / templateName), data);
+        const auto file = std::filesystem::path(options.tempFolder) / "paying-bare.pdf";
+        const size_t bytes = runDocument(api, path, body);
+        double pdfApi = bench::medianMs(options.runs, [&] { runDocument(api, path, body); });
+        double pdfBare = bench::medianMs(options.runs, [&] { bench::drawBarePdf(pages, file); });
+        report(name + " PDF (" + std::to_string(pages.size()) + " pages, " +
+                   std::to_string(bytes / 1024) + " KiB)",
+               pdfApi, pdfBare);
+    };
+    const auto rows = documents::transferRows(*connection, options.group, month);
+    std::set<std::string> out;
+    for (const auto& code : leftOut) out.insert(code.get<std::string>());
+    const auto filed = documents::payableRows(rows, out);
+    documents::ReportData transfer;
+    transfer.dataSets["Transfer"] = documents::transferDataSet(filed);
+    pdfLine("transfer list", "/api/documents/transfer/pdf",
+            {{"montid", month.text()}, {"leftOut", leftOut}}, "TransferList.fr3", transfer);
+    documents::ReportData attachment;
+    attachment.dataSets["Attachment"] =
+        documents::withholdingDataSet(documents::withholdingRows(*connection, options.group, month),
+                                      {month.year(), month.month(), 28, 0, 0, 0});
+    pdfLine("withholding attachment", "/api/documents/withholding/pdf", {{"montid", month.text()}},
+            "Pnd1Attachment.fr3", attachment);
+}
+
 // The personnel screen: the whole list, a name filter and the export.
 void listFigures(const Options& options, bench::ApiClient& api, bench::BareDatabase& bare) {
     // 1. The whole list.
@@ -552,6 +638,8 @@ int run(const Options& options) {
     if (options.wants("documents")) documentFigures(options, api, bare);
     // 12. The documents tab's group summary.
     if (options.wants("summary")) summaryFigures(options, api, bare);
+    // The transfer list and the withholding-tax attachment, lists and PDFs.
+    if (options.wants("paying")) payingFigures(options, api, bare);
     // 14. The review before payment and its chart.
     if (options.wants("review")) reviewFigures(options, api, bare);
     // 15. The change history.

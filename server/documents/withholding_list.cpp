@@ -21,19 +21,20 @@ constexpr std::array<std::string_view, 16> kTitles{
 std::map<std::string, std::string> taxNumbers(db::Connection& connection,
                                               const std::string& group) {
     std::map<std::string, std::string> numbers;
-    connection.forEach(
-        "SELECT code, taxid, idcard FROM employees WHERE groupdata = :groupdata AND code IS NOT "
-        "NULL",
-        {{"groupdata", group}}, [&](const db::Row& row) {
-            const std::string taxid(db::trimmed(row.textOrNull("taxid").value_or("")));
-            numbers[row.text("code")] =
-                taxid.empty() ? std::string(db::trimmed(row.textOrNull("idcard").value_or("")))
-                              : taxid;
-        });
+    connection.forEach(taxNumbersStatement(), {{"groupdata", group}}, [&](const db::Row& row) {
+        const std::string taxid(db::trimmed(row.textOrNull("taxid").value_or("")));
+        numbers[row.text("code")] =
+            taxid.empty() ? std::string(db::trimmed(row.textOrNull("idcard").value_or(""))) : taxid;
+    });
     return numbers;
 }
 
 }  // namespace
+
+std::string taxNumbersStatement() {
+    return "SELECT code, taxid, idcard FROM employees WHERE groupdata = :groupdata AND code IS NOT "
+           "NULL";
+}
 
 PersonName splitName(std::string_view name) {
     PersonName out;

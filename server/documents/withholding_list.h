@@ -34,6 +34,9 @@ struct WithholdingRow {
     db::Money tax;
 };
 
+// The statement of each employee's kept numbers (code, taxid, idcard), with :groupdata.
+std::string taxNumbersStatement();
+
 // The group's month, the rows whose number fails its check first, then by code; numbered in
 // that order.
 std::vector<WithholdingRow> withholdingRows(db::Connection& connection, const std::string& group,
