@@ -19,13 +19,14 @@ SOURCES=(
   server/documents/report/format.cpp
   server/documents/report/layout.cpp
   server/documents/report/line_join.cpp
+  server/app/baht_text.cpp
   server/db/money.cpp
   server/db/text.cpp
   server/db/thai_order.cpp
   server/db/value.cpp
 )
 # One object per source, two at a time, each rebuilt only when a source or header is newer.
-newest_header=$(find "$REPO/server/documents/report" "$REPO/server/db" -name '*.h' -newer "$OUT/objects" 2>/dev/null | head -1)
+newest_header=$(find "$REPO/server/documents/report" "$REPO/server/db" "$REPO/server/app" -name '*.h' -newer "$OUT/objects" 2>/dev/null | head -1)
 [ -n "$newest_header" ] && rm -f "$OUT"/objects/*.o
 printf '%s\n' "${SOURCES[@]}" | xargs -P 2 -I{} bash -c '
   object="$1/objects/$(echo "$2" | tr / _).o"
