@@ -160,16 +160,28 @@ std::string idList(const std::vector<int64_t>& ids) {
     return text;
 }
 
+// The group's latest month with payment rows: every figure of a month times that one.
+app::MonthKey latestMonth(const Options& options, bench::BareDatabase& bare) {
+    const auto latest = bare.firstRow(
+        "SELECT MAX(P.montid) FROM payment P JOIN employees E ON P.code = E.code "
+        "WHERE E.groupdata = :groupdata",
+        options.group);
+    if (!latest || latest->at(0).empty()) throw std::runtime_error("no payment rows to time");
+    return app::MonthKey::parse(latest->at(0));
+}
+
+// A document run through the API, its PDF read back; gives the PDF's size in bytes.
+size_t runDocument(bench::ApiClient& api, const std::string& path, const nlohmann::json& body) {
+    const auto answer = nlohmann::json::parse(api.post(path, body));
+    if (!answer.contains("url")) throw std::runtime_error(path + " refused: " + answer.dump());
+    return api.get(answer["url"].get<std::string>()).size();
+}
+
 // The payment screens of the group's latest month: the employee with the most rows in it and
 // the item with the most rows of the group in it.
 void paymentFigures(const Options& options, bench::ApiClient& api, bench::ApiClient& unrecorded,
                     bench::BareDatabase& bare) {
-    auto latest = bare.firstRow(
-        "SELECT MAX(P.montid) FROM payment P JOIN employees E ON P.code = E.code "
-        "WHERE E.groupdata = :groupdata",
-        options.group);
-    if (!latest || (*latest)[0].empty()) throw std::runtime_error("no payment rows to time");
-    const std::string month = (*latest)[0];
+    const std::string month = latestMonth(options, bare).text();
     const db::Params inMonth{{"montid", month}};
     const auto person = bare.firstRow(
         "SELECT P.code FROM payment P JOIN employees E ON P.code = E.code "
@@ -248,11 +260,7 @@ void paymentFigures(const Options& options, bench::ApiClient& api, bench::ApiCli
 // is undone, so the database is as it was.
 void bulkFigures(const Options& options, bench::ApiClient& api, bench::ApiClient& unrecorded,
                  bench::BareDatabase& bare) {
-    const auto latest = bare.firstRow(
-        "SELECT MAX(P.montid) FROM payment P JOIN employees E ON P.code = E.code "
-        "WHERE E.groupdata = :groupdata",
-        options.group);
-    const std::string month = latest->at(0);
+    const std::string month = latestMonth(options, bare).text();
     const std::string target = "209912";  // a month no run of the program has reached
     const db::Params months{
         {"source", month}, {"target", target}, {"today", std::string("2025-07-15")}};
@@ -301,11 +309,7 @@ void bulkFigures(const Options& options, bench::ApiClient& api, bench::ApiClient
 // The monthly export tab on the group's latest month: the pivot's list against its bare
 // statement, and the list's export against that statement and the bare workbook of its cells.
 void documentFigures(const Options& options, bench::ApiClient& api, bench::BareDatabase& bare) {
-    const auto latest = bare.firstRow(
-        "SELECT MAX(P.montid) FROM payment P JOIN employees E ON P.code = E.code "
-        "WHERE E.groupdata = :groupdata",
-        options.group);
-    const std::string month = latest->at(0);
+    const std::string month = latestMonth(options, bare).text();
     const std::string path = "/api/documents/monthly?montid=" + month;
     const nlohmann::json rows = api.rows(path);
     const std::string sql = documents::monthlyPivotStatement();
@@ -345,17 +349,9 @@ void documentFigures(const Options& options, bench::ApiClient& api, bench::BareD
 // against the bare cairo and pango drawing of the same laid-out pages. The template is the
 // program folder's, beside the database.
 void summaryFigures(const Options& options, bench::ApiClient& api, bench::BareDatabase& bare) {
-    const auto latest = bare.firstRow(
-        "SELECT MAX(P.montid) FROM payment P JOIN employees E ON P.code = E.code "
-        "WHERE E.groupdata = :groupdata",
-        options.group);
-    const std::string month = latest->at(0);
+    const std::string month = latestMonth(options, bare).text();
     const nlohmann::json body{{"picker", month}};
-    auto summary = [&] {
-        const auto answer = nlohmann::json::parse(api.post("/api/documents/summary", body));
-        if (!answer.contains("url")) throw std::runtime_error("summary refused: " + answer.dump());
-        return api.get(answer["url"].get<std::string>()).size();
-    };
+    auto summary = [&] { return runDocument(api, "/api/documents/summary", body); };
     const size_t bytes = summary();
 
     db::ConnectionSettings settings;
@@ -396,21 +392,10 @@ void summaryFigures(const Options& options, bench::ApiClient& api, bench::BareDa
     std::printf("  of which the data sets read and laid out: %.1f ms\n", readAndLayOut);
 }
 
-// A document run through the API, its PDF read back; gives the PDF's size in bytes.
-size_t runDocument(bench::ApiClient& api, const std::string& path, const nlohmann::json& body) {
-    const auto answer = nlohmann::json::parse(api.post(path, body));
-    if (!answer.contains("url")) throw std::runtime_error(path + " refused: " + answer.dump());
-    return api.get(answer["url"].get<std::string>()).size();
-}
-
 // The transfer and withholding tabs on the group's latest month: each list against the bare
 // statements it runs, and each PDF (read back) against the bare drawing of its laid-out pages.
 void payingFigures(const Options& options, bench::ApiClient& api, bench::BareDatabase& bare) {
-    const auto latest = bare.firstRow(
-        "SELECT MAX(P.montid) FROM payment P JOIN employees E ON P.code = E.code "
-        "WHERE E.groupdata = :groupdata",
-        options.group);
-    const app::MonthKey month = app::MonthKey::parse(latest->at(0));
+    const app::MonthKey month = latestMonth(options, bare);
     const db::Params params{{"montid", month.text()}};
     const std::string pivot = documents::monthlyPivotStatement();
     const std::string numbers = documents::taxNumbersStatement();
@@ -516,11 +501,7 @@ void listFigures(const Options& options, bench::ApiClient& api, bench::BareDatab
 // The review tab on the group's latest month: its list against the bare statement of both
 // months, and the chart's twelve months against theirs.
 void reviewFigures(const Options& options, bench::ApiClient& api, bench::BareDatabase& bare) {
-    const auto latest = bare.firstRow(
-        "SELECT MAX(P.montid) FROM payment P JOIN employees E ON P.code = E.code "
-        "WHERE E.groupdata = :groupdata",
-        options.group);
-    const app::MonthKey month = app::MonthKey::parse(latest->at(0));
+    const app::MonthKey month = latestMonth(options, bare);
     const std::string path = "/api/review/month?montid=" + month.text();
     const size_t count = api.rows(path).size();
     const db::Params params{{"montid", month.text()}, {"prior", review::shiftedMonth(month, -1)}};
@@ -546,11 +527,7 @@ void reviewFigures(const Options& options, bench::ApiClient& api, bench::BareDat
 // The history tab on the group's latest month, among the records of other months: the month's
 // list against its bare statement. The records are written for the run and taken out again.
 void historyFigures(const Options& options, bench::ApiClient& api, bench::BareDatabase& bare) {
-    const auto latest = bare.firstRow(
-        "SELECT MAX(P.montid) FROM payment P JOIN employees E ON P.code = E.code "
-        "WHERE E.groupdata = :groupdata",
-        options.group);
-    const app::MonthKey month = app::MonthKey::parse(latest->at(0));
+    const app::MonthKey month = latestMonth(options, bare);
     const auto last = bare.firstRow("SELECT COALESCE(MAX(id), 0) FROM changelog");
     const std::string first = last->at(0);
     char changed[32];
