@@ -1,5 +1,6 @@
 #include "db/money.h"
 
+#include <charconv>
 #include <limits>
 #include <stdexcept>
 
@@ -114,11 +115,25 @@ std::string Money::toDecimal() const {
     return (units_ < 0 ? "-" : "") + std::to_string(magnitude / kScale) + "." + fraction;
 }
 
+size_t Money::writeTo(char (&out)[kMaxText]) const {
+    const uint64_t magnitude =
+        units_ < 0 ? 0 - static_cast<uint64_t>(units_) : static_cast<uint64_t>(units_);
+    char* at = out;
+    if (units_ < 0) *at++ = '-';
+    at = std::to_chars(at, out + kMaxText, magnitude / kScale).ptr;
+    uint64_t fraction = magnitude % kScale;
+    if (fraction == 0) return static_cast<size_t>(at - out);
+    *at++ = '.';
+    for (uint64_t digit = kScale / 10; fraction != 0; digit /= 10) {
+        *at++ = static_cast<char>('0' + fraction / digit);
+        fraction %= digit;
+    }
+    return static_cast<size_t>(at - out);
+}
+
 std::string Money::toString() const {
-    std::string text = toDecimal();
-    text.erase(text.find_last_not_of('0') + 1);
-    if (text.back() == '.') text.pop_back();
-    return text;
+    char text[kMaxText];
+    return std::string(text, writeTo(text));
 }
 
 }  // namespace db

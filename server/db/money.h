@@ -40,6 +40,9 @@ class Money {
     std::string toDecimal() const;
     // Shortest plain decimal, e.g. "1234.5", "12" (for JSON and spreadsheets).
     std::string toString() const;
+    // The same text written into `out` without allocating, for long lists; gives its length.
+    static constexpr size_t kMaxText = 24;
+    size_t writeTo(char (&out)[kMaxText]) const;
 
     // Sums that may run beyond the type, as totals over many rows: nullopt instead of overflow.
     std::optional<Money> plus(Money o) const;

@@ -137,7 +137,13 @@ void appendJson(std::string& out, const db::Value& value) {
             char digits[24];
             out.append(digits, std::to_chars(digits, digits + sizeof digits, i).ptr);
         }
-        void operator()(db::Money m) const { appendJsonString(out, m.toString()); }
+        void operator()(db::Money m) const {
+            // Digits, a sign and a point: nothing to escape.
+            char text[db::Money::kMaxText];
+            out += '"';
+            out.append(text, m.writeTo(text));
+            out += '"';
+        }
         void operator()(const std::string& s) const { appendJsonString(out, s); }
         void operator()(const db::DateTime& d) const { appendJsonString(out, d.toIso()); }
         void operator()(const db::Bytes&) const { binaryInList(); }

@@ -5,7 +5,7 @@ import { clearDocument, DocumentFrame, type DocumentSlot } from './DocumentFrame
 export function DocumentWindow({ testId, title, slot }: { testId: string; title: string; slot: DocumentSlot }) {
   const shown = slot.use();
   return (
-    <Modal open={shown !== null} title={title} width="90vw" footer={null} onCancel={() => clearDocument(slot)} styles={{ body: { height: '75vh', display: 'flex' } }}>
+    <Modal open={shown !== null} title={title} width="90vw" footer={null} onCancel={() => clearDocument(slot)} styles={{ body: { height: '70vh', display: 'flex' } }}>
       <DocumentFrame testId={testId} slot={slot} />
     </Modal>
   );

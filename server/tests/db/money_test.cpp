@@ -54,12 +54,17 @@ TEST(Money, PrintsFixedAndShortestDecimals) {
         {1, "0.0001", "0.0001"},
         {12345600, "1234.5600", "1234.56"},
         {std::numeric_limits<int64_t>::min(), "-922337203685477.5808", "-922337203685477.5808"},
+        {std::numeric_limits<int64_t>::max(), "922337203685477.5807", "922337203685477.5807"},
+        {-10, "-0.0010", "-0.001"},
+        {1005, "0.1005", "0.1005"},
+        {10000000, "1000.0000", "1000"},
     };
     for (const Case& c : cases) {
         const Money money = Money::fromUnits(c.units);
         EXPECT_EQ(money.toDecimal(), c.decimal);
         EXPECT_EQ(money.toString(), c.shortest);
-        if (c.units != std::numeric_limits<int64_t>::min()) {
+        if (c.units != std::numeric_limits<int64_t>::min() &&
+            c.units != std::numeric_limits<int64_t>::max()) {
             EXPECT_EQ(Money::parse(money.toString()), money);
         }
     }
