@@ -1,7 +1,7 @@
 import { expect, test, type APIRequestContext, type Page } from '@playwright/test';
 import { readFile } from 'node:fs/promises';
 import { rowsOfTable, type RowTable } from '../src/api/rowTable';
-import { cents, drawnRows, grid, mainForm, openTab, otherClerk, pdfText, printedAmount, shareLoggedInWindow, shownPdf, squeezed } from './support';
+import { cents, drawnRows, grid, mainForm, openTab, otherClerk, pdfText, printedAmount, search, shareLoggedInWindow, shownPdf, squeezed } from './support';
 import { readSheet } from './xlsx';
 
 // The bank transfer list of the searched month on the demo data of group 01: an employee whose
@@ -97,4 +97,25 @@ test('the export holds the rows as the grid shows them', async () => {
   const shown = await drawnRows(page, 'transferGrid', ['code']);
   expect(sheet.slice(2, 2 + shown.length).map((row) => row[0])).toEqual(shown.map((row) => row.code));
   await expect(mainForm(page)).toBeVisible();
+});
+
+test('a tab left open behind another reads nothing on Search, and once when shown again', async () => {
+  const reads: string[] = [];
+  const count = (request: { url: () => string }) => {
+    if (new URL(request.url()).pathname === '/api/documents/transfer') reads.push(request.url());
+  };
+  page.on('request', count);
+  try {
+    await openTab(page, 'MainForm', 'UniTabSheet8');
+    await search(page);
+    await search(page);
+    expect(reads).toEqual([]);
+    const shown = page.waitForResponse((response) => new URL(response.url()).pathname === '/api/documents/transfer');
+    await openTab(page, 'MainForm', 'transferTab');
+    await shown;
+    await expect(grid(page, 'transferGrid').locator('.ag-row').first()).toBeVisible();
+    expect(reads.length).toBe(1);
+  } finally {
+    page.off('request', count);
+  }
 });

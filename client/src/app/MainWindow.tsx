@@ -6,7 +6,7 @@ import { withBusyMask } from '../ui/busyMask';
 import { WindowFrame } from '../ui/WindowFrame';
 import { MonthSelector } from '../workspace/MonthSelector';
 import { setSessionGroup } from '../workspace/personnel/personnelStore';
-import { sheets, startTabs, type TabKey } from '../workspace/tabs';
+import { isShownIn, sheets, startTabs, type TabKey } from '../workspace/tabs';
 import { WorkspaceContext } from '../workspace/WorkspaceContext';
 import { DataDialog } from './DataDialog';
 import {
@@ -71,8 +71,9 @@ function Workspace({ info }: { info: WorkspaceInfo }) {
 
   const tabs = { front, onUserChoice: chooseTab };
   const bringToFront = (key: TabKey) => setFront((current) => ({ ...current, [sheets[key].set]: key }));
+  const isShown = (key: TabKey) => isShownIn(front, key);
   return (
-    <WorkspaceContext.Provider value={{ info, pickedMonth: monthKeyOf(pickedMonth), searchedMonth: monthKeyOf(searchedMonth), searches, exportYear, bringToFront }}>
+    <WorkspaceContext.Provider value={{ info, pickedMonth: monthKeyOf(pickedMonth), searchedMonth: monthKeyOf(searchedMonth), searches, exportYear, bringToFront, isShown }}>
       <WindowFrame testId="MainForm" caption={info.caption} className="main-window">
         <div className="top-strip" />
         <Splitter className="main-split">

@@ -28,7 +28,7 @@ export function TransferTab() {
   // Read again after a mend in the personnel register.
   const [reads, setReads] = useState(0);
   const grid = useRef<DataGridHandle<ShownTransferRow>>(null);
-  const read = useMonthRead(api.transfer.list, reads);
+  const read = useMonthRead('transfer', api.transfer.list, reads);
   // What the clerk left out, among the rows of the read it was chosen in: a new read forgets it.
   const [choice, setChoice] = useState<{ of: unknown; codes: ReadonlySet<string> }>({ of: null, codes: new Set() });
   const leftOut = useMemo(() => (choice.of === read.answer ? choice.codes : new Set<string>()), [choice, read.answer]);

@@ -29,7 +29,7 @@ export function WithholdingTab() {
   const grid = useRef<DataGridHandle<WithholdingRow>>(null);
   const typedPaid = paid ? paid.format('YYYY-MM-DD') : '';
   const listed = useCallback(async (month: MonthKey) => ({ ...(await api.withholding.list(month, typedPaid)), typedPaid }), [typedPaid]);
-  const read = useMonthRead(listed, reads);
+  const read = useMonthRead('withholding', listed, reads);
   const rows = read.answer?.rows ?? [];
 
   const failing = rows.filter((row) => !row.taxNumberValid).length;

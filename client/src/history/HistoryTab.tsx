@@ -1,11 +1,12 @@
 import { ReloadOutlined } from '@ant-design/icons';
 import { Alert, Button, Select, Switch, Tooltip } from 'antd';
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { useCallback, useMemo, useRef, useState } from 'react';
 import { act, api, type HistoryFilter, type HistoryUser, type MonthKey } from '../api';
 import { DataGrid, ExportButton, rowsAsShown, saveExport, type DataGridHandle } from '../ui/grid';
 import { catalogueList, employeeChoiceList } from '../workspace/lists';
 import { personnelState, selectedEmployee } from '../workspace/personnel/personnelStore';
 import { useMonthRead } from '../workspace/useMonthRead';
+import { useWhileShown } from '../workspace/useWhileShown';
 import { useWorkspace } from '../workspace/WorkspaceContext';
 import { historyColumns, type HistoryRow } from './historyColumns';
 import './history.css';
@@ -41,15 +42,13 @@ export function HistoryTab() {
 
   // The list read with the filter it was read by: the export names that one.
   const listed = useCallback(async (month: MonthKey) => ({ filter, answer: await api.history.list(month, filter) }), [filter]);
-  const read = useMonthRead(listed, refreshes);
+  const read = useMonthRead('history', listed, refreshes);
   const answer = read.answer?.answer;
   const missing = answer && 'missing' in answer ? answer.missing : null;
   const records = useMemo(() => (answer && 'rows' in answer ? answer : { rows: [], actions: {} }), [answer]);
 
   // Who has made changes: read with the list's Search and Refresh, not with its filters.
-  useEffect(() => {
-    act(async () => setUsers((await api.history.users()).users))();
-  }, [searches, refreshes]);
+  useWhileShown('history', act(async () => setUsers((await api.history.users()).users)), [searches, refreshes]);
 
   const shown = useMemo(() => records.rows.map((row): HistoryRow => ({ ...row, actionName: records.actions[row.action] ?? row.action })), [records]);
   const employeeChoices = useMemo(() => employees.map((each) => choice(each.code, each.name)), [employees]);

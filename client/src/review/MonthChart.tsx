@@ -1,9 +1,10 @@
 import { Select } from 'antd';
-import { useEffect, useMemo, useRef, useState } from 'react';
+import { useMemo, useRef, useState } from 'react';
 import { CartesianGrid, Legend, Line, LineChart, ResponsiveContainer, Tooltip, XAxis, YAxis } from 'recharts';
 import { act, api, type MonthKey, type MonthTotal } from '../api';
 import { formatAmount } from '../ui/grid';
 import { catalogueList } from '../workspace/lists';
+import { useWhileShown } from '../workspace/useWhileShown';
 import { monthLabel } from './monthLabel';
 
 type Series = 'income' | 'deductions' | 'net' | 'item';
@@ -44,13 +45,17 @@ export function MonthChart({ month, searches }: MonthChartProps) {
   const [months, setMonths] = useState<MonthTotal[]>([]);
   const latest = useRef(0);
 
-  useEffect(() => {
-    const ticket = ++latest.current;
-    act(async () => {
-      const { months: read } = await api.review.totals(month, lcode);
-      if (ticket === latest.current) setMonths(read);
-    })();
-  }, [month, lcode, searches]);
+  useWhileShown(
+    'review',
+    () => {
+      const ticket = ++latest.current;
+      act(async () => {
+        const { months: read } = await api.review.totals(month, lcode);
+        if (ticket === latest.current) setMonths(read);
+      })();
+    },
+    [month, lcode, searches],
+  );
 
   const points = useMemo(() => months.map(pointOf), [months]);
   const options = useMemo(

@@ -19,7 +19,7 @@ export function ReviewTab() {
   const { searchedMonth, searches } = useWorkspace();
   const [thresholdText, setThresholdText] = useState('');
   const grid = useRef<DataGridHandle<ReviewRow>>(null);
-  const read = useMonthRead(api.review.month);
+  const read = useMonthRead('review', api.review.month);
   const rows = useMemo(() => read.answer?.rows ?? [], [read.answer]);
 
   const threshold = useMemo(() => thresholdOf(thresholdText), [thresholdText]);

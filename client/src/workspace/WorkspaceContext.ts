@@ -15,6 +15,8 @@ export interface Workspace {
   exportYear: Dayjs | null;
   /** Brings one tab to the front of its set, without the tabs coupled to it. */
   bringToFront: (key: TabKey) => void;
+  /** Whether a tab is on screen now. */
+  isShown: (key: TabKey) => boolean;
 }
 
 export const WorkspaceContext = createContext<Workspace | null>(null);

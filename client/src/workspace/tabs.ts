@@ -40,3 +40,13 @@ export type FrontTabs = Record<TabSet, TabKey>;
 export const startTabs: FrontTabs = { left: 'personnel', right: 'ledger', ledger: 'perPerson', documents: 'payslip' };
 
 export const keysOf = (set: TabSet) => (Object.keys(sheets) as TabKey[]).filter((key) => sheets[key].set === set);
+
+/** The tab whose page holds a nested set of tabs. */
+const holderOf: Partial<Record<TabSet, TabKey>> = { ledger: 'ledger', documents: 'documents' };
+
+/** Whether a tab is on screen: at the front of its set, and its set's holder too. */
+export function isShownIn(front: FrontTabs, key: TabKey): boolean {
+  const set = sheets[key].set;
+  const holder = holderOf[set];
+  return front[set] === key && (holder === undefined || isShownIn(front, holder));
+}
