@@ -9,7 +9,8 @@ RUNTIME_PACKAGES=(
   g++ cmake pkg-config make
   libboost1.81-dev nlohmann-json3-dev libsqlite3-dev libicu-dev libsodium-dev libsimpleini-dev
   unixodbc-dev tdsodbc libpq-dev
-  libxlsxwriter-dev libpango1.0-dev libcairo2-dev libpugixml-dev libzip-dev zlib1g-dev fonts-tlwg-laksaman
+  libxlsxwriter-dev libpango1.0-dev libcairo2-dev libpugixml-dev libzip-dev zlib1g-dev libdeflate-dev
+  fonts-tlwg-laksaman
 )
 # The test programs and the benchmark.
 DEVELOPMENT_PACKAGES=(libcpp-httplib-dev libgtest-dev googletest)

@@ -6,10 +6,11 @@
 
 namespace web {
 
-// zlib counts in 32 bits; what is larger is never compressed in one piece.
+// Larger answers than any list makes are never compressed in one piece.
 inline constexpr size_t kMostGzipped = size_t{1} << 30;
 
-// Throws std::runtime_error when zlib fails (out of memory) or the bytes are over kMostGzipped.
+// Throws std::runtime_error when the compressor fails (out of memory) or the bytes are over
+// kMostGzipped.
 std::string gzipped(std::string_view bytes);
 
 }  // namespace web
