@@ -82,4 +82,18 @@ std::function<std::optional<std::string>(const std::string&)> paymentVariables(
     };
 }
 
+Organisation runPaymentDocument(web::Call& call, const std::filesystem::path& templateFile,
+                                const app::MonthKey& month, const std::string& setName,
+                                DataSet rows) {
+    DocumentHeading heading = documentHeading(call, rows.rows.size());
+    const Organisation named = heading.organisation;
+    ReportData data;
+    data.dataSets[setName] = std::move(rows);
+    data.variable = paymentVariables(month, call.session.fields.UserName, std::move(heading));
+    data.runTime = call.server.now();
+    runDocument(call, templateFile,
+                [&](PdfWriter& writer, const Template& report) { writer.add(report, data); });
+    return named;
+}
+
 }  // namespace documents

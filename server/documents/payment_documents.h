@@ -49,4 +49,11 @@ DocumentHeading documentHeading(web::Call& call, size_t count);
 std::function<std::optional<std::string>(const std::string&)> paymentVariables(
     const app::MonthKey& month, const std::string& userName, DocumentHeading heading);
 
+// Draws one of the two documents over its data set (`rows`, named `setName`), headed for the
+// session's organisation and group, and answers {"url"} as every document run does. Gives the
+// organisation it named.
+Organisation runPaymentDocument(web::Call& call, const std::filesystem::path& templateFile,
+                                const app::MonthKey& month, const std::string& setName,
+                                DataSet rows);
+
 }  // namespace documents

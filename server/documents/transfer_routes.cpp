@@ -3,7 +3,6 @@
 // which names only the month and the codes the clerk left out.
 #include "documents/transfer_routes.h"
 
-#include "documents/document_run.h"
 #include "documents/payment_documents.h"
 #include "documents/transfer_list.h"
 #include "web/row_json.h"
@@ -88,14 +87,8 @@ void transferPdf(web::Call& call) {
     const auto month = call.monthKey("montid");
     if (!month) throw web::InvalidField("montid");
     const auto rows = rowsOf(call);
-    const auto filed = filedRows(call, rows);
-    ReportData data;
-    data.dataSets["Transfer"] = transferDataSet(filed);
-    data.variable =
-        paymentVariables(*month, call.session.fields.UserName, documentHeading(call, filed.size()));
-    data.runTime = call.server.now();
-    runDocument(call, transferTemplate(call.server),
-                [&](PdfWriter& writer, const Template& report) { writer.add(report, data); });
+    runPaymentDocument(call, transferTemplate(call.server), *month, "Transfer",
+                       transferDataSet(filedRows(call, rows)));
 }
 
 }  // namespace

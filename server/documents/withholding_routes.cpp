@@ -6,7 +6,6 @@
 #include <cstdio>
 
 #include "app/thai_id.h"
-#include "documents/document_run.h"
 #include "documents/payment_documents.h"
 #include "documents/withholding_list.h"
 #include "web/row_json.h"
@@ -124,17 +123,17 @@ void withholdingPdf(web::Call& call) {
     const auto month = call.monthKey("montid");
     if (!month) throw web::InvalidField("montid");
     const Attachment attachment = attachmentOf(call);
-    ReportData data;
     const std::string& paid = attachment.paid;  // checked "yyyy-mm-dd"
-    data.dataSets["Attachment"] = withholdingDataSet(
-        attachment.rows, {std::stoi(paid.substr(0, 4)), std::stoi(paid.substr(5, 2)),
-                          std::stoi(paid.substr(8, 2)), 0, 0, 0});
-    DocumentHeading heading = documentHeading(call, attachment.rows.size());
-    const std::string taxNumber = heading.organisation.taxNumber;
-    data.variable = paymentVariables(*month, call.session.fields.UserName, std::move(heading));
-    data.runTime = call.server.now();
-    runDocument(call, withholdingTemplate(call.server),
-                [&](PdfWriter& writer, const Template& report) { writer.add(report, data); });
+    const db::DateTime paidOn{std::stoi(paid.substr(0, 4)),
+                              std::stoi(paid.substr(5, 2)),
+                              std::stoi(paid.substr(8, 2)),
+                              0,
+                              0,
+                              0};
+    const std::string taxNumber =
+        runPaymentDocument(call, withholdingTemplate(call.server), *month, "Attachment",
+                           withholdingDataSet(attachment.rows, paidOn))
+            .taxNumber;
     if (!taxNumber.empty() && !app::validThaiId(taxNumber))
         call.reply.box(web::BoxKind::Warning, kBadOrganisationNumber);
 }
