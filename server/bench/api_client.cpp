@@ -1,33 +1,56 @@
 #include "bench/api_client.h"
 
+#include <boost/asio/connect.hpp>
+#include <boost/beast/http.hpp>
 #include <stdexcept>
 
 namespace bench {
 
-ApiClient::ApiClient(const std::string& host, int port) : client_(host, port) {
-    client_.set_keep_alive(true);
-    // As browsers do: a POST's body, written after its head, must not wait for the server's
-    // delayed acknowledgement of the head (some 40 ms).
-    client_.set_tcp_nodelay(true);
-    client_.set_read_timeout(std::chrono::seconds(120));
+namespace http = boost::beast::http;
+
+ApiClient::ApiClient(const std::string& host, int port) : host_(host) {
+    boost::asio::ip::tcp::resolver resolver(io_);
+    endpoint_ = *resolver.resolve(host, std::to_string(port)).begin();
 }
 
-httplib::Headers ApiClient::headers() const {
-    httplib::Headers h{{"X-Visit", visit_}};
-    if (!cookie_.empty()) h.emplace("Cookie", cookie_);
-    return h;
+// As browsers do: a POST's body must not wait for the server's delayed acknowledgement.
+void ApiClient::connect() {
+    socket_.emplace(io_);
+    socket_->connect(endpoint_);
+    socket_->set_option(boost::asio::ip::tcp::no_delay(true));
+    buffer_.clear();
 }
 
-std::string ApiClient::checked(const httplib::Result& result, const std::string& path) {
-    if (!result) throw std::runtime_error(path + ": no answer (" + to_string(result.error()) + ")");
-    if (result->status != 200)
-        throw std::runtime_error(path + ": status " + std::to_string(result->status) + " " +
-                                 result->body.substr(0, 200));
-    if (result->has_header("Set-Cookie")) {
-        std::string cookie = result->get_header_value("Set-Cookie");
-        cookie_ = cookie.substr(0, cookie.find(';'));
+std::string ApiClient::call(http::verb verb, const std::string& target, const std::string* body) {
+    if (!socket_) connect();
+    http::request<http::string_body> request{verb, target, 11};
+    request.set(http::field::host, host_);
+    request.set("X-Visit", visit_);
+    if (!cookie_.empty()) request.set(http::field::cookie, cookie_);
+    if (body) {
+        request.set(http::field::content_type, "application/json");
+        request.body() = *body;
     }
-    return result->body;
+    request.prepare_payload();
+    http::response_parser<http::string_body> parser;
+    parser.body_limit(boost::none);
+    try {
+        http::write(*socket_, request);
+        http::read(*socket_, buffer_, parser);
+    } catch (const std::exception& error) {
+        socket_.reset();
+        throw std::runtime_error(target + ": no answer (" + error.what() + ")");
+    }
+    auto response = parser.release();
+    if (!response.keep_alive()) socket_.reset();
+    if (response.result_int() != 200)
+        throw std::runtime_error(target + ": status " + std::to_string(response.result_int()) +
+                                 " " + response.body().substr(0, 200));
+    if (auto cookie = response.find(http::field::set_cookie); cookie != response.end()) {
+        std::string text(cookie->value());
+        cookie_ = text.substr(0, text.find(';'));
+    }
+    return std::move(response.body());
 }
 
 void ApiClient::logIn(const std::string& user, const std::string& password) {
@@ -39,11 +62,12 @@ void ApiClient::logIn(const std::string& user, const std::string& password) {
 }
 
 std::string ApiClient::get(const std::string& pathAndQuery) {
-    return checked(client_.Get(pathAndQuery, headers()), pathAndQuery);
+    return call(http::verb::get, pathAndQuery, nullptr);
 }
 
 std::string ApiClient::post(const std::string& path, const nlohmann::json& body) {
-    return checked(client_.Post(path, headers(), body.dump(), "application/json"), path);
+    const std::string text = body.dump();
+    return call(http::verb::post, path, &text);
 }
 
 nlohmann::json ApiClient::rows(const std::string& pathAndQuery) {

@@ -1,8 +1,14 @@
 #pragma once
-// The server's API as the browser calls it: one visit, its session cookie, JSON in and out.
-#include <httplib.h>
-
+// The server's API as the browser calls it: one visit, its session cookie, JSON in and out, over
+// one kept-alive connection. The answer is read as a browser reads it, in large reads, so that
+// the figures are the server's and not the client's (a client reading 4 kB at a time adds some
+// 2 ms to a 1 MB list).
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http/verb.hpp>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 namespace bench {
@@ -21,10 +27,15 @@ class ApiClient {
     nlohmann::json rows(const std::string& pathAndQuery);
 
   private:
-    httplib::Headers headers() const;
-    std::string checked(const httplib::Result& result, const std::string& path);
+    std::string call(boost::beast::http::verb verb, const std::string& target,
+                     const std::string* body);
+    void connect();
 
-    httplib::Client client_;
+    std::string host_;
+    boost::asio::io_context io_;
+    boost::asio::ip::tcp::endpoint endpoint_;
+    std::optional<boost::asio::ip::tcp::socket> socket_;
+    boost::beast::flat_buffer buffer_;
     std::string visit_ = "0123456789abcdef0123456789abcdef";
     std::string cookie_;
 };

@@ -205,8 +205,8 @@ void paymentFigures(const Options& options, bench::ApiClient& api, bench::ApiCli
         const std::string sql = ledger::personRowsStatement(
             income ? ledger::PaymentKind::Income : ledger::PaymentKind::Deduction);
         const db::Params params{{"code", code}, {"montid", month}};
-        double listApi = bench::medianMs(options.runs, [&] { api.get(path); });
-        double listBare = bench::medianMs(options.runs, [&] { bare.stepAll(sql, {}, params); });
+        const auto [listApi, listBare] = bench::pairedMedianMs(
+            options.runs, [&] { api.get(path); }, [&] { bare.stepAll(sql, {}, params); });
         report(std::string(income ? "income" : "deductions") + " of " + code + ", " + month + " (" +
                    std::to_string(count) + " rows)",
                listApi, listBare);
@@ -216,9 +216,9 @@ void paymentFigures(const Options& options, bench::ApiClient& api, bench::ApiCli
     const size_t count = api.rows(path).size();
     const db::Params params{{"montid", month}, {"lcode", lcode}};
     const std::string itemSql = ledger::itemRowsStatement();
-    double itemApi = bench::medianMs(options.runs, [&] { api.get(path); });
-    double itemBare =
-        bench::medianMs(options.runs, [&] { bare.stepAll(itemSql, options.group, params); });
+    const auto [itemApi, itemBare] = bench::pairedMedianMs(
+        options.runs, [&] { api.get(path); },
+        [&] { bare.stepAll(itemSql, options.group, params); });
     report("item " + lcode + " of group " + options.group + ", " + month + " (" +
                std::to_string(count) + " rows)",
            itemApi, itemBare);
@@ -315,9 +315,8 @@ void documentFigures(const Options& options, bench::ApiClient& api, bench::BareD
     const std::string sql = documents::monthlyPivotStatement();
     const db::Params params{{"montid", month}};
     const std::string counted = " (" + std::to_string(rows.size()) + " rows)";
-    double listApi = bench::medianMs(options.runs, [&] { api.get(path); });
-    double listBare =
-        bench::medianMs(options.runs, [&] { bare.stepAll(sql, options.group, params); });
+    const auto [listApi, listBare] = bench::pairedMedianMs(
+        options.runs, [&] { api.get(path); }, [&] { bare.stepAll(sql, options.group, params); });
     report("monthly pivot of group " + options.group + ", " + month + counted, listApi, listBare);
 
     bench::Grid grid;
@@ -336,12 +335,12 @@ void documentFigures(const Options& options, bench::ApiClient& api, bench::BareD
         }
     }
     const nlohmann::json body{{"montid", month}, {"order", order}};
-    double exportApi =
-        bench::medianMs(options.runs, [&] { api.post("/api/documents/monthly/export", body); });
-    double exportBare = bench::medianMs(options.runs, [&] {
-        bare.stepAll(sql, options.group, params);
-        bench::writeWorkbook(grid, options.tempFolder);
-    });
+    const auto [exportApi, exportBare] = bench::pairedMedianMs(
+        options.runs, [&] { api.post("/api/documents/monthly/export", body); },
+        [&] {
+            bare.stepAll(sql, options.group, params);
+            bench::writeWorkbook(grid, options.tempFolder);
+        });
     report("monthly pivot export" + counted, exportApi, exportBare);
 }
 
@@ -375,7 +374,8 @@ void summaryFigures(const Options& options, bench::ApiClient& api, bench::BareDa
         fresh.variable = data.variable;
         documents::report::layOut(reportTemplate, fresh);
     });
-    double summaryApi = bench::medianMs(options.runs, summary);
+    const auto [summaryApi, summaryBare] =
+        bench::pairedMedianMs(options.runs, summary, [&] { bench::drawBarePdf(pages, file); });
     if (options.serverPid) {
         // One call's own peak: the most the server held during it, above what it held before.
         std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -385,7 +385,6 @@ void summaryFigures(const Options& options, bench::ApiClient& api, bench::BareDa
         std::printf("  peak memory of one summary call: %.0f MB above the %.0f MB held before\n",
                     bench::memoryOf(options.serverPid).peakMb - before, before);
     }
-    double summaryBare = bench::medianMs(options.runs, [&] { bench::drawBarePdf(pages, file); });
     report("summary PDF of group " + options.group + ", " + month + " (" +
                std::to_string(pages.size()) + " pages, " + std::to_string(bytes / 1024) + " KiB)",
            summaryApi, summaryBare);
@@ -402,23 +401,24 @@ void payingFigures(const Options& options, bench::ApiClient& api, bench::BareDat
 
     const std::string transferPath = "/api/documents/transfer?montid=" + month.text();
     const nlohmann::json transferRows = api.rows(transferPath);
-    double listApi = bench::medianMs(options.runs, [&] { api.get(transferPath); });
-    double listBare =
-        bench::medianMs(options.runs, [&] { bare.stepAll(pivot, options.group, params); });
+    const auto [listApi, listBare] = bench::pairedMedianMs(
+        options.runs, [&] { api.get(transferPath); },
+        [&] { bare.stepAll(pivot, options.group, params); });
     report("transfer list of group " + options.group + ", " + month.text() + " (" +
                std::to_string(transferRows.size()) + " rows)",
            listApi, listBare);
 
     const std::string withholdingPath = "/api/documents/withholding?montid=" + month.text();
     const size_t taxed = api.rows(withholdingPath).size();
-    listApi = bench::medianMs(options.runs, [&] { api.get(withholdingPath); });
-    listBare = bench::medianMs(options.runs, [&] {
-        bare.stepAll(pivot, options.group, params);
-        bare.stepAll(numbers, options.group);
-    });
+    const auto [attachmentApi, attachmentBare] = bench::pairedMedianMs(
+        options.runs, [&] { api.get(withholdingPath); },
+        [&] {
+            bare.stepAll(pivot, options.group, params);
+            bare.stepAll(numbers, options.group);
+        });
     report("withholding attachment of group " + options.group + " (" + std::to_string(taxed) +
                " rows)",
-           listApi, listBare);
+           attachmentApi, attachmentBare);
 
     // The PDFs, with every row that has a problem left out of the transfer list.
     nlohmann::json leftOut = nlohmann::json::array();
@@ -440,8 +440,9 @@ void payingFigures(const Options& options, bench::ApiClient& api, bench::BareDat
             documents::report::layOut(documents::Template::read(folder / templateName), data);
         const auto file = std::filesystem::path(options.tempFolder) / "paying-bare.pdf";
         const size_t bytes = runDocument(api, path, body);
-        double pdfApi = bench::medianMs(options.runs, [&] { runDocument(api, path, body); });
-        double pdfBare = bench::medianMs(options.runs, [&] { bench::drawBarePdf(pages, file); });
+        const auto [pdfApi, pdfBare] = bench::pairedMedianMs(
+            options.runs, [&] { runDocument(api, path, body); },
+            [&] { bench::drawBarePdf(pages, file); });
         report(name + " PDF (" + std::to_string(pages.size()) + " pages, " +
                    std::to_string(bytes / 1024) + " KiB)",
                pdfApi, pdfBare);
@@ -468,8 +469,9 @@ void listFigures(const Options& options, bench::ApiClient& api, bench::BareDatab
     nlohmann::json rows = api.rows("/api/personnel");
     // The server's own statement, run bare.
     std::string all = workspace::employeeListStatement({});
-    double listApi = bench::medianMs(options.runs, [&] { api.get("/api/personnel"); });
-    double listBare = bench::medianMs(options.runs, [&] { bare.stepAll(all, options.group); });
+    const auto [listApi, listBare] = bench::pairedMedianMs(
+        options.runs, [&] { api.get("/api/personnel"); },
+        [&] { bare.stepAll(all, options.group); });
     report("personnel list (group " + options.group + ", " + std::to_string(rows.size()) + " rows)",
            listApi, listBare);
 
@@ -479,9 +481,9 @@ void listFigures(const Options& options, bench::ApiClient& api, bench::BareDatab
     size_t found = api.rows(query).size();
     auto filter = workspace::personnelFilter("name", options.nameFilter);
     std::string filtered = workspace::employeeListStatement(filter);
-    double filterApi = bench::medianMs(options.runs, [&] { api.get(query); });
-    double filterBare = bench::medianMs(
-        options.runs, [&] { bare.stepAll(filtered, options.group, filter.params); });
+    const auto [filterApi, filterBare] = bench::pairedMedianMs(
+        options.runs, [&] { api.get(query); },
+        [&] { bare.stepAll(filtered, options.group, filter.params); });
     report("personnel list, name has \"" + options.nameFilter + "\" (" + std::to_string(found) +
                " rows)",
            filterApi, filterBare);
@@ -491,10 +493,9 @@ void listFigures(const Options& options, bench::ApiClient& api, bench::BareDatab
     for (const auto& row : rows) order.push_back(row["code"]);
     nlohmann::json body{{"order", order}};
     bench::Grid grid = personnelGrid(rows);
-    double exportApi =
-        bench::medianMs(options.runs, [&] { api.post("/api/personnel/export", body); });
-    double exportBare =
-        bench::medianMs(options.runs, [&] { bench::writeWorkbook(grid, options.tempFolder); });
+    const auto [exportApi, exportBare] = bench::pairedMedianMs(
+        options.runs, [&] { api.post("/api/personnel/export", body); },
+        [&] { bench::writeWorkbook(grid, options.tempFolder); });
     report("personnel export (" + std::to_string(rows.size()) + " rows)", exportApi, exportBare);
 }
 
@@ -506,9 +507,8 @@ void reviewFigures(const Options& options, bench::ApiClient& api, bench::BareDat
     const size_t count = api.rows(path).size();
     const db::Params params{{"montid", month.text()}, {"prior", review::shiftedMonth(month, -1)}};
     const std::string sql = review::monthReviewStatement();
-    double listApi = bench::medianMs(options.runs, [&] { api.get(path); });
-    double listBare =
-        bench::medianMs(options.runs, [&] { bare.stepAll(sql, options.group, params); });
+    const auto [listApi, listBare] = bench::pairedMedianMs(
+        options.runs, [&] { api.get(path); }, [&] { bare.stepAll(sql, options.group, params); });
     report("review of group " + options.group + ", " + month.text() + " (" + std::to_string(count) +
                " rows)",
            listApi, listBare);
@@ -518,9 +518,9 @@ void reviewFigures(const Options& options, bench::ApiClient& api, bench::BareDat
                                   {"last", month.text()},
                                   {"lcode", std::string("101")}};
     const std::string totalsSql = review::monthTotalsStatement();
-    double totalsApi = bench::medianMs(options.runs, [&] { api.get(totalsPath); });
-    double totalsBare = bench::medianMs(
-        options.runs, [&] { bare.stepAll(totalsSql, options.group, totalsParams); });
+    const auto [totalsApi, totalsBare] = bench::pairedMedianMs(
+        options.runs, [&] { api.get(totalsPath); },
+        [&] { bare.stepAll(totalsSql, options.group, totalsParams); });
     report("review chart, twelve months of group " + options.group, totalsApi, totalsBare);
 }
 
@@ -560,9 +560,8 @@ void historyFigures(const Options& options, bench::ApiClient& api, bench::BareDa
     const std::string path = "/api/history?montid=" + month.text();
     const size_t count = api.rows(path).size();
     const std::string sql = history::monthStatement();
-    double listApi = bench::medianMs(options.runs, [&] { api.get(path); });
-    double listBare =
-        bench::medianMs(options.runs, [&] { bare.stepAll(sql, options.group, params); });
+    const auto [listApi, listBare] = bench::pairedMedianMs(
+        options.runs, [&] { api.get(path); }, [&] { bare.stepAll(sql, options.group, params); });
     bench::BareDatabase(options.database, true)
         .execute("DELETE FROM changelog WHERE id > " + first);
     report("history of group " + options.group + ", " + month.text() + " (" +

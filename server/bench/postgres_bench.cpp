@@ -84,8 +84,8 @@ void postgresFigures(const PostgresTarget& target, const Report& report) {
 
     const std::string list = workspace::employeeListStatement({});
     const size_t people = api.rows("/api/personnel").size();
-    const double listApi = medianMs(target.runs, [&] { api.get("/api/personnel"); });
-    const double listBare = medianMs(target.runs, [&] { bare.readAll(list, group); });
+    const auto [listApi, listBare] = pairedMedianMs(
+        target.runs, [&] { api.get("/api/personnel"); }, [&] { bare.readAll(list, group); });
     report("PostgreSQL: personnel list (" + std::to_string(people) + " rows) vs libpq", listApi,
            listBare);
 
@@ -104,8 +104,8 @@ void postgresFigures(const PostgresTarget& target, const Report& report) {
     const size_t rows = api.rows(path).size();
     const db::Params itemParams{{"groupdata", target.group}, {"montid", month}, {"lcode", lcode}};
     const std::string item = ledger::itemRowsStatement();
-    const double itemApi = medianMs(target.runs, [&] { api.get(path); });
-    const double itemBare = medianMs(target.runs, [&] { bare.readAll(item, itemParams); });
+    const auto [itemApi, itemBare] = pairedMedianMs(
+        target.runs, [&] { api.get(path); }, [&] { bare.readAll(item, itemParams); });
     report("PostgreSQL: item " + lcode + ", " + month + " (" + std::to_string(rows) +
                " rows) vs libpq",
            itemApi, itemBare);

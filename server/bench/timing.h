@@ -66,6 +66,11 @@ std::pair<double, double> pairedMedianMs(const Runs& runs, WorkA a, WorkB b, Aft
     return {median(timesA), median(timesB)};
 }
 
+template <class WorkA, class WorkB>
+std::pair<double, double> pairedMedianMs(const Runs& runs, WorkA a, WorkB b) {
+    return pairedMedianMs(runs, a, b, [] {});
+}
+
 template <class Work>
 double medianMs(const Runs& runs, Work work) {
     return medianMs(
