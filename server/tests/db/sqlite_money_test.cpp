@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <limits>
 
 #include "db/connection.h"
@@ -42,6 +44,29 @@ TEST(SqliteMoney, RoundsTheDecimalADoubleStandsFor) {
     for (double beyond : {1e16, -1e16, std::numeric_limits<double>::infinity(),
                           std::numeric_limits<double>::quiet_NaN()}) {
         EXPECT_EQ(moneyFromReal(beyond), std::nullopt) << beyond;
+    }
+}
+
+// The quick reading of values near an amount against the shortest decimal's, on amounts, sums of
+// amounts, and values a little off them on either side (half a ten-thousandth, a hundredth of
+// one, the nearest doubles).
+TEST(SqliteMoney, QuickReadingAgreesWithTheDecimalOne) {
+    auto decimal = [](double value) -> std::optional<Money> {
+        char text[400];
+        const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+        return Money::parse(std::string_view(text, end.ptr - text));
+    };
+    uint64_t state = 987654321;
+    for (int i = 0; i < 200000; ++i) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        const auto units = static_cast<int64_t>((state >> 11) % (uint64_t{1} << (i % 36 + 1)));
+        const double amount = moneyToReal(Money::fromUnits(i % 2 ? units : -units));
+        const double sum = amount + 0.1 + 0.2;
+        for (double value :
+             {amount, sum, amount + 0.00005, amount - 0.0000499, amount + 1e-6, amount - 1.01e-6,
+              std::nextafter(amount, 1e300), std::nextafter(amount, -1e300)}) {
+            ASSERT_EQ(moneyFromReal(value), decimal(value)) << std::to_string(value);
+        }
     }
 }
 
