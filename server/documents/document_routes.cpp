@@ -4,6 +4,7 @@
 #include "app/calendar.h"
 #include "documents/document_run.h"
 #include "documents/report_data.h"
+#include "session/connect.h"
 
 namespace documents {
 namespace {
@@ -86,7 +87,9 @@ void printSummary(web::Call& call) {
     const std::string picker = pickerOf(call);
     const std::string& group = call.session.fields.GroupData;
     ReportData data;
-    readSummaryData(call.session.database(), group, calendar::NormalizeMonthKey(picker), data);
+    const auto reader = session::connectReader(call.server);
+    readSummaryData(call.session.database(), group, calendar::NormalizeMonthKey(picker), data,
+                    reader.get());
     data.variable = documentVariables(picker, call.session.fields.UserName);
     data.runTime = call.server.now();
     call.session.progress.count(0, 0);

@@ -1,5 +1,6 @@
 #include "documents/report_data.h"
 
+#include <future>
 #include <map>
 #include <set>
 
@@ -152,15 +153,29 @@ void readPayslipData(db::Connection& connection, const std::string& group,
 }
 
 void readSummaryData(db::Connection& connection, const std::string& group,
-                     const std::string& montid, ReportData& data) {
+                     const std::string& montid, ReportData& data, db::Connection* beside) {
     const db::Params params = {{"groupdata", group}, {"montid", montid}};
-    data.dataSets["frxDBDataset4"] =
-        readDataSet(connection, summaryPaymentsStatement(true), params, kSummaryFields);
-    data.dataSets["frxDBDataset5"] =
-        readDataSet(connection, summaryPaymentsStatement(false), params, kSummaryFields);
     DataSet pivot;
     pivot.fields = monthlyPivotReportFields();
-    pivot.rows = monthlyPivotValues(connection, group, app::MonthKey::parse(montid), pivot.fields);
+    auto readPivot = [&](db::Connection& on) {
+        pivot.rows = monthlyPivotValues(on, group, app::MonthKey::parse(montid), pivot.fields);
+    };
+    // The pivot's reading is a third of the document's waiting for data.
+    std::future<void> pivotRead;
+    if (beside) pivotRead = std::async(std::launch::async, readPivot, std::ref(*beside));
+    try {
+        data.dataSets["frxDBDataset4"] =
+            readDataSet(connection, summaryPaymentsStatement(true), params, kSummaryFields);
+        data.dataSets["frxDBDataset5"] =
+            readDataSet(connection, summaryPaymentsStatement(false), params, kSummaryFields);
+    } catch (...) {
+        if (pivotRead.valid()) pivotRead.wait();  // it reads into this frame
+        throw;
+    }
+    if (pivotRead.valid())
+        pivotRead.get();
+    else
+        readPivot(connection);
     data.dataSets["frxDBDataset6"] = std::move(pivot);
 }
 

@@ -24,8 +24,10 @@ void readPayslipData(db::Connection& connection, const std::string& group,
 // The group summary's data for the month (Gregorian "yyyymm"): frxDBDataset4 / frxDBDataset5 =
 // the group's income / deduction payments of catalogue items with their employee's names,
 // frxDBDataset6 = the monthly pivot (one row per employee, a column per item code, totals).
+// Given a second connection, the pivot is read on it at the same time as the payments.
 void readSummaryData(db::Connection& connection, const std::string& group,
-                     const std::string& montid, ReportData& data);
+                     const std::string& montid, ReportData& data,
+                     db::Connection* beside = nullptr);
 
 // The statements, with :groupdata and :montid; written once for every engine.
 std::string summaryPaymentsStatement(bool income);

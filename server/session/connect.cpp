@@ -28,6 +28,20 @@ std::optional<common::SettingsFile> defaultsOf(const app::ServerModule& server) 
     return common::SettingsFile(path);
 }
 
+db::ConnectionSettings connectionSettings(const app::ServerModule& server) {
+    common::SettingsFile file(settingsFilePath(server));
+    auto defaults = defaultsOf(server);
+    return common::connectionSettings(file, defaults ? &*defaults : nullptr,
+                                      server.dataFilesFolder());
+}
+
+std::unique_ptr<db::Connection> opened(const db::ConnectionSettings& settings,
+                                       const app::ServerModule& server) {
+    auto connection = db::connect(settings);
+    connection->setStatementTimeout(server.settings().statementTimeout);
+    return connection;
+}
+
 }  // namespace
 
 bool connectSession(Session& session, const app::ServerModule& server) {
@@ -35,21 +49,23 @@ bool connectSession(Session& session, const app::ServerModule& server) {
     session.connection.reset();
     session.historyAvailable = false;
     try {
-        db::ConnectionSettings settings;
-        {
-            common::SettingsFile file(settingsFilePath(server));
-            auto defaults = defaultsOf(server);
-            settings = common::connectionSettings(file, defaults ? &*defaults : nullptr,
-                                                  server.dataFilesFolder());
-        }
+        const db::ConnectionSettings settings = connectionSettings(server);
         session.fields.ServerName = settings.server;
-        session.connection = db::connect(settings);
-        session.connection->setStatementTimeout(server.settings().statementTimeout);
+        session.connection = opened(settings, server);
         session.historyAvailable = probeChangeHistory(*session.connection, server);
         return true;
     } catch (const std::exception&) {
         return false;  // the cause is deliberately not reported
     }
+}
+
+std::unique_ptr<db::Connection> connectReader(const app::ServerModule& server) {
+    try {
+        if (std::filesystem::exists(settingsFilePath(server)))
+            return opened(connectionSettings(server), server);
+    } catch (const std::exception&) {
+    }
+    return nullptr;
 }
 
 }  // namespace session

@@ -18,4 +18,9 @@ bool settingsFileFound(const app::ServerModule& server);
 // True when the session's connection is open afterwards.
 bool connectSession(Session& session, const app::ServerModule& server);
 
+// A connection of its own to the database that sessions log into, for reading beside the
+// session's connection (a long document reads its data sets at once); nothing when it cannot
+// open, and the caller reads on the session's connection alone.
+std::unique_ptr<db::Connection> connectReader(const app::ServerModule& server);
+
 }  // namespace session

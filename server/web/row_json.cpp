@@ -102,20 +102,22 @@ void appendJsonString(std::string& out, std::string_view text) {
     out += '"';
     size_t copied = 0;  // the bytes before this one are in `out` already
     for (size_t i = 0; i < text.size();) {
-        if (i + 8 <= text.size() && plainWord(text.data() + i)) {
-            i += 8;
-            continue;
-        }
         const auto c = static_cast<unsigned char>(text[i]);
         if (c >= 0x80) {
-            const size_t length = threeByteThai(text, i) ? 3 : sequenceLength(text, i);
+            // Thai runs are most of a list's non-ASCII text: they skip the word test.
+            size_t length;
+            while ((length = threeByteThai(text, i) ? 3 : sequenceLength(text, i)) != 0) {
+                i += length;
+                if (i == text.size() || static_cast<unsigned char>(text[i]) < 0x80) break;
+            }
             if (length == 0) {
                 out.resize(start);
                 out += nlohmann::json(text).dump(-1, ' ', false,
                                                  nlohmann::json::error_handler_t::replace);
                 return;
             }
-            i += length;
+        } else if (i + 8 <= text.size() && plainWord(text.data() + i)) {
+            i += 8;
         } else if (c < 0x20 || c == '"' || c == '\\') {
             out.append(text, copied, i - copied);
             appendEscaped(out, c);

@@ -111,6 +111,15 @@ TEST_P(DocumentData, SummaryHoldsTheGroupsCatalogueItemsOfTheMonthByKind) {
     EXPECT_EQ(column(pivot, "101")[0], web::valueToJson(db::Money::parse("25000")).dump());
 
     EXPECT_TRUE(summary("202312").dataSets.at("frxDBDataset4").rows.empty());
+
+    // The pivot read on a second connection at the same time: the same data sets.
+    auto reader = database.connectAgain();
+    documents::ReportData beside;
+    documents::readSummaryData(database.connection(), "01", "202401", beside, reader.get());
+    for (const char* set : {"frxDBDataset4", "frxDBDataset5", "frxDBDataset6"}) {
+        EXPECT_EQ(beside.dataSets.at(set).fields, data.dataSets.at(set).fields) << set;
+        EXPECT_EQ(beside.dataSets.at(set).rows, data.dataSets.at(set).rows) << set;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DocumentData,

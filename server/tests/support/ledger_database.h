@@ -38,6 +38,8 @@ class LedgerDatabase {
 
     bool available() const { return connection_ != nullptr; }
     db::Connection& connection() { return *connection_; }
+    // A second connection to the same database, e.g. to read beside the first.
+    std::unique_ptr<db::Connection> connectAgain() const { return db::connect(settings_); }
 
     // jdata.ini for a server that should use this database.
     std::string settingsFile() const {

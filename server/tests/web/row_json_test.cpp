@@ -51,6 +51,8 @@ TEST(RowJsonText, EveryKindOfValueIsWrittenAsTheTreeDumpsIt) {
          "abcdefgh\xFF"
          "abcdefgh"s},
         {"Thai cut short after a plain word", "abcdefgh\xE0\xB8"s},
+        {"a quote and a control character right after Thai", "ครู\"ผู้ช่วย\"\nก"s},
+        {"an invalid byte inside a Thai run", "สมศรี\xFFใจดี"s},
         {"four-byte character", "\xF0\x9F\x98\x80"s},
         {"invalid byte",
          "a\xFF"s
