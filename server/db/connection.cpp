@@ -27,6 +27,10 @@ void Connection::forEach(const std::string& sql, const Params& params, const Row
     statement(sql, Reuse::Once).forEach(params, handle);
 }
 
+void Connection::forEach(const std::string& sql, const Params& params, ColumnSink& sink) {
+    statement(sql, Reuse::Once).forEach(params, sink);
+}
+
 int64_t Connection::execute(const std::string& sql, const Params& params) {
     return statement(sql, Reuse::Once).execute(params);
 }

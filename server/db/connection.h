@@ -40,6 +40,8 @@ class Connection {
     // Runs a statement once and hands its rows to `handle` one at a time (see Statement).
     void forEach(const std::string& sql, const Params& params, const RowHandler& handle);
     void forEach(const std::string& sql, const RowHandler& handle) { forEach(sql, {}, handle); }
+    // Runs a statement once and hands its rows to `sink` column by column (see ColumnSink).
+    void forEach(const std::string& sql, const Params& params, ColumnSink& sink);
     // Runs a statement that returns no rows; gives the number of rows it changed.
     int64_t execute(const std::string& sql, const Params& params = {});
     // Parses a statement once for many runs.

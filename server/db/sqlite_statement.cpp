@@ -129,6 +129,38 @@ bool SqliteStatement::fetch(std::vector<Value>& values) {
     return true;
 }
 
+bool SqliteStatement::fetch(ColumnSink& sink, std::vector<Value>& values) {
+    sqlite3_stmt* statement = statement_.get();
+    if (!connection_.step(statement)) return false;
+    for (size_t i = 0; i < values.size(); ++i) {
+        const int index = static_cast<int>(i);
+        switch (sqlite3_column_type(statement, index)) {
+            case SQLITE_NULL:
+                sink.null(i);
+                break;
+            case SQLITE_INTEGER:
+                sink.integer(i, sqlite3_column_int64(statement, index));
+                break;
+            case SQLITE_TEXT:
+                sink.text(i, {reinterpret_cast<const char*>(sqlite3_column_text(statement, index)),
+                              static_cast<size_t>(sqlite3_column_bytes(statement, index))});
+                break;
+            case SQLITE_FLOAT: {
+                const double number = sqlite3_column_double(statement, index);
+                if (const auto amount = moneyFromReal(number)) {
+                    sink.amount(i, *amount);
+                    break;
+                }
+                [[fallthrough]];
+            }
+            default:
+                readColumn(statement, index, values[i]);
+                sink.value(i, values[i]);
+        }
+    }
+    return true;
+}
+
 int64_t SqliteStatement::changedRows() {
     // sqlite3_changes keeps the count of the last data change, even across CREATE or DROP.
     sqlite3* db = connection_.handle();

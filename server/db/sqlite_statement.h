@@ -18,6 +18,8 @@ class SqliteStatement final : public EngineStatement {
     void start(const std::vector<const Value*>& values) override;
     std::vector<std::string> columnNames() override;
     bool fetch(std::vector<Value>& values) override;
+    // Texts go to the sink as views of SQLite's own buffer, without a copy.
+    bool fetch(ColumnSink& sink, std::vector<Value>& values) override;
     int64_t changedRows() override;
     void finish() noexcept override;
 

@@ -79,6 +79,15 @@ void Statement::forEach(const Params& params, const RowHandler& handle) {
     while (engine_->fetch(row.values_)) handle(row);
 }
 
+void Statement::forEach(const Params& params, ColumnSink& sink) {
+    const Run run(*this, params);
+    const std::vector<std::string> names = engine_->columnNames();
+    std::vector<Value> values(names.size());
+    sink.start(names);
+    const Streaming streaming(connection_->streaming_);
+    while (engine_->fetch(sink, values)) sink.endRow();
+}
+
 int64_t Statement::execute(const Params& params) {
     const Run run(*this, params);
     return engine_->changedRows();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "db/column_sink.h"
 #include "db/result_set.h"
 #include "db/value.h"
 
@@ -32,6 +33,8 @@ class Statement {
     // Hands the rows to `handle` one at a time, holding only the current one; the row is
     // valid during the call only. The connection runs no other statement until this returns.
     void forEach(const Params& params, const RowHandler& handle);
+    // The same rows handed column by column to `sink`, without a Row in between.
+    void forEach(const Params& params, ColumnSink& sink);
     // Runs a statement that returns no rows; gives the number of rows it changed.
     int64_t execute(const Params& params = {});
 

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "db/columns.h"
+
 namespace web {
 namespace {
 
@@ -239,6 +241,75 @@ std::string RowJson::names() const {
         out += key;
     }
     return out + ']';
+}
+
+void JsonRowSink::start(const std::vector<std::string>& columnNames) {
+    const db::Columns columns(columnNames);
+    fieldOf_.assign(columnNames.size(), kUnused);
+    inOrder_ = columnNames.size() == json_.fields_.size();
+    for (size_t field = 0; field < json_.fields_.size(); ++field) {
+        const size_t column = columns.index(json_.fields_[field]);
+        if (fieldOf_[column] == kUnused) fieldOf_[column] = field;
+        inOrder_ = inOrder_ && column == field;
+    }
+    pieces_.assign(inOrder_ ? 0 : json_.fields_.size(), std::string());
+}
+
+std::string* JsonRowSink::target(size_t column) {
+    const size_t field = fieldOf_[column];
+    if (field == kUnused) return nullptr;
+    if (!inOrder_) {
+        pieces_[field].clear();
+        return &pieces_[field];
+    }
+    if (field == 0) {
+        row_ = &list_.next();
+        *row_ += '[';
+    } else {
+        *row_ += ',';
+    }
+    return row_;
+}
+
+void JsonRowSink::null(size_t column) {
+    if (auto* out = target(column)) *out += "null";
+}
+
+void JsonRowSink::integer(size_t column, int64_t value) {
+    auto* out = target(column);
+    if (!out) return;
+    if (json_.isFlag_[fieldOf_[column]])
+        *out += value != 0 ? "true" : "false";
+    else
+        appendJson(*out, db::Value(value));
+}
+
+void JsonRowSink::amount(size_t column, db::Money value) {
+    if (auto* out = target(column)) appendJson(*out, db::Value(value));
+}
+
+void JsonRowSink::text(size_t column, std::string_view value) {
+    if (auto* out = target(column)) appendJsonString(*out, value);
+}
+
+void JsonRowSink::value(size_t column, const db::Value& value) {
+    if (fieldOf_[column] == kUnused) return;
+    if (const auto* number = std::get_if<int64_t>(&value)) return integer(column, *number);
+    appendJson(*target(column), value);
+}
+
+void JsonRowSink::endRow() {
+    if (inOrder_) {
+        *row_ += ']';
+        return;
+    }
+    std::string& out = list_.next();
+    out += '[';
+    for (size_t field = 0; field < pieces_.size(); ++field) {
+        if (field > 0) out += ',';
+        out += pieces_[field];
+    }
+    out += ']';
 }
 
 void answerRows(Reply& reply, const RowJson& json, JsonList& list) {

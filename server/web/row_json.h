@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "db/column_sink.h"
 #include "db/result_set.h"
 #include "web/reply.h"
 
@@ -49,6 +50,7 @@ class RowJson {
     std::string names() const;
 
   private:
+    friend class JsonRowSink;
     void findPositions(const db::Row& row);
 
     db::Value valueOf(const db::Row& row, size_t field) const;
@@ -58,6 +60,36 @@ class RowJson {
     std::vector<bool> isFlag_;
     std::vector<std::string> keys_;  // each field's "name" as JSON text
     std::vector<size_t> positions_;  // found on the first row, used for every other
+};
+
+// The text form written straight from a statement's columns, without a Row in between (pass it
+// to db::Connection::forEach): the same values as RowJson::writeValues writes, into list().
+class JsonRowSink final : public db::ColumnSink {
+  public:
+    explicit JsonRowSink(const RowJson& json) : json_(json) {}
+
+    JsonList& list() { return list_; }
+
+    void start(const std::vector<std::string>& columnNames) override;
+    void null(size_t column) override;
+    void integer(size_t column, int64_t value) override;
+    void amount(size_t column, db::Money value) override;
+    void text(size_t column, std::string_view value) override;
+    void value(size_t column, const db::Value& value) override;
+    void endRow() override;
+
+  private:
+    static constexpr size_t kUnused = static_cast<size_t>(-1);
+    // Where a column's JSON goes: the list itself when the fields are the columns in order,
+    // else the field's own piece, put in place at the row's end; nothing for other columns.
+    std::string* target(size_t column);
+
+    const RowJson& json_;
+    std::vector<size_t> fieldOf_;  // per column
+    bool inOrder_ = false;
+    std::vector<std::string> pieces_;  // per field, when not in order
+    JsonList list_;
+    std::string* row_ = nullptr;  // the list's buffer while a row is written in order
 };
 
 // A long list's answer: {"fields": [names], "rows": [[values], ...]}. Each field is named once

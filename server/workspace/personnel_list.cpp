@@ -43,12 +43,10 @@ web::RowJson rowJson() {
         {"hasPicture", "hasPassword"});
 }
 
-template <class Each>
-void forEachEmployee(db::Connection& connection, const std::string& group,
-                     const PersonnelFilter& filter, Each each) {
+db::Params listParams(const std::string& group, const PersonnelFilter& filter) {
     db::Params params = filter.params;
     params.emplace_back("groupdata", group);
-    connection.forEach(employeeListStatement(filter), params, each);
+    return params;
 }
 
 }  // namespace
@@ -65,18 +63,17 @@ nlohmann::json listEmployees(db::Connection& connection, const std::string& grou
                              const PersonnelFilter& filter) {
     auto json = rowJson();
     nlohmann::json rows = nlohmann::json::array();
-    forEachEmployee(connection, group, filter,
-                    [&](const db::Row& row) { rows.push_back(json(row)); });
+    connection.forEach(employeeListStatement(filter), listParams(group, filter),
+                       [&](const db::Row& row) { rows.push_back(json(row)); });
     return {{"rows", std::move(rows)}};
 }
 
 void answerEmployeeList(web::Reply& reply, db::Connection& connection, const std::string& group,
                         const PersonnelFilter& filter) {
-    auto json = rowJson();
-    web::JsonList list;
-    forEachEmployee(connection, group, filter,
-                    [&](const db::Row& row) { json.writeValues(row, list); });
-    web::answerRows(reply, json, list);
+    const auto json = rowJson();
+    web::JsonRowSink rows(json);
+    connection.forEach(employeeListStatement(filter), listParams(group, filter), rows);
+    web::answerRows(reply, json, rows.list());
 }
 
 nlohmann::json readEmployee(db::Connection& connection, const std::string& group,

@@ -161,6 +161,33 @@ TEST_P(RowJsonTest, FlagFieldsAreBooleans) {
               nlohmann::json::parse(R"({"fields":["has","n"],"rows":[[false,null],[true,5]]})"));
 }
 
+// Columns written straight from the statement make the same text as rows written from values,
+// whether the fields are the columns in order or not (another order, a column left out, a flag).
+TEST_P(RowJsonTest, ColumnsWrittenStraightMakeTheSameText) {
+    createTable("id {id}, code {text}, amount {money}, n {int}, at {time}");
+    execute("INSERT INTO T (code, amount, n, at) VALUES (:c, :a, :n, :t)",
+            {{"c", std::string("\"ก\\01\"\nสมศรี")},
+             {"a", db::Money::parse("-1234.5001")},
+             {"n", int64_t{-7}},
+             {"t", db::DateTime{2026, 12, 13, 8, 5, 0}}});
+    execute("INSERT INTO T (code, amount, n, at) VALUES (NULL, NULL, NULL, NULL)");
+    execute("INSERT INTO T (code, amount, n, at) VALUES ('', :a, 0, NULL)",
+            {{"a", db::Money::parse("0.1")}});
+    const std::string sql =
+        "SELECT code AS Code, amount, n, at, CASE WHEN n IS NULL THEN 0 ELSE 1 "
+        "END AS has, id FROM " +
+        table + " ORDER BY id";
+    for (const auto& fields : std::vector<std::vector<std::string>>{
+             {"code", "amount", "n", "at", "has", "id"}, {"has", "at", "Code", "n", "amount"}}) {
+        web::RowJson json(fields, {"has"});
+        web::JsonList fromRows;
+        db->forEach(sql, {}, [&](const db::Row& row) { json.writeValues(row, fromRows); });
+        web::JsonRowSink straight(json);
+        db->forEach(sql, {}, straight);
+        EXPECT_EQ(straight.list().take(), fromRows.take()) << fields.front();
+    }
+}
+
 TEST_P(RowJsonTest, AnUnknownFieldIsAnError) {
     createTable("id {id}, code {text}");
     execute("INSERT INTO T (code) VALUES ('a')");
