@@ -63,46 +63,55 @@ bool threeByteThai(std::string_view text, size_t at) {
     return second >= 0xA0 && second <= 0xBF && (third & 0xC0) == 0x80;
 }
 
-void appendEscaped(std::string& out, unsigned char c) {
+// Writes the escape of `c` (a quote, a backslash or a control character) at `out`.
+char* writeEscaped(char* out, unsigned char c) {
+    *out++ = '\\';
     switch (c) {
         case '"':
-            out += "\\\"";
-            return;
         case '\\':
-            out += "\\\\";
-            return;
+            *out++ = static_cast<char>(c);
+            return out;
         case '\b':
-            out += "\\b";
-            return;
+            *out++ = 'b';
+            return out;
         case '\f':
-            out += "\\f";
-            return;
+            *out++ = 'f';
+            return out;
         case '\n':
-            out += "\\n";
-            return;
+            *out++ = 'n';
+            return out;
         case '\r':
-            out += "\\r";
-            return;
+            *out++ = 'r';
+            return out;
         case '\t':
-            out += "\\t";
-            return;
+            *out++ = 't';
+            return out;
         default:
             static const char* hex = "0123456789abcdef";
-            out += "\\u00";
-            out += hex[c >> 4];
-            out += hex[c & 15];
+            std::memcpy(out, "u00", 3);
+            out[3] = hex[c >> 4];
+            out[4] = hex[c & 15];
+            return out + 5;
     }
 }
+
+char* copied(char* out, std::string_view text) {
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+}
+
+// Texts up to this long are written on the stack and appended in one piece.
+constexpr size_t kShortText = 256;
 
 }  // namespace
 
 // The same text nlohmann's dump writes for a string with error_handler_t::replace, as answers
 // are dumped; broken UTF-8 (rare: a column in another encoding) is left to nlohmann itself, so
 // the replacement characters fall exactly where they would.
-void appendJsonString(std::string& out, std::string_view text) {
-    const size_t start = out.size();
-    out += '"';
-    size_t copied = 0;  // the bytes before this one are in `out` already
+char* writeJsonString(char* out, std::string_view text) {
+    char* const start = out;
+    *out++ = '"';
+    size_t done = 0;  // the bytes before this one are written already
     for (size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c >= 0x80) {
@@ -113,23 +122,32 @@ void appendJsonString(std::string& out, std::string_view text) {
                 if (i == text.size() || static_cast<unsigned char>(text[i]) < 0x80) break;
             }
             if (length == 0) {
-                out.resize(start);
-                out += nlohmann::json(text).dump(-1, ' ', false,
-                                                 nlohmann::json::error_handler_t::replace);
-                return;
+                return copied(start, nlohmann::json(text).dump(
+                                         -1, ' ', false, nlohmann::json::error_handler_t::replace));
             }
         } else if (i + 8 <= text.size() && plainWord(text.data() + i)) {
             i += 8;
         } else if (c < 0x20 || c == '"' || c == '\\') {
-            out.append(text, copied, i - copied);
-            appendEscaped(out, c);
-            copied = ++i;
+            out = writeEscaped(copied(out, text.substr(done, i - done)), c);
+            done = ++i;
         } else {
             ++i;
         }
     }
-    out.append(text, copied);
-    out += '"';
+    out = copied(out, text.substr(done));
+    *out++ = '"';
+    return out;
+}
+
+void appendJsonString(std::string& out, std::string_view text) {
+    if (text.size() <= kShortText) {
+        char written[jsonRoom(kShortText)];
+        out.append(written, writeJsonString(written, text));
+        return;
+    }
+    const size_t at = out.size();
+    out.resize(at + jsonRoom(text.size()));
+    out.resize(writeJsonString(out.data() + at, text) - out.data());
 }
 
 void appendJson(std::string& out, const db::Value& value) {
@@ -252,64 +270,89 @@ void JsonRowSink::start(const std::vector<std::string>& columnNames) {
         if (fieldOf_[column] == kUnused) fieldOf_[column] = field;
         inOrder_ = inOrder_ && column == field;
     }
-    pieces_.assign(inOrder_ ? 0 : json_.fields_.size(), std::string());
+    spans_.assign(json_.fields_.size(), {0, 0});
+    used_ = 0;
 }
 
-std::string* JsonRowSink::target(size_t column) {
+char* JsonRowSink::room(size_t column, size_t bytes) {
     const size_t field = fieldOf_[column];
     if (field == kUnused) return nullptr;
-    if (!inOrder_) {
-        pieces_[field].clear();
-        return &pieces_[field];
+    const size_t needed = used_ + bytes + 2;  // a separator, and the closing bracket
+    if (needed > capacity_) {
+        const size_t capacity = std::max(needed, 2 * capacity_);
+        auto grown = std::make_unique<char[]>(capacity);
+        if (used_ > 0) std::memcpy(grown.get(), buffer_.get(), used_);
+        buffer_ = std::move(grown);
+        capacity_ = capacity;
     }
-    if (field == 0) {
-        row_ = &list_.next();
-        *row_ += '[';
-    } else {
-        *row_ += ',';
-    }
-    return row_;
+    char* at = buffer_.get() + used_;
+    if (inOrder_) *at++ = field == 0 ? '[' : ',';
+    spans_[field].first = at - buffer_.get();
+    return at;
+}
+
+void JsonRowSink::written(size_t column, char* end) {
+    used_ = end - buffer_.get();
+    spans_[fieldOf_[column]].second = used_;
+}
+
+void JsonRowSink::write(size_t column, std::string_view json) {
+    if (char* at = room(column, json.size())) written(column, copied(at, json));
 }
 
 void JsonRowSink::null(size_t column) {
-    if (auto* out = target(column)) *out += "null";
+    write(column, "null");
 }
 
 void JsonRowSink::integer(size_t column, int64_t value) {
-    auto* out = target(column);
-    if (!out) return;
-    if (json_.isFlag_[fieldOf_[column]])
-        *out += value != 0 ? "true" : "false";
-    else
-        appendJson(*out, db::Value(value));
+    if (fieldOf_[column] != kUnused && json_.isFlag_[fieldOf_[column]])
+        return write(column, value != 0 ? "true" : "false");
+    if (char* at = room(column, 24)) written(column, std::to_chars(at, at + 24, value).ptr);
 }
 
 void JsonRowSink::amount(size_t column, db::Money value) {
-    if (auto* out = target(column)) appendJson(*out, db::Value(value));
+    // Digits, a sign and a point between quotes: nothing to escape.
+    char text[db::Money::kMaxText];
+    const size_t length = value.writeTo(text);
+    if (char* at = room(column, length + 2)) {
+        *at = '"';
+        at = copied(at + 1, {text, length});
+        *at = '"';
+        written(column, at + 1);
+    }
 }
 
 void JsonRowSink::text(size_t column, std::string_view value) {
-    if (auto* out = target(column)) appendJsonString(*out, value);
+    if (char* at = room(column, jsonRoom(value.size())))
+        written(column, writeJsonString(at, value));
 }
 
 void JsonRowSink::value(size_t column, const db::Value& value) {
-    if (fieldOf_[column] == kUnused) return;
     if (const auto* number = std::get_if<int64_t>(&value)) return integer(column, *number);
-    appendJson(*target(column), value);
+    if (const auto* text = std::get_if<std::string>(&value)) return this->text(column, *text);
+    if (const auto* amount = std::get_if<db::Money>(&value)) return this->amount(column, *amount);
+    if (std::holds_alternative<std::monostate>(value)) return null(column);
+    if (fieldOf_[column] == kUnused) return;
+    std::string json;
+    appendJson(json, value);
+    write(column, json);
 }
 
 void JsonRowSink::endRow() {
-    if (inOrder_) {
-        *row_ += ']';
-        return;
-    }
     std::string& out = list_.next();
-    out += '[';
-    for (size_t field = 0; field < pieces_.size(); ++field) {
-        if (field > 0) out += ',';
-        out += pieces_[field];
+    if (inOrder_) {
+        buffer_[used_++] = ']';
+        out.append(buffer_.get(), used_);
+    } else {
+        out += '[';
+        for (size_t field = 0; field < spans_.size(); ++field) {
+            if (field > 0) out += ',';
+            out.append(buffer_.get() + spans_[field].first,
+                       spans_[field].second - spans_[field].first);
+        }
+        out += ']';
     }
-    out += ']';
+    used_ = 0;
 }
 
 void answerRows(Reply& reply, const RowJson& json, JsonList& list) {

@@ -2,6 +2,7 @@
 // Result rows as the JSON that lists send to the browser. The client knows each field by a fixed
 // name, while engines differ in the case of column names (PostgreSQL folds them), so the fields
 // are named here and found in the result without regard to case.
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -80,16 +81,23 @@ class JsonRowSink final : public db::ColumnSink {
 
   private:
     static constexpr size_t kUnused = static_cast<size_t>(-1);
-    // Where a column's JSON goes: the list itself when the fields are the columns in order,
-    // else the field's own piece, put in place at the row's end; nothing for other columns.
-    std::string* target(size_t column);
+    // Room for a column's JSON of at most `bytes` bytes in the row's buffer, after its separator
+    // when the fields are the columns in order; nothing for a column that is no field.
+    char* room(size_t column, size_t bytes);
+    // Ends the column's JSON at `end`.
+    void written(size_t column, char* end);
+    void write(size_t column, std::string_view json);
 
     const RowJson& json_;
     std::vector<size_t> fieldOf_;  // per column
     bool inOrder_ = false;
-    std::vector<std::string> pieces_;  // per field, when not in order
+    // The row's JSON as it is written: "[a,b,c" when in order, else each field's text at its
+    // own place (spans_), put in order at the row's end.
+    std::unique_ptr<char[]> buffer_;
+    size_t capacity_ = 0;
+    size_t used_ = 0;
+    std::vector<std::pair<size_t, size_t>> spans_;  // per field, when not in order
     JsonList list_;
-    std::string* row_ = nullptr;  // the list's buffer while a row is written in order
 };
 
 // A long list's answer: {"fields": [names], "rows": [[values], ...]}. Each field is named once
@@ -108,5 +116,12 @@ nlohmann::json valueToJson(const db::Value& value);
 // Appends the value's JSON text as an answer carries it (invalid UTF-8 replaced by U+FFFD).
 void appendJson(std::string& out, const db::Value& value);
 void appendJsonString(std::string& out, std::string_view text);
+// The most a text of `bytes` bytes takes as a JSON string (every byte escaped, and the quotes).
+constexpr size_t jsonRoom(size_t bytes) {
+    return 6 * bytes + 2;
+}
+// Writes the text as a JSON string at `out`, which has jsonRoom(text.size()) bytes of room;
+// gives the end of what it wrote.
+char* writeJsonString(char* out, std::string_view text);
 
 }  // namespace web

@@ -68,6 +68,9 @@ TEST(RowJsonText, EveryKindOfValueIsWrittenAsTheTreeDumpsIt) {
         {"surrogate", "\xED\xA0\x80"s},
         {"past U+10FFFF", "\xF4\x90\x80\x80"s},
         {"broken text with quotes after", "\xFF\"\n"s},
+        // Past the length written on the stack.
+        {"long text", std::string(300, 'a') + "ครู \"ผู้ช่วย\"\n"s},
+        {"long broken text", std::string(300, 'a') + "ก\xFF\""s},
     };
     for (const auto& c : cases) {
         std::string text = "prefix";
