@@ -69,17 +69,17 @@ void forYearly(web::Call& call, Each&& each) {
 }
 
 void listMonthly(web::Call& call) {
-    web::RowJson json(pivotFields());
-    web::JsonList list;
-    forPivot(call, [&](const db::Row& row) { json.writeValues(row, list); });
-    web::answerRows(call.reply, json, list);
+    const web::RowJson json(pivotFields());
+    web::JsonRowSink rows(json);
+    forPivot(call, [&](const db::Row& row) { rows.add(row); });
+    web::answerRows(call.reply, json, rows.list());
 }
 
 void listYearly(web::Call& call) {
-    web::RowJson json(yearlyTotalsFields());
-    web::JsonList list;
-    forYearly(call, [&](const db::Row& row) { json.writeValues(row, list); });
-    web::answerRows(call.reply, json, list);
+    const web::RowJson json(yearlyTotalsFields());
+    web::JsonRowSink rows(json);
+    forYearly(call, [&](const db::Row& row) { rows.add(row); });
+    web::answerRows(call.reply, json, rows.list());
 }
 
 void exportMonthly(web::Call& call) {

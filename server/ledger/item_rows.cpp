@@ -54,13 +54,13 @@ void listItemRows(web::Call& call) {
     const std::string lcode = call.text("lcode");
     const auto month = call.monthKey("montid");
     if (lcode.empty() || !month) return call.reply.rawField("rows", "[]");
-    web::RowJson json(listFields());
-    web::JsonList list;
+    const web::RowJson json(listFields());
+    web::JsonRowSink rows(json);
     call.session.database().forEach(
         itemRowsStatement(),
         {{"groupdata", call.session.fields.GroupData}, {"montid", month->text()}, {"lcode", lcode}},
-        [&](const db::Row& row) { json.writeValues(row, list); });
-    web::answerRows(call.reply, json, list);
+        rows);
+    web::answerRows(call.reply, json, rows.list());
 }
 
 void readItemRow(web::Call& call) {

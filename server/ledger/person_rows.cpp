@@ -42,12 +42,11 @@ void listPersonRows(web::Call& call) {
     const auto month = call.monthKey("montid");
     if (code.empty() || !month) return call.reply.rawField("rows", "[]");
     if (!isGroupEmployee(call, code)) throw web::Forbidden{};
-    auto json = rowJson();
-    web::JsonList list;
+    const auto json = rowJson();
+    web::JsonRowSink rows(json);
     call.session.database().forEach(personRowsStatement(kind),
-                                    {{"code", code}, {"montid", month->text()}},
-                                    [&](const db::Row& row) { json.writeValues(row, list); });
-    web::answerRows(call.reply, json, list);
+                                    {{"code", code}, {"montid", month->text()}}, rows);
+    web::answerRows(call.reply, json, rows.list());
 }
 
 void readPersonRow(web::Call& call) {

@@ -338,6 +338,13 @@ void JsonRowSink::value(size_t column, const db::Value& value) {
     write(column, json);
 }
 
+void JsonRowSink::add(const db::Row& row) {
+    if (fieldOf_.empty()) start(row.columnNames());
+    const auto& values = row.values();
+    for (size_t column = 0; column < values.size(); ++column) value(column, values[column]);
+    endRow();
+}
+
 void JsonRowSink::endRow() {
     std::string& out = list_.next();
     if (inOrder_) {

@@ -70,6 +70,8 @@ class JsonRowSink final : public db::ColumnSink {
     explicit JsonRowSink(const RowJson& json) : json_(json) {}
 
     JsonList& list() { return list_; }
+    // A row made in C++ (a fold of the statement's rows), written as its columns would be.
+    void add(const db::Row& row);
 
     void start(const std::vector<std::string>& columnNames) override;
     void null(size_t column) override;

@@ -187,7 +187,11 @@ TEST_P(RowJsonTest, ColumnsWrittenStraightMakeTheSameText) {
         db->forEach(sql, {}, [&](const db::Row& row) { json.writeValues(row, fromRows); });
         web::JsonRowSink straight(json);
         db->forEach(sql, {}, straight);
-        EXPECT_EQ(straight.list().take(), fromRows.take()) << fields.front();
+        web::JsonRowSink added(json);  // rows made in C++ go the same way
+        db->forEach(sql, {}, [&](const db::Row& row) { added.add(row); });
+        const std::string expected = fromRows.take();
+        EXPECT_EQ(straight.list().take(), expected) << fields.front();
+        EXPECT_EQ(added.list().take(), expected) << fields.front();
     }
 }
 
