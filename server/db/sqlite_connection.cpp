@@ -22,6 +22,11 @@ SqliteConnection::SqliteConnection(const ConnectionSettings& settings) {
     // lock around every call, a column read included, would guard nothing.
     const int flags =
         SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (settings.create ? SQLITE_OPEN_CREATE : 0);
+    // Nothing reads SQLite's memory statistics, which take a process-wide lock around every
+    // allocation (a tenth of a long sort). Only possible before SQLite starts: a process that
+    // used it before (a test, the bench) keeps them.
+    static const int noStatistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    (void)noStatistics;
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(settings.database.c_str(), &db, flags, nullptr);
     db_.reset(db);
@@ -30,8 +35,10 @@ SqliteConnection::SqliteConnection(const ConnectionSettings& settings) {
                     "': " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
     }
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
-    // WAL lets readers go on while the one writer writes.
+    // WAL lets readers go on while the one writer writes. A sort larger than the page cache
+    // (the monthly pivot's) goes on in memory rather than through a temporary file.
     if (sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_exec(db, "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr) != SQLITE_OK ||
         addSqliteFunctions(db) != SQLITE_OK) {
         fail();
     }
