@@ -137,10 +137,20 @@ struct Painter::Texts {
     std::unordered_map<std::string, std::unique_ptr<PlainGlyphs>> plain;  // by font
     std::vector<cairo_glyph_t> placed;
     std::vector<cairo_text_cluster_t> clusters;
+    // Plain texts of one font and colour drawn one after another, at full size and unclipped,
+    // go to cairo as one run of glyphs: a page's figures are then a few operations rather than
+    // thousands, which is most of what cairo spends writing them.
+    struct Run {
+        cairo_scaled_font_t* font = nullptr;
+        uint32_t color = 0;
+        std::string text;
+        std::vector<cairo_glyph_t> glyphs;
+    } run;
 
     ~Texts() { reset(); }
 
     void reset() {
+        run = {};
         shaped.clear();
         lines.clear();
         plain.clear();
@@ -360,6 +370,17 @@ struct Painter::Texts {
         const double inkTop = top + glyphs->inkTop() * scale;
         const bool clip =
             clips(box, x, inkTop, x + width * scale, inkTop + glyphs->inkHeight() * scale);
+        if (!clip && scale == 1) {
+            if (run.font != glyphs->scaledFont() || run.color != box.color) flush(cr);
+            run.font = glyphs->scaledFont();
+            run.color = box.color;
+            run.text += box.text;
+            for (const auto& glyph : placed)
+                run.glyphs.push_back(
+                    {glyph.index, x + glyph.x, top + glyphs->baseline() + glyph.y});
+            return true;
+        }
+        flush(cr);
         // The font is set within a saved state: pango sets its own for each of its texts, and
         // one left behind here would stand for it in a scaled text's state.
         if (clip)
@@ -381,10 +402,29 @@ struct Painter::Texts {
         return true;
     }
 
+    // Draws the run of plain texts waiting, if any.
+    void flush(cairo_t* cr) {
+        if (run.glyphs.empty()) return;
+        cairo_save(cr);
+        setColor(cr, run.color);
+        // One glyph for each character (one byte each): the PDF's text reads back as typed.
+        clusters.assign(run.glyphs.size(), cairo_text_cluster_t{1, 1});
+        cairo_set_scaled_font(cr, run.font);
+        cairo_show_text_glyphs(cr, run.text.data(), static_cast<int>(run.text.size()),
+                               run.glyphs.data(), static_cast<int>(run.glyphs.size()),
+                               clusters.data(), static_cast<int>(clusters.size()),
+                               cairo_text_cluster_flags_t{});
+        cairo_restore(cr);
+        cairo_new_path(cr);
+        run.text.clear();
+        run.glyphs.clear();
+    }
+
     void draw(cairo_t* cr, const TextBox& box) {
         // An empty text (a suppressed zero) shows nothing, not even its underline.
         if (box.width <= 0 || box.height <= 0 || box.text.empty()) return;
         if (drawPlain(cr, box)) return;
+        flush(cr);
         const Fitted fitted = fit(box);
         const Shaped& text = fitted.text;
         const double scale = fitted.scale / PANGO_SCALE;  // layout units to points
@@ -513,17 +553,22 @@ void Painter::draw(cairo_t* cr, const LaidOutPage& page) {
                 using T = std::decay_t<decltype(primitive)>;
                 if constexpr (std::is_same_v<T, TextBox>) {
                     texts_->draw(cr, primitive);
-                } else if constexpr (std::is_same_v<T, Image>) {
+                    return;
+                } else {
+                    texts_->flush(cr);  // what is drawn later goes over the texts before it
+                }
+                if constexpr (std::is_same_v<T, Image>) {
                     if (primitive.data && !pictures_->surfaces.contains(primitive.data.get())) {
                         pictures_->owners.push_back(primitive.data);
                     }
                     report::draw(cr, primitive, pictures_->surfaces);
-                } else {
+                } else if constexpr (!std::is_same_v<T, TextBox>) {
                     report::draw(cr, primitive);
                 }
             },
             item);
     }
+    texts_->flush(cr);
 }
 
 void drawPage(cairo_t* cr, const LaidOutPage& page) {
