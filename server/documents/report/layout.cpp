@@ -170,10 +170,14 @@ class Layout final : public Scope {
                                                 : walked->second.all;
         const auto set = data_.dataSets.find(dataSet);
         if (set == data_.dataSets.end()) return asValue(total);
+        const DataSet& values = set->second;
+        const auto column = columnOf(values, name);
+        if (!column) return asValue(total);
         const bool sameSet = band->dataSet == dataSet;
         for (const size_t row : rows) {
-            const auto value = valueAt(set->second, sameSet ? row : set->second.current, name);
-            addAmount(total, asAmount(value));
+            const size_t at = sameSet ? row : values.current;
+            if (at < values.rows.size() && *column < values.rows[at].size())
+                addAmount(total, asAmount(values.rows[at][*column]));
         }
         return asValue(total);
     }
@@ -185,12 +189,18 @@ class Layout final : public Scope {
         std::vector<size_t> page;   // rows printed on the page being laid out
     };
 
-    db::Value valueAt(const DataSet& set, size_t row, const std::string& name) const {
+    std::optional<size_t> columnOf(const DataSet& set, const std::string& name) const {
         const auto index = fieldIndex_.find(&set);
-        if (index == fieldIndex_.end() || row >= set.rows.size()) return {};
+        if (index == fieldIndex_.end()) return std::nullopt;
         const auto column = index->second.find(name);
-        if (column == index->second.end() || column->second >= set.rows[row].size()) return {};
-        return set.rows[row][column->second];
+        if (column == index->second.end()) return std::nullopt;
+        return column->second;
+    }
+
+    db::Value valueAt(const DataSet& set, size_t row, const std::string& name) const {
+        const auto column = columnOf(set, name);
+        if (!column || row >= set.rows.size() || *column >= set.rows[row].size()) return {};
+        return set.rows[row][*column];
     }
 
     DataSet* dataSet(const std::string& name) {
