@@ -26,8 +26,7 @@ void readPayslipData(db::Connection& connection, const std::string& group,
 // frxDBDataset6 = the monthly pivot (one row per employee, a column per item code, totals).
 // Given a second connection, the pivot is read on it at the same time as the payments.
 void readSummaryData(db::Connection& connection, const std::string& group,
-                     const std::string& montid, ReportData& data,
-                     db::Connection* beside = nullptr);
+                     const std::string& montid, ReportData& data, db::Connection* beside = nullptr);
 
 // The statements, with :groupdata and :montid; written once for every engine.
 std::string summaryPaymentsStatement(bool income);
