@@ -8,6 +8,7 @@
 source "$(dirname "$0")/lib.sh"
 
 TEST_ROOT="$REPO/build/test"
+SANITIZE_BUILD="$REPO/build/sanitize"
 PG_DIR="$TEST_ROOT/postgres"
 PG_PORT=55432
 WEB_PORT=18088
@@ -54,20 +55,30 @@ cpp_tests() {
   SALARY_TEST_PG="host=127.0.0.1;port=$PG_PORT;database=salary_test;user=salary;password=salary" \
     ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$REPO/server/tests/lsan.supp" \
     UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir "$REPO/build/sanitize" --output-on-failure -j 2
+    ctest --test-dir "$SANITIZE_BUILD" --output-on-failure -j 2
 }
 
-# The C++ tests and the fuzz run go beside the browser tests, which leave the processors idle
-# while the page and its animations settle; their report follows the browser tests'.
+# The browser tests need only the two programs; the rest of the build (the test programs) goes
+# beside them.
+build_programs() {
+  cmake -S "$REPO" -B "$SANITIZE_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSALARY_SANITIZE=ON \
+    >/dev/null
+  cmake --build "$SANITIZE_BUILD" -j "$(nproc)" --target salary salary-admin
+}
+
+# The test programs' build, the C++ tests and the fuzz run go beside the browser tests, which
+# leave the processors idle while the page and its animations settle. At a lower priority: the
+# browser and the test server come first. Their report follows the browser tests'.
 cpp_tests_and_fuzz() {
-  cpp_tests && "$REPO/scripts/fuzz.sh"
+  renice -n 10 -p "$BASHPID" >/dev/null
+  cmake --build "$SANITIZE_BUILD" -j "$(nproc)" && cpp_tests && "$REPO/scripts/fuzz.sh"
 }
 
 browser_tests() {
   rm -rf "$TEST_ROOT/program"
   # Leaks are the C++ tests' to find: a program stopped at the end would report its live objects.
   export ASAN_OPTIONS=detect_leaks=0
-  lay_out_program "$TEST_ROOT/program" "$REPO/build/sanitize"
+  lay_out_program "$TEST_ROOT/program" "$SANITIZE_BUILD"
   SALARY_TEST_PORT=$WEB_PORT "$TEST_ROOT/program/salary" >"$TEST_ROOT/server.out" 2>&1 &
   SERVER_PID=$!
   for _ in $(seq 50); do
@@ -87,14 +98,15 @@ browser_tests() {
 step "Installing what is missing" install_packages "${RUNTIME_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 step "Checking the C++ layout (clang-format)" check_layout
 beside client client_build_and_lint
-step "Building everything with sanitizers" build_server "$REPO/build/sanitize" -DSALARY_SANITIZE=ON
+step "Building the server and the admin tool with sanitizers" build_programs
 step "Building and linting the client (beside the C++ build)" waited client
 beside cpp cpp_tests_and_fuzz
 browser_status=0
-step "Browser tests (the C++ tests and the fuzz run beside them)" browser_tests || browser_status=$?
+step "Browser tests (the test programs' build, the C++ tests and the fuzz run beside them)" \
+  browser_tests || browser_status=$?
 cpp_status=0
-step "C++ tests under sanitizers on SQLite and PostgreSQL, fuzzing the template reader" waited cpp ||
-  cpp_status=$?
+step "C++ test programs built and run under sanitizers on SQLite and PostgreSQL, fuzzing" \
+  waited cpp || cpp_status=$?
 step_times
 [ "$browser_status" -eq 0 ] || echo "The browser tests failed" >&2
 [ "$cpp_status" -eq 0 ] || echo "The C++ tests or the fuzz run failed" >&2
