@@ -49,14 +49,23 @@ let month: string;
 // An item of no demo employee, added this month by the other clerk, so that one change stands
 // out; taken out again at the end.
 let added: { id: number; rowver: number } | null = null;
+let addedTo: string;
+// That employee's change without it: the demo's months differ by themselves (a fund's monthly
+// amount moves with the month), so the change is what it was plus the amount added.
+let changeBefore: bigint;
+
+const reviewRows = async (key: string) =>
+  rowsOfTable<Row>((await (await clerk.get(`/api/review/month?montid=${key}`)).json()) as RowTable);
 
 test.beforeAll(async () => {
   page = sharedWindow();
   month = await pickedMonthKey(page);
   clerk = await otherClerk('user1');
   const rows = await pivotRows(month);
+  addedTo = rows[0].code ?? '';
+  changeBefore = cents((await reviewRows(month)).find((row) => row.code === addedTo)?.change);
   const saved = await clerk.post('/api/ledger/person/save', {
-    data: { kind: 'income', values: { montid: month, code: rows[0].code, lcode: '129', money: '98765.43' } },
+    data: { kind: 'income', values: { montid: month, code: addedTo, lcode: '129', money: '98765.43' } },
   });
   const { row } = (await saved.json()) as { row: { id: number; rowver: number } };
   added = row;
@@ -92,7 +101,8 @@ test('the month against the month before, largest change first; the threshold na
   ]);
   const sizes = rows.map((row) => absolute(cents(row.change)));
   expect(sizes).toEqual([...sizes].sort((a, b) => (a > b ? -1 : a < b ? 1 : 0)));
-  expect(sizes[0]).toBeGreaterThanOrEqual(9876543n);
+  expect(rows[0].code).toBe(addedTo);
+  expect(cents(rows[0].change)).toBe(changeBefore + 9876543n);
   await expect(grid(page, 'reviewGrid').locator('.ag-row[row-index="0"] [col-id="code"]')).toHaveText(rows[0].code ?? '');
   const fields = ['code', 'net', 'priorNet', 'change', 'note'];
   const drawn = await drawnRows(page, 'reviewGrid', fields);
