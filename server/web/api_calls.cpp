@@ -107,7 +107,7 @@ void ApiCalls::handle(Request request, Respond respond) {
         std::make_shared<Pending>(Pending{std::move(request), std::move(answered), {}, {}});
     // Even finding the session may end one (and close its database connection): not on an I/O
     // thread.
-    net::post(workers_, [this, pending] { guarded(*pending, [&] { route(pending); }); });
+    workers_.post([this, pending] { guarded(*pending, [&] { route(pending); }); });
 }
 
 void ApiCalls::route(const std::shared_ptr<Pending>& pending) {
@@ -153,7 +153,7 @@ void ApiCalls::route(const std::shared_ptr<Pending>& pending) {
 
 std::shared_ptr<SessionCalls> ApiCalls::callsOf(session::Session& session) {
     std::lock_guard guard(callsMutex_);
-    if (!session.calls) session.calls = std::make_shared<SessionCalls>(workers_.get_executor());
+    if (!session.calls) session.calls = std::make_shared<SessionCalls>(workers_);
     return session.calls;
 }
 

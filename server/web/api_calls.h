@@ -13,6 +13,7 @@
 #include "web/answer.h"
 #include "web/idle_trim.h"
 #include "web/request.h"
+#include "web/worker_pool.h"
 
 namespace web {
 
@@ -21,8 +22,7 @@ using Respond = std::function<void(Answer)>;
 
 class ApiCalls {
   public:
-    ApiCalls(const app::ServerModule& server, session::SessionStore& sessions,
-             net::thread_pool& workers)
+    ApiCalls(const app::ServerModule& server, session::SessionStore& sessions, WorkerPool& workers)
         : server_(server), sessions_(sessions), workers_(workers), idleTrim_() {}
 
     // request.route is set.
@@ -49,7 +49,7 @@ class ApiCalls {
 
     const app::ServerModule& server_;
     session::SessionStore& sessions_;
-    net::thread_pool& workers_;
+    WorkerPool& workers_;
     IdleTrim idleTrim_;
     std::mutex callsMutex_;  // guards making a session's queue
 

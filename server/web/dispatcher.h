@@ -14,7 +14,7 @@ namespace web {
 class Dispatcher {
   public:
     Dispatcher(const app::ServerModule& server, session::SessionStore& sessions,
-               const Limits& limits, net::thread_pool& workers)
+               const Limits& limits, WorkerPool& workers)
         : limits_(limits), files_(server.webFolder()), calls_(server, sessions, workers) {}
 
     RouteTable routes;  // filled before the server starts, read-only after

@@ -28,7 +28,7 @@ void SessionCalls::run(Job job) {
         next = std::move(waiting_.front());
         waiting_.pop_front();
     }
-    net::post(workers_, [self = shared_from_this(), next = std::move(next)]() mutable {
+    workers_.post([self = shared_from_this(), next = std::move(next)]() mutable {
         self->run(std::move(next));
     });
 }

@@ -8,8 +8,8 @@
 #include <mutex>
 #include <string>
 
-#include "web/beast.h"
 #include "web/request_memory.h"
+#include "web/worker_pool.h"
 
 namespace web {
 
@@ -17,7 +17,7 @@ class SessionCalls : public std::enable_shared_from_this<SessionCalls> {
   public:
     using Job = std::function<void(SessionCalls&)>;
 
-    explicit SessionCalls(net::thread_pool::executor_type workers) : workers_(workers) {}
+    explicit SessionCalls(WorkerPool& workers) : workers_(workers) {}
 
     // Runs the job after every job submitted before it has finished, handing it this queue:
     // at once on the calling worker when none is under way, else later on the pool. Called only
@@ -37,7 +37,7 @@ class SessionCalls : public std::enable_shared_from_this<SessionCalls> {
   private:
     void run(Job job);
 
-    net::thread_pool::executor_type workers_;
+    WorkerPool& workers_;
     std::mutex mutex_;
     bool busy_ = false;
     std::deque<Job> waiting_;

@@ -44,7 +44,7 @@ struct WebServer::Impl {
     size_t ioThreadsDone = 0;
     std::atomic<bool> serving = false;
 
-    net::thread_pool workers;
+    WorkerPool workers;
 };
 
 WebServer::WebServer(const app::ServerModule& server, session::SessionStore& sessions,
