@@ -4,7 +4,8 @@
 
 namespace web {
 
-IdleTrim::IdleTrim(std::chrono::milliseconds quiet) : quiet_(quiet), thread_([this] { watch(); }) {}
+IdleTrim::IdleTrim(std::chrono::milliseconds quiet, size_t keptBytes)
+    : quiet_(quiet), keptBytes_(keptBytes), thread_([this] { watch(); }) {}
 
 IdleTrim::~IdleTrim() {
     {
@@ -49,9 +50,10 @@ void IdleTrim::watch() {
         }
         owed_ = false;
         lock.unlock();
-        malloc_trim(0);
+        const bool trimmed = mallinfo2().fordblks >= keptBytes_;
+        if (trimmed) malloc_trim(0);
         lock.lock();
-        ++trims_;
+        if (trimmed) ++trims_;
     }
 }
 

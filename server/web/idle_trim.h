@@ -1,8 +1,10 @@
 #pragma once
-// Freed memory goes back to the system once the server falls quiet. glibc keeps what a large
-// call (a summary PDF, a long list) freed in the arena of the worker thread that made it, so
-// after a busy spell the process would stay at its peak for good; trimming between every two
-// calls instead would make the next large call fault its pages in again.
+// Freed memory goes back to the system once the server falls quiet, when there is much of it.
+// glibc keeps what a large call (a summary PDF, an export) freed in the arena of the worker
+// thread that made it, so after a busy spell the process would stay at its peak for good;
+// trimming between every two calls instead would make the next large call fault its pages in
+// again. What the everyday calls leave free (a few megabytes for a long list) is kept: given
+// back after every pause, each clerk's next list would fault in a thousand pages afresh.
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -12,7 +14,9 @@ namespace web {
 
 class IdleTrim {
   public:
-    explicit IdleTrim(std::chrono::milliseconds quiet = std::chrono::milliseconds(500));
+    // Trims once the arenas hold `keptBytes` free or more.
+    explicit IdleTrim(std::chrono::milliseconds quiet = std::chrono::milliseconds(500),
+                      size_t keptBytes = size_t{32} << 20);
     ~IdleTrim();
     IdleTrim(const IdleTrim&) = delete;
     IdleTrim& operator=(const IdleTrim&) = delete;
@@ -27,6 +31,7 @@ class IdleTrim {
     void watch();
 
     const std::chrono::milliseconds quiet_;
+    const size_t keptBytes_;
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     int running_ = 0;

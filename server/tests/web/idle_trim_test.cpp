@@ -16,7 +16,7 @@ bool eventually(const std::function<bool()>& condition) {
 }
 
 TEST(IdleTrim, GivesMemoryBackOnlyOnceNoCallRuns) {
-    web::IdleTrim trim(20ms);
+    web::IdleTrim trim(20ms, 0);
     trim.callStarted();
     trim.callStarted();
     trim.callEnded();
@@ -29,6 +29,14 @@ TEST(IdleTrim, GivesMemoryBackOnlyOnceNoCallRuns) {
     trim.callStarted();
     trim.callEnded();
     EXPECT_TRUE(eventually([&] { return trim.trims() == 2; }));
+}
+
+TEST(IdleTrim, KeepsWhatEverydayCallsLeaveFree) {
+    web::IdleTrim trim(20ms, size_t{1} << 40);
+    trim.callStarted();
+    trim.callEnded();
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(trim.trims(), 0);
 }
 
 }  // namespace
