@@ -49,7 +49,7 @@ std::optional<std::string> yearOf(const web::Call& call) {
     }
 }
 
-// The query's rows: as a list's text, or as a tree for an export.
+// The query's rows, for a list or an export.
 template <typename Each>
 void forPivot(web::Call& call, Each&& each) {
     const auto month = call.monthKey("montid");
@@ -83,17 +83,15 @@ void listYearly(web::Call& call) {
 }
 
 void exportMonthly(web::Call& call) {
-    web::RowJson json(pivotFields());
-    std::vector<nlohmann::json> rows;
-    forPivot(call, [&](const db::Row& row) { rows.push_back(json(row)); });
-    workspace::answerExport(call, monthlyExportColumns(), rows);
+    workspace::ExportRows rows(monthlyExportColumns());
+    forPivot(call, [&](const db::Row& row) { rows.add(row); });
+    workspace::answerExport(call, monthlyExportColumns(), rows.take());
 }
 
 void exportYearly(web::Call& call) {
-    web::RowJson json(yearlyTotalsFields());
-    std::vector<nlohmann::json> rows;
-    forYearly(call, [&](const db::Row& row) { rows.push_back(json(row)); });
-    workspace::answerExport(call, yearlyExportColumns(), rows);
+    workspace::ExportRows rows(yearlyExportColumns());
+    forYearly(call, [&](const db::Row& row) { rows.add(row); });
+    workspace::answerExport(call, yearlyExportColumns(), rows.take());
 }
 
 }  // namespace

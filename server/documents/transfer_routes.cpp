@@ -48,10 +48,9 @@ void exportTransfer(web::Call& call) {
                                                               {"account", "เลขที่บัญชี", Kind::Text},
                                                               {"net", "จำนวนเงิน", Kind::Amount},
                                                               {"problem", "หมายเหตุ", Kind::Text}};
-    std::vector<nlohmann::json> rows;
-    for (const TransferRow& row : rowsOf(call))
-        rows.push_back(web::objectOf(kFields, valuesOf(row)));
-    workspace::answerExport(call, columns, rows);
+    workspace::ExportRows rows(columns);
+    for (const TransferRow& row : rowsOf(call)) rows.add(kFields, valuesOf(row));
+    workspace::answerExport(call, columns, rows.take());
 }
 
 // The payable rows of the month, or the call refused with the rows still to mend.

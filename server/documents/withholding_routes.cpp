@@ -110,10 +110,9 @@ void exportWithholding(web::Call& call) {
         {"condition", "เงื่อนไข", Kind::Text},
         {"note", "หมายเหตุ", Kind::Text}};
     const Attachment attachment = attachmentOf(call);
-    std::vector<nlohmann::json> rows;
-    for (const auto& row : attachment.rows)
-        rows.push_back(web::objectOf(kFields, valuesOf(row, attachment.paid)));
-    workspace::answerExport(call, columns, rows);
+    workspace::ExportRows rows(columns);
+    for (const auto& row : attachment.rows) rows.add(kFields, valuesOf(row, attachment.paid));
+    workspace::answerExport(call, columns, rows.take());
 }
 
 // POST /api/documents/withholding/pdf {"montid", "paid"}: the attachment laid out as the form.

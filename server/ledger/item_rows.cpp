@@ -38,18 +38,6 @@ std::string itemRowsStatement() {
     return std::string(kSelect) + kOfItemAndMonth;
 }
 
-std::vector<nlohmann::json> itemRows(db::Connection& connection, const std::string& group,
-                                     const std::string& lcode, const app::MonthKey& montid) {
-    auto fields = listFields();
-    fields.push_back("LookupName");
-    web::RowJson json(std::move(fields));
-    std::vector<nlohmann::json> rows;
-    connection.forEach(itemRowsStatement(),
-                       {{"groupdata", group}, {"montid", montid.text()}, {"lcode", lcode}},
-                       [&](const db::Row& row) { rows.push_back(json(row)); });
-    return rows;
-}
-
 void listItemRows(web::Call& call) {
     const std::string lcode = call.text("lcode");
     const auto month = call.monthKey("montid");

@@ -27,17 +27,16 @@ std::vector<ReviewRow> reviewOf(web::Call& call) {
 }
 
 void listReview(web::Call& call) {
-    web::JsonList list;
-    for (const ReviewRow& row : reviewOf(call)) appendRowValues(list.next(), row);
-    call.reply.rawField("fields", reviewFieldNames());
-    call.reply.rawField("rows", list.take());
+    web::ValueRows rows;
+    for (const ReviewRow& row : reviewOf(call)) rows.push_back(rowValues(row));
+    web::answerValues(call.reply, reviewFields(), rows);
 }
 
 // The rows in the browser's order, as its grid shows them (one row per employee: by code).
 void exportReview(web::Call& call) {
-    std::vector<nlohmann::json> rows;
-    for (const ReviewRow& row : reviewOf(call)) rows.push_back(rowObject(row));
-    workspace::answerExport(call, reviewColumns(), rows);
+    workspace::ExportRows rows(reviewColumns());
+    for (const ReviewRow& row : reviewOf(call)) rows.add(reviewFields(), rowValues(row));
+    workspace::answerExport(call, reviewColumns(), rows.take());
 }
 
 void listTotals(web::Call& call) {

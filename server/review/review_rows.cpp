@@ -1,15 +1,12 @@
 #include "review/review_rows.h"
 
-#include "web/row_json.h"
-
 namespace review {
 namespace {
 
 using Kind = workspace::ExportColumn::Kind;
 
-void appendAmount(std::string& out, std::optional<db::Money> amount) {
-    out += ',';
-    web::appendJson(out, amount ? db::Value{*amount} : db::Value{});
+db::Value amountOrNull(std::optional<db::Money> amount) {
+    return amount ? db::Value{*amount} : db::Value{};
 }
 
 std::optional<db::Money> incomeOf(const std::optional<MonthPay>& pay) {
@@ -41,45 +38,27 @@ const std::vector<workspace::ExportColumn>& reviewColumns() {
     return columns;
 }
 
-std::string reviewFieldNames() {
-    nlohmann::json names = nlohmann::json::array();
-    for (const auto& column : reviewColumns()) names.push_back(column.field);
-    return names.dump();
+const std::vector<std::string>& reviewFields() {
+    static const std::vector<std::string> fields = [] {
+        std::vector<std::string> names;
+        for (const auto& column : reviewColumns()) names.push_back(column.field);
+        return names;
+    }();
+    return fields;
 }
 
-void appendRowValues(std::string& out, const ReviewRow& row) {
-    out += '[';
-    web::appendJsonString(out, row.code);
-    out += ',';
-    web::appendJson(out, row.name ? db::Value{*row.name} : db::Value{});
-    appendAmount(out, incomeOf(row.prior));
-    appendAmount(out, deductionsOf(row.prior));
-    appendAmount(out, netOf(row.prior));
-    appendAmount(out, incomeOf(row.current));
-    appendAmount(out, deductionsOf(row.current));
-    appendAmount(out, netOf(row.current));
-    appendAmount(out, row.change());
-    appendAmount(out, row.changePercent());
-    out += ',';
-    web::appendJsonString(out, noteOf(row.marks));
-    out += ']';
-}
-
-nlohmann::json rowObject(const ReviewRow& row) {
-    const auto amount = [](std::optional<db::Money> value) {
-        return value ? nlohmann::json(value->toString()) : nlohmann::json();
-    };
-    return {{"code", row.code},
-            {"name", row.name ? nlohmann::json(*row.name) : nlohmann::json()},
-            {"priorIncome", amount(incomeOf(row.prior))},
-            {"priorDeductions", amount(deductionsOf(row.prior))},
-            {"priorNet", amount(netOf(row.prior))},
-            {"income", amount(incomeOf(row.current))},
-            {"deductions", amount(deductionsOf(row.current))},
-            {"net", amount(netOf(row.current))},
-            {"change", amount(row.change())},
-            {"changePercent", amount(row.changePercent())},
-            {"note", noteOf(row.marks)}};
+std::vector<db::Value> rowValues(const ReviewRow& row) {
+    return {row.code,
+            row.name ? db::Value{*row.name} : db::Value{},
+            amountOrNull(incomeOf(row.prior)),
+            amountOrNull(deductionsOf(row.prior)),
+            amountOrNull(netOf(row.prior)),
+            amountOrNull(incomeOf(row.current)),
+            amountOrNull(deductionsOf(row.current)),
+            amountOrNull(netOf(row.current)),
+            amountOrNull(row.change()),
+            amountOrNull(row.changePercent()),
+            noteOf(row.marks)};
 }
 
 nlohmann::json totalJson(const MonthTotal& total) {

@@ -13,15 +13,11 @@ namespace review {
 // The list's fields with the export's titles, in the grid's order.
 const std::vector<workspace::ExportColumn>& reviewColumns();
 
-// The fields' names as a JSON array, the long lists' "fields".
-std::string reviewFieldNames();
+// The fields' names, in the grid's order.
+const std::vector<std::string>& reviewFields();
 
-// One row's values as a JSON array in the fields' order, appended to `out`: amounts as exact
-// decimal strings, a month without rows as nulls.
-void appendRowValues(std::string& out, const ReviewRow& row);
-
-// The same row as an object, as the export takes it.
-nlohmann::json rowObject(const ReviewRow& row);
+// One row's values in the fields' order: a month without rows as nulls.
+std::vector<db::Value> rowValues(const ReviewRow& row);
 
 nlohmann::json totalJson(const MonthTotal& total);
 

@@ -382,11 +382,4 @@ void answerValues(Reply& reply, const std::vector<std::string>& fields, const Va
     reply.rawField("rows", list.take());
 }
 
-nlohmann::json objectOf(const std::vector<std::string>& fields, const std::vector<db::Value>& row) {
-    nlohmann::json object = nlohmann::json::object();
-    for (size_t i = 0; i < fields.size() && i < row.size(); ++i)
-        object[fields[i]] = valueToJson(row[i]);
-    return object;
-}
-
 }  // namespace web

@@ -111,8 +111,6 @@ void answerRows(Reply& reply, const RowJson& json, JsonList& list);
 // element, in the fields' order.
 using ValueRows = std::vector<std::vector<db::Value>>;
 void answerValues(Reply& reply, const std::vector<std::string>& fields, const ValueRows& rows);
-// One such row as the tree's object, e.g. for an export.
-nlohmann::json objectOf(const std::vector<std::string>& fields, const std::vector<db::Value>& row);
 
 nlohmann::json valueToJson(const db::Value& value);
 // Appends the value's JSON text as an answer carries it (invalid UTF-8 replaced by U+FFFD).

@@ -10,14 +10,15 @@
 #include <random>
 #include <sstream>
 #include <stdexcept>
+#include <unordered_map>
+#include <utility>
 
-#include "workspace/personnel_export.h"
+#include "db/columns.h"
 
 namespace workspace {
 namespace {
 
 using Kind = ExportColumn::Kind;
-using nlohmann::json;
 
 constexpr const char* kHeading = "Exported Grid";
 constexpr lxw_row_t kHeadingRow = 0;
@@ -82,20 +83,35 @@ class Workbook {
     lxw_workbook* book_ = nullptr;
 };
 
-// The exact decimal text of a list ("1234.5", "-0.75") or a JSON number.
-std::optional<double> numberOf(const json& value) {
-    if (value.is_number()) return value.get<double>();
-    if (!value.is_string()) return std::nullopt;
-    const auto& text = value.get_ref<const std::string&>();
+[[noreturn]] void binaryInExport() {
+    throw std::logic_error("Binary fields are never exported");
+}
+
+// A value as its cell's text shows it: amounts as their shortest decimal ("1234.5").
+std::string textOf(const db::Value& value) {
+    struct Text {
+        std::string operator()(std::monostate) const { return {}; }
+        std::string operator()(bool b) const { return b ? "true" : "false"; }
+        std::string operator()(int64_t i) const { return std::to_string(i); }
+        std::string operator()(db::Money m) const { return m.toString(); }
+        std::string operator()(const std::string& s) const { return s; }
+        std::string operator()(const db::DateTime& d) const { return d.toIso(); }
+        std::string operator()(const db::Bytes&) const { binaryInExport(); }
+    };
+    return std::visit(Text{}, value);
+}
+
+// The number a value stands for, as exact as a double holds it: an amount or a decimal text is
+// read from its decimal digits.
+std::optional<double> numberOf(const db::Value& value, std::string_view text) {
+    if (const auto* whole = std::get_if<int64_t>(&value)) return static_cast<double>(*whole);
+    if (!std::holds_alternative<db::Money>(value) && !std::holds_alternative<std::string>(value))
+        return std::nullopt;
     double number = 0;
     const char* end = text.data() + text.size();
     auto [stop, error] = std::from_chars(text.data(), end, number);
     if (error != std::errc() || stop != end || text.empty()) return std::nullopt;
     return number;
-}
-
-std::string textOf(const json& value) {
-    return value.is_string() ? value.get<std::string>() : value.dump();
 }
 
 // Characters as a column shows them: Thai vowel and tone marks above or below their consonant
@@ -147,11 +163,10 @@ class SheetWriter {
         worksheet_freeze_panes(sheet_, kFirstDataRow, 0);
     }
 
-    void row(lxw_row_t at, const json& values) {
-        for (lxw_col_t c = 0; c < columns_.size(); ++c) {
-            auto found = values.find(columns_[c].field);
-            if (found == values.end() || found->is_null()) continue;
-            cell(at, c, columns_[c].kind, *found);
+    void row(lxw_row_t at, const ExportRow& row) {
+        for (lxw_col_t c = 0; c < columns_.size() && c < row.cells.size(); ++c) {
+            if (std::holds_alternative<std::monostate>(row.cells[c])) continue;
+            cell(at, c, columns_[c].kind, row.cells[c]);
         }
     }
 
@@ -162,26 +177,30 @@ class SheetWriter {
     }
 
   private:
-    void cell(lxw_row_t at, lxw_col_t c, Kind kind, const json& value) {
-        if (kind == Kind::Flag && (value.is_boolean() || value.is_number())) {
-            bool on = value.is_boolean() ? value.get<bool>() : value.get<double>() != 0;
-            check(worksheet_write_boolean(sheet_, at, c, on, nullptr), "flag");
-            widen(c, 5);
-            return;
+    void cell(lxw_row_t at, lxw_col_t c, Kind kind, const db::Value& value) {
+        if (kind == Kind::Flag) {
+            const auto* flag = std::get_if<bool>(&value);
+            const auto* whole = std::get_if<int64_t>(&value);
+            if (flag || whole) {
+                check(worksheet_write_boolean(sheet_, at, c, flag ? *flag : *whole != 0, nullptr),
+                      "flag");
+                widen(c, 5);
+                return;
+            }
         }
+        const std::string text = textOf(value);
         if (kind == Kind::Number || kind == Kind::Amount) {
-            if (auto number = numberOf(value)) {
+            if (auto number = numberOf(value, text)) {
                 bool amount = kind == Kind::Amount;
                 check(worksheet_write_number(sheet_, at, c, *number,
                                              amount ? amountFormat_ : nullptr),
                       "number");
                 // Digits, grouping commas and the decimals the format adds.
-                double digits = displayWidth(textOf(value));
+                double digits = displayWidth(text);
                 widen(c, amount ? digits + digits / 3 + 3 : digits);
                 return;
             }
         }
-        std::string text = textOf(value);
         check(worksheet_write_string(sheet_, at, c, text.c_str(), nullptr), "text");
         widen(c, displayWidth(text));
     }
@@ -204,10 +223,79 @@ std::string readAll(const std::filesystem::path& file) {
     return std::move(bytes).str();
 }
 
+// An id as the browser's order or a row gives it: a whole number, or its digits as text.
+std::optional<int64_t> idOf(const db::Value& value) {
+    if (const auto* whole = std::get_if<int64_t>(&value)) return *whole;
+    const auto* digits = std::get_if<std::string>(&value);
+    if (!digits) return std::nullopt;
+    int64_t id = 0;
+    const char* end = digits->data() + digits->size();
+    auto [stop, error] = std::from_chars(digits->data(), end, id);
+    if (error != std::errc() || stop != end) return std::nullopt;
+    return id;
+}
+
+// The rows by the keys the browser's order may give: codes, or ids.
+class RowsByKey {
+  public:
+    RowsByKey(const std::vector<ExportRow>& rows, ExportKey kind) : kind_(kind) {
+        for (const ExportRow& row : rows) {
+            if (kind_ == ExportKey::Id) {
+                if (const auto id = idOf(row.key)) byId_.emplace(*id, &row);
+            } else if (std::holds_alternative<std::monostate>(row.key)) {
+                withoutKey_.push_back(&row);
+            } else {
+                byCode_.emplace(textOf(row.key), &row);
+            }
+        }
+    }
+
+    // The row an entry of the order names, once: null when none is left. Throws
+    // web::InvalidField for an entry that is no key of the kind.
+    const ExportRow* take(const nlohmann::json& entry) {
+        if (kind_ == ExportKey::Id) {
+            const auto id = entry.is_number_integer() ? std::optional(entry.get<int64_t>())
+                            : entry.is_string()       ? idOf(entry.get<std::string>())
+                                                      : std::nullopt;
+            if (!id) throw web::InvalidField("order");
+            return taken(byId_, *id);
+        }
+        if (entry.is_null())
+            return nextWithoutKey_ < withoutKey_.size() ? withoutKey_[nextWithoutKey_++] : nullptr;
+        if (!entry.is_string()) throw web::InvalidField("order");
+        return taken(byCode_, entry.get<std::string>());
+    }
+
+  private:
+    template <class Map, class Key>
+    static const ExportRow* taken(Map& map, const Key& key) {
+        auto found = map.find(key);
+        return found == map.end() ? nullptr : std::exchange(found->second, nullptr);
+    }
+
+    const ExportKey kind_;
+    std::unordered_map<std::string, const ExportRow*> byCode_;
+    std::unordered_map<int64_t, const ExportRow*> byId_;
+    std::vector<const ExportRow*> withoutKey_;
+    size_t nextWithoutKey_ = 0;
+};
+
 }  // namespace
 
+std::vector<const ExportRow*> rowsInOrder(const std::vector<ExportRow>& rows,
+                                          const nlohmann::json& order, ExportKey key) {
+    if (order.is_null()) return {};
+    if (!order.is_array()) throw web::InvalidField("order");
+    RowsByKey byKey(rows, key);
+    std::vector<const ExportRow*> chosen;
+    chosen.reserve(order.size());
+    for (const nlohmann::json& entry : order)
+        if (const ExportRow* row = byKey.take(entry)) chosen.push_back(row);
+    return chosen;
+}
+
 std::string exportWorkbook(const std::vector<ExportColumn>& columns,
-                           const std::vector<const nlohmann::json*>& rows,
+                           const std::vector<const ExportRow*>& rows,
                            const std::filesystem::path& tempFolder) {
     std::filesystem::create_directories(tempFolder);
     // This libxlsxwriter writes to a file only (no memory buffer before 1.1.5).
@@ -222,7 +310,7 @@ std::string exportWorkbook(const std::vector<ExportColumn>& columns,
     SheetWriter sheet(book.get(), columns);
     sheet.heading();
     lxw_row_t at = kFirstDataRow;
-    for (const json* row : rows) sheet.row(at++, *row);
+    for (const ExportRow* row : rows) sheet.row(at++, *row);
     sheet.setWidths();
     book.close();
     return readAll(file);
@@ -239,10 +327,36 @@ web::Download exportDownload(std::string bytes) {
 }
 
 void answerExport(web::Call& call, const std::vector<ExportColumn>& columns,
-                  const std::vector<nlohmann::json>& rows) {
+                  const std::vector<ExportRow>& rows, ExportKey key) {
     const nlohmann::json& order = call.body.contains("order") ? call.body["order"] : nullptr;
     call.download = exportDownload(
-        exportWorkbook(columns, rowsInOrder(rows, order), call.session.cacheFolder()));
+        exportWorkbook(columns, rowsInOrder(rows, order, key), call.session.cacheFolder()));
+}
+
+ExportRows::ExportRows(const std::vector<ExportColumn>& columns, std::string keyField)
+    : columns_(columns), keyField_(std::move(keyField)) {}
+
+void ExportRows::findPositions(const std::vector<std::string>& fields) {
+    if (!positions_.empty()) return;
+    const db::Columns named(fields);
+    for (const ExportColumn& column : columns_)
+        positions_.push_back(named.find(column.field).value_or(kNone));
+    positions_.push_back(named.find(keyField_).value_or(kNone));
+}
+
+void ExportRows::add(const db::Row& row) {
+    add(row.columnNames(), row.values());
+}
+
+void ExportRows::add(const std::vector<std::string>& fields, const std::vector<db::Value>& values) {
+    findPositions(fields);
+    auto valueAt = [&](size_t position) {
+        return position < values.size() ? values[position] : db::Value{};
+    };
+    ExportRow& row = rows_.emplace_back();
+    row.cells.reserve(columns_.size());
+    for (size_t c = 0; c < columns_.size(); ++c) row.cells.push_back(valueAt(positions_[c]));
+    row.key = valueAt(positions_.back());
 }
 
 }  // namespace workspace

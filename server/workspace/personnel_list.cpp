@@ -59,15 +59,6 @@ std::string employeeRecordStatement() {
     return ordered(selectOf(true), {});
 }
 
-nlohmann::json listEmployees(db::Connection& connection, const std::string& group,
-                             const PersonnelFilter& filter) {
-    auto json = rowJson();
-    nlohmann::json rows = nlohmann::json::array();
-    connection.forEach(employeeListStatement(filter), listParams(group, filter),
-                       [&](const db::Row& row) { rows.push_back(json(row)); });
-    return {{"rows", std::move(rows)}};
-}
-
 void answerEmployeeList(web::Reply& reply, db::Connection& connection, const std::string& group,
                         const PersonnelFilter& filter) {
     const auto json = rowJson();

@@ -17,10 +17,6 @@ std::string employeeListStatement(const PersonnelFilter& filter);
 // The group's whole records (:groupdata) in the list's order, as the documents offer them.
 std::string employeeRecordStatement();
 
-// {"rows": [...]} ordered by code.
-nlohmann::json listEmployees(db::Connection& connection, const std::string& group,
-                             const PersonnelFilter& filter);
-
 // The same rows as the list's answer, written without a tree (see web::answerRows).
 void answerEmployeeList(web::Reply& reply, db::Connection& connection, const std::string& group,
                         const PersonnelFilter& filter);

@@ -8,7 +8,6 @@
 namespace {
 
 using Kind = workspace::ExportColumn::Kind;
-using nlohmann::json;
 using test::XlsxCell;
 
 const std::vector<workspace::ExportColumn> kColumns{
@@ -17,15 +16,21 @@ const std::vector<workspace::ExportColumn> kColumns{
     {"active", "Active", Kind::Flag},
 };
 
-std::vector<const json*> pointers(const std::vector<json>& rows) {
-    std::vector<const json*> result;
-    for (const json& row : rows) result.push_back(&row);
+// A row of the columns' cells, null where none is given.
+workspace::ExportRow row(std::vector<db::Value> cells) {
+    cells.resize(kColumns.size());
+    return {{}, std::move(cells)};
+}
+
+std::vector<const workspace::ExportRow*> pointers(const std::vector<workspace::ExportRow>& rows) {
+    std::vector<const workspace::ExportRow*> result;
+    for (const auto& row : rows) result.push_back(&row);
     return result;
 }
 
 class GridExport : public testing::Test {
   protected:
-    std::string exported(const std::vector<json>& rows) {
+    std::string exported(const std::vector<workspace::ExportRow>& rows) {
         return workspace::exportWorkbook(kColumns, pointers(rows), temp.path() / "session");
     }
 
@@ -49,7 +54,7 @@ TEST_F(GridExport, HeadsTheSheetAndTitlesTheColumnsExactlyAsGiven) {
 
 TEST_F(GridExport, WritesEachKindAsItsCellType) {
     const struct {
-        json value;
+        db::Value value;
         size_t column;
         XlsxCell::Type type;
         const char* stored;  // texts and flags
@@ -59,26 +64,33 @@ TEST_F(GridExport, WritesEachKindAsItsCellType) {
         {"นางสาวพิมพ์ชนก ศรีสุข", 1, XlsxCell::Type::Text, "นางสาวพิมพ์ชนก ศรีสุข", 0, ""},
         {"=1+1", 1, XlsxCell::Type::Text, "=1+1", 0, ""},
         {"00012", 0, XlsxCell::Type::Text, "00012", 0, ""},
-        {12, 0, XlsxCell::Type::Text, "12", 0, ""},
+        {int64_t{12}, 0, XlsxCell::Type::Text, "12", 0, ""},
+        {db::Money::parse("1234.5"), 2, XlsxCell::Type::Number, "1234.5", 1234.5, "#,##0.00"},
+        {db::Money::parse("-0.75"), 2, XlsxCell::Type::Number, "-0.75", -0.75, "#,##0.00"},
+        {db::Money::parse("98765432.1"), 2, XlsxCell::Type::Number, "98765432.1", 98765432.1,
+         "#,##0.00"},
+        {db::Money::parse("0.1"), 2, XlsxCell::Type::Number, "0.1", 0.1, "#,##0.00"},
         {"1234.5", 2, XlsxCell::Type::Number, "1234.5", 1234.5, "#,##0.00"},
-        {"-0.75", 2, XlsxCell::Type::Number, "-0.75", -0.75, "#,##0.00"},
-        {"98765432.1", 2, XlsxCell::Type::Number, "98765432.1", 98765432.1, "#,##0.00"},
-        {25000, 2, XlsxCell::Type::Number, "25000", 25000, "#,##0.00"},
-        {24, 3, XlsxCell::Type::Number, "24", 24, ""},
+        {int64_t{25000}, 2, XlsxCell::Type::Number, "25000", 25000, "#,##0.00"},
+        {int64_t{24}, 3, XlsxCell::Type::Number, "24", 24, ""},
         {"7", 3, XlsxCell::Type::Number, "7", 7, ""},
         {"n/a", 3, XlsxCell::Type::Text, "n/a", 0, ""},
         {true, 4, XlsxCell::Type::Boolean, "1", 1, ""},
         {false, 4, XlsxCell::Type::Boolean, "0", 0, ""},
-        {1, 4, XlsxCell::Type::Boolean, "1", 1, ""},
+        {int64_t{1}, 4, XlsxCell::Type::Boolean, "1", 1, ""},
     };
-    std::vector<json> rows;
-    for (const auto& c : cases) rows.push_back({{kColumns[c.column].field, c.value}});
+    std::vector<workspace::ExportRow> rows;
+    for (const auto& c : cases) {
+        std::vector<db::Value> cells(kColumns.size());
+        cells[c.column] = c.value;
+        rows.push_back(row(std::move(cells)));
+    }
     test::XlsxSheet sheet = test::XlsxFile(exported(rows)).sheet();
 
     ASSERT_EQ(sheet.rows.size(), 2 + std::size(cases));
     for (size_t i = 0; i < std::size(cases); ++i) {
         const auto& c = cases[i];
-        SCOPED_TRACE(c.value.dump());
+        SCOPED_TRACE(i);
         const XlsxCell* cell = sheet.cell(2 + i, c.column);
         ASSERT_NE(cell, nullptr);
         EXPECT_EQ(cell->type, c.type);
@@ -93,11 +105,11 @@ TEST_F(GridExport, WritesEachKindAsItsCellType) {
     }
 }
 
-TEST_F(GridExport, KeepsTheRowsOrderAndLeavesNullsAndMissingFieldsEmpty) {
-    std::vector<json> rows{
-        {{"code", "B2"}, {"name", nullptr}, {"salary", "10"}, {"months", nullptr}},
-        {{"code", nullptr}, {"name", "ไม่มีรหัส"}, {"active", nullptr}},
-        {{"code", "A1"}, {"name", "First"}, {"salary", "0"}, {"months", 0}, {"active", false}},
+TEST_F(GridExport, KeepsTheRowsOrderAndLeavesNullsEmpty) {
+    std::vector<workspace::ExportRow> rows{
+        row({"B2", {}, db::Money::parse("10")}),
+        row({{}, "ไม่มีรหัส"}),
+        row({"A1", "First", db::Money{}, int64_t{0}, false}),
     };
     test::XlsxSheet sheet = test::XlsxFile(exported(rows)).sheet();
     ASSERT_EQ(sheet.rows.size(), 5u);
@@ -109,7 +121,7 @@ TEST_F(GridExport, KeepsTheRowsOrderAndLeavesNullsAndMissingFieldsEmpty) {
 }
 
 TEST_F(GridExport, WidensColumnsForTheirLongestValueWithinReason) {
-    std::vector<json> rows{{{"code", std::string(200, 'x')}, {"name", "สมศรี"}}};
+    std::vector<workspace::ExportRow> rows{row({std::string(200, 'x'), "สมศรี"})};
     test::XlsxSheet sheet = test::XlsxFile(exported(rows)).sheet();
     ASSERT_EQ(sheet.columnWidths.size(), kColumns.size());
     EXPECT_LE(sheet.columnWidths[0], 60.8);  // Excel adds its padding to the width given
@@ -118,8 +130,24 @@ TEST_F(GridExport, WidensColumnsForTheirLongestValueWithinReason) {
 }
 
 TEST_F(GridExport, LeavesNothingBehindInItsFolder) {
-    exported({{{"code", "1"}}});
+    exported({row({"1"})});
     EXPECT_TRUE(std::filesystem::is_empty(temp.path() / "session"));
+}
+
+TEST(ExportOrder, NamesRowsByIdAsNumbersOrTheirDigits) {
+    const std::vector<workspace::ExportRow> rows{
+        {int64_t{7}, {"seven"}}, {int64_t{12}, {"twelve"}}, {{}, {"no id"}}};
+    auto ids = [&](const nlohmann::json& order) {
+        std::vector<int64_t> taken;
+        for (const auto* row : workspace::rowsInOrder(rows, order, workspace::ExportKey::Id))
+            taken.push_back(std::get<int64_t>(row->key));
+        return taken;
+    };
+    EXPECT_EQ(ids({12, "7", 99, 7}), (std::vector<int64_t>{12, 7}));
+    for (const nlohmann::json& order :
+         {nlohmann::json::array({nullptr}), nlohmann::json::array({"7a"}),
+          nlohmann::json::array({1.5})})
+        EXPECT_THROW(ids(order), web::InvalidField) << order.dump();
 }
 
 TEST(ExportDownload, IsAnUnkeptWorkbookNamedExport) {

@@ -9,18 +9,21 @@ namespace {
 
 using nlohmann::json;
 
-std::vector<std::string> codesOf(const std::vector<const json*>& rows) {
+std::vector<std::string> codesOf(const std::vector<const workspace::ExportRow*>& rows) {
     std::vector<std::string> codes;
-    for (const json* row : rows) codes.push_back((*row)["code"].is_null() ? "-" : (*row)["code"]);
+    for (const auto* row : rows) {
+        const auto* code = std::get_if<std::string>(&row->key);
+        codes.push_back(code ? *code : "-");
+    }
     return codes;
 }
 
 TEST(PersonnelExportOrder, KeepsTheGivenKeysInTheirOrder) {
-    const std::vector<json> rows{
-        {{"code", nullptr}, {"name", "ไม่มีรหัส"}},
-        {{"code", "100001"}},
-        {{"code", "100002"}},
-        {{"code", "100003"}},
+    const std::vector<workspace::ExportRow> rows{
+        {{}, {"ไม่มีรหัส"}},
+        {"100001", {}},
+        {"100002", {}},
+        {"100003", {}},
     };
     const struct {
         json order;
@@ -39,7 +42,7 @@ TEST(PersonnelExportOrder, KeepsTheGivenKeysInTheirOrder) {
 }
 
 TEST(PersonnelExportOrder, RefusesAnythingButCodesAndNulls) {
-    const std::vector<json> rows{{{"code", "1"}}};
+    const std::vector<workspace::ExportRow> rows{{"1", {}}};
     for (const json& order :
          {json("1"), json::array({1}), json::array({json::array({"1"})}), json::object()})
         EXPECT_THROW(workspace::rowsInOrder(rows, order), web::InvalidField) << order.dump();
