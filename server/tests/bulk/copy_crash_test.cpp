@@ -1,14 +1,7 @@
 // The real server killed outright in the middle of a large month copy on SQLite: the target
 // month then holds none of the copy or all of it, and the database file is sound.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <future>
@@ -17,10 +10,8 @@
 
 #include "admin/schema.h"
 #include "db/transaction.h"
-#include "support/free_port.h"
+#include "support/serving_program.h"
 #include "support/temp_folder.h"
-
-extern char** environ;
 
 namespace {
 
@@ -68,27 +59,6 @@ void layOutProgram(const std::filesystem::path& folder) {
     fillDatabase((folder / "files" / "ledger.db").string());
 }
 
-pid_t startProgram(const std::filesystem::path& folder, int port) {
-    std::vector<std::string> environment;
-    for (char** variable = environ; *variable; ++variable) environment.emplace_back(*variable);
-    environment.push_back("SALARY_TEST_PORT=" + std::to_string(port));
-    std::vector<char*> pointers;
-    for (auto& variable : environment) pointers.push_back(variable.data());
-    pointers.push_back(nullptr);
-    const std::string program = (folder / "salary").string();
-    const std::string output = (folder / "server.out").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    char* arguments[] = {const_cast<char*>(program.c_str()), nullptr};
-    pid_t pid = 0;
-    int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, arguments, pointers.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed) throw std::runtime_error("cannot start " + program);
-    return pid;
-}
-
 // One browser visit over plain HTTP, logged in as the demo users are.
 class Browser {
   public:
@@ -121,23 +91,9 @@ class Browser {
 TEST(CopyCrash, AKilledServerLeavesNoneOrAllOfTheCopyAndASoundDatabase) {
     test::TempFolder folder;
     layOutProgram(folder.path());
-    const int port = test::freePort();
-    const pid_t server = startProgram(folder.path(), port);
-    struct Reaper {
-        pid_t pid;
-        ~Reaper() {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    } reaper{server};
-
-    Browser browser(port);
-    bool up = false;
-    for (int tries = 0; tries < 200 && !up; ++tries) {
-        up = static_cast<bool>(browser.client().Get("/"));
-        if (!up) std::this_thread::sleep_for(50ms);
-    }
-    ASSERT_TRUE(up) << std::ifstream(folder.path() / "server.out").rdbuf();
+    test::ServingProgram server(folder.path());
+    ASSERT_TRUE(server.up()) << std::ifstream(folder.path() / "server.out").rdbuf();
+    Browser browser(server.port());
     ASSERT_TRUE(browser.post("/api/session", json::object()));
     auto login = browser.post("/api/login", {{"username", "user1"}, {"password", "user1"}});
     ASSERT_TRUE(login);
@@ -155,7 +111,7 @@ TEST(CopyCrash, AKilledServerLeavesNoneOrAllOfTheCopyAndASoundDatabase) {
         auto state = json::parse(progress->body);
         if (state["percent"] > 0 || copy.wait_for(0ms) == std::future_status::ready) break;
     }
-    kill(server, SIGKILL);
+    server.kill();
     copy.wait();
 
     db::ConnectionSettings settings;
