@@ -1,6 +1,7 @@
 #include "db/sqlite_deadline.h"
 
 #include <sqlite3.h>
+#include <time.h>
 
 namespace db {
 namespace {
@@ -9,6 +10,12 @@ namespace {
 constexpr int kInstructionsPerCheck = 1000;
 
 }  // namespace
+
+SqliteDeadline::Clock::time_point SqliteDeadline::Clock::now() noexcept {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return time_point(std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec));
+}
 
 void SqliteDeadline::setLimit(sqlite3* db, std::chrono::seconds limit) {
     limit_ = limit;

@@ -29,7 +29,18 @@ class SqliteDeadline {
     bool expired() const { return expired_; }
 
   private:
-    using Clock = std::chrono::steady_clock;
+    // The monotonic clock a few milliseconds coarse, read at a fraction of the fine one's cost:
+    // it is read around every step of a long list (a step takes microseconds), and an allowance
+    // is seconds. Over many steps the ticks that fall inside them add up to their time.
+    struct Clock {
+        using duration = std::chrono::nanoseconds;
+        using rep = duration::rep;
+        using period = duration::period;
+        using time_point = std::chrono::time_point<Clock>;
+        static constexpr bool is_steady = true;
+        static time_point now() noexcept;
+    };
+
     static int onProgress(void* self);
 
     std::chrono::seconds limit_{0};
