@@ -1,6 +1,7 @@
 #include "web/row_json.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -57,10 +58,18 @@ bool plainWord(const char* at) {
 // A character of the Thai block (U+0E00..U+0E7F, E0 B8..B9 xx) and its neighbours with the same
 // lead: well formed without the general table.
 bool threeByteThai(std::string_view text, size_t at) {
-    if (at + 2 >= text.size() || static_cast<unsigned char>(text[at]) != 0xE0) return false;
+    if (at + 2 >= text.size()) return false;
+    if (std::endian::native == std::endian::little && at + 3 < text.size()) {
+        // E0, then 101x xxxx, then 10xx xxxx: one load (of four bytes, the fourth unread) and
+        // one compare a character.
+        uint32_t bytes;
+        std::memcpy(&bytes, text.data() + at, sizeof bytes);
+        return (bytes & 0xC0E0FF) == 0x80A0E0;
+    }
+    const auto lead = static_cast<unsigned char>(text[at]);
     const auto second = static_cast<unsigned char>(text[at + 1]);
     const auto third = static_cast<unsigned char>(text[at + 2]);
-    return second >= 0xA0 && second <= 0xBF && (third & 0xC0) == 0x80;
+    return lead == 0xE0 && second >= 0xA0 && second <= 0xBF && (third & 0xC0) == 0x80;
 }
 
 // Writes the escape of `c` (a quote, a backslash or a control character) at `out`.
