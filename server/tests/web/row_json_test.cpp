@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <random>
 
 #include "support/test_databases.h"
 
@@ -79,6 +80,21 @@ TEST(RowJsonText, EveryKindOfValueIsWrittenAsTheTreeDumpsIt) {
     }
     std::string text;
     EXPECT_THROW(web::appendJson(text, db::Bytes{1, 2}), std::logic_error);
+}
+
+// Words of the bytes that need a second look, in every order and length: Thai's lead and
+// follow bytes, other leads, escapes.
+TEST(RowJsonText, RandomWordsAreWrittenAsTheTreeDumpsThem) {
+    std::mt19937 random(20261215);
+    const unsigned char bytes[] = {0xE0, 0xB8, 0xB9, 0x81, 0xA0, 0x9F, 0xBF, 0xC0, 0xED, 0xF0,
+                                   0x90, 0x80, 0xFF, 0xE1, 'a',  ' ',  '"',  '\\', 0x01};
+    for (int n = 0; n < 20000; ++n) {
+        std::string word(random() % 12, ' ');
+        for (char& c : word) c = static_cast<char>(bytes[random() % sizeof bytes]);
+        std::string text;
+        web::appendJsonString(text, word);
+        ASSERT_EQ(text, treeText(word)) << testing::PrintToString(word);
+    }
 }
 
 TEST(RowJsonText, AListIsAnArrayOfItsElements) {
