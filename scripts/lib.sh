@@ -4,6 +4,8 @@ set -euo pipefail
 REPO="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="$REPO/build/release"
 PROGRAM="$REPO/dist/salary"
+# Compile jobs: all the processors unless SALARY_JOBS says fewer.
+JOBS="${SALARY_JOBS:-$(nproc)}"
 
 RUNTIME_PACKAGES=(
   g++ cmake pkg-config make
@@ -59,7 +61,7 @@ install_packages() {
 build_server() {
   local dir="$1"; shift
   cmake -S "$REPO" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  cmake --build "$dir" -j "$(nproc)"
+  cmake --build "$dir" -j "$JOBS"
 }
 
 build_client() {

@@ -10,8 +10,9 @@ source "$(dirname "$0")/lib.sh"
 TEST_ROOT="$REPO/build/test"
 SANITIZE_BUILD="$REPO/build/sanitize"
 PG_DIR="$TEST_ROOT/postgres"
-PG_PORT=55432
-WEB_PORT=18088
+# Overridable, so that two checkouts on one machine can run their tests side by side.
+PG_PORT="${SALARY_TEST_PG_PORT:-55432}"
+WEB_PORT="${SALARY_TEST_WEB_PORT:-18088}"
 SERVER_PID=""
 declare -A BESIDE=()  # name -> pid of the work started beside the steps
 
@@ -63,7 +64,7 @@ cpp_tests() {
 build_programs() {
   cmake -S "$REPO" -B "$SANITIZE_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSALARY_SANITIZE=ON \
     >/dev/null
-  cmake --build "$SANITIZE_BUILD" -j "$(nproc)" --target salary salary-admin
+  cmake --build "$SANITIZE_BUILD" -j "$JOBS" --target salary salary-admin
 }
 
 # The test programs' build, the C++ tests and the fuzz run go beside the browser tests, which
@@ -71,7 +72,7 @@ build_programs() {
 # browser and the test server come first. Their report follows the browser tests'.
 cpp_tests_and_fuzz() {
   renice -n 10 -p "$BASHPID" >/dev/null
-  cmake --build "$SANITIZE_BUILD" -j "$(nproc)" && cpp_tests && "$REPO/scripts/fuzz.sh"
+  cmake --build "$SANITIZE_BUILD" -j "$JOBS" && cpp_tests && "$REPO/scripts/fuzz.sh"
 }
 
 browser_tests() {
