@@ -15,7 +15,7 @@ RUNTIME_PACKAGES=(
   fonts-tlwg-laksaman
 )
 # The test programs and the benchmark.
-DEVELOPMENT_PACKAGES=(libcpp-httplib-dev libgtest-dev googletest)
+DEVELOPMENT_PACKAGES=(libcpp-httplib-dev libgtest-dev googletest odbc-postgresql)
 TEST_PACKAGES=("${DEVELOPMENT_PACKAGES[@]}" postgresql chromium curl clang-format clang libclang-rt-14-dev
   poppler-utils)
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every check and test: the C++ layout, the client's
 # lint, the C++ unit and integration tests under AddressSanitizer and UndefinedBehaviorSanitizer
-# (on SQLite and on a throw-away PostgreSQL cluster), a short fuzz run of the report template
+# (on SQLite and on a throw-away PostgreSQL cluster, through libpq and again through psqlODBC for
+# the ODBC engine that SQL Server uses), a short fuzz run of the report template
 # reader, and the browser tests against an installed test server. The C++ is compiled once, with
 # the sanitizers: the browser tests drive that same server, so a fault it meets on their paths
 # stops it, and no second build is needed.
@@ -106,7 +107,7 @@ browser_status=0
 step "Browser tests (the test programs' build, the C++ tests and the fuzz run beside them)" \
   browser_tests || browser_status=$?
 cpp_status=0
-step "C++ test programs built and run under sanitizers on SQLite and PostgreSQL, fuzzing" \
+step "C++ test programs built and run under sanitizers on SQLite, PostgreSQL and ODBC, fuzzing" \
   waited cpp || cpp_status=$?
 step_times
 [ "$browser_status" -eq 0 ] || echo "The browser tests failed" >&2

@@ -7,7 +7,8 @@ namespace db {
 
 std::unique_ptr<Connection> connect(const ConnectionSettings& settings) {
     if (settings.engine == Engine::SQLite) return std::make_unique<SqliteConnection>(settings);
-    if (settings.engine == Engine::PostgreSQL) return std::make_unique<PgConnection>(settings);
+    if (settings.engine == Engine::PostgreSQL && settings.odbcDriver.empty())
+        return std::make_unique<PgConnection>(settings);
     return std::make_unique<OdbcConnection>(settings);
 }
 

@@ -8,7 +8,12 @@ namespace db {
 Statement Connection::statement(const std::string& sql, Reuse reuse) {
     refuseWhileStreaming();
     PositionalSql positional = toPositional(sql);
-    return Statement(*this, std::move(positional.names), newStatement(positional.sql, reuse));
+    try {
+        return Statement(*this, std::move(positional.names), newStatement(positional.sql, reuse));
+    } catch (const Error&) {
+        statementFailed();  // ODBC prepares at once: a statement may fail here
+        throw;
+    }
 }
 
 void Connection::refuseWhileStreaming() const {

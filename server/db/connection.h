@@ -24,8 +24,10 @@ struct ConnectionSettings {
     std::string user;
     std::string password;
     int port = 1433;
-    std::string odbcDriver;  // SQL Server only; empty means FreeTDS
-    bool create = false;     // SQLite only: make the file if it is missing (the admin tool)
+    // SQL Server: the ODBC driver, empty for FreeTDS. PostgreSQL: empty for libpq, or the ODBC
+    // driver to reach it through (psqlODBC, which speaks UTF-16 as SQL Server's path does).
+    std::string odbcDriver;
+    bool create = false;  // SQLite only: make the file if it is missing (the admin tool)
 };
 
 class Connection {
@@ -71,9 +73,15 @@ class Connection {
 
     Statement statement(const std::string& sql, Reuse reuse);
     void refuseWhileStreaming() const;
+    // A statement failed: inside a transaction, that transaction may no longer commit.
+    void statementFailed() { spoiled_ = inTransaction_; }
 
     bool streaming_ = false;  // a forEach is handing out rows
     bool inTransaction_ = false;
+    // A statement of the open transaction failed. PostgreSQL then refuses the commit, but SQL
+    // Server (and psqlODBC, which rolls back the one statement) would commit the rest: the
+    // transaction is rolled back on every engine instead.
+    bool spoiled_ = false;
 };
 
 // Opens a connection; throws Error when the engine refuses it.

@@ -24,8 +24,9 @@ OdbcConnection::OdbcConnection(const ConnectionSettings& settings)
     const SQLRETURN rc = SQLDriverConnectW(
         connection_.get(), nullptr, reinterpret_cast<SQLWCHAR*>(text.data()),
         static_cast<SQLSMALLINT>(text.size()), nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
-    connection_.check(rc, "Cannot connect to SQL Server at " + settings.server + ":" +
-                              std::to_string(settings.port));
+    const char* engine = settings.engine == Engine::PostgreSQL ? "PostgreSQL" : "SQL Server";
+    connection_.check(rc, std::string("Cannot connect to ") + engine + " at " + settings.server +
+                              ":" + std::to_string(settings.port));
     connected_ = true;
     connection_.check(SQLGetInfoW(connection_.get(), SQL_GETDATA_EXTENSIONS, &getData_,
                                   sizeof getData_, nullptr));

@@ -1,5 +1,6 @@
 #pragma once
-// SQL Server (FreeTDS or Microsoft's driver) through unixODBC.
+// SQL Server (FreeTDS or Microsoft's driver) through unixODBC; also PostgreSQL through psqlODBC,
+// where the tests and the benchmark prove this engine, since no SQL Server runs here.
 #include "db/connection.h"
 #include "db/odbc_columns.h"
 #include "db/odbc_handle.h"

@@ -16,18 +16,15 @@ std::string sqlServerValue(std::string_view key, std::string_view value) {
     return quoted(key, value);
 }
 
-}  // namespace
-
-std::string braced(std::string_view value) {
-    std::string out = "{";
-    for (char c : value) {
-        out.push_back(c);
-        if (c == '}') out.push_back('}');
-    }
-    return out + "}";
+// psqlODBC takes the braces off the password only, and any other value as written: a value
+// with ';', '{' or '}' is refused.
+std::string postgresValue(std::string_view key, std::string_view value) {
+    if (value.find_first_of(";{}") != std::string_view::npos)
+        throw Error("The database setting " + std::string(key) + " cannot contain ';', '{' or '}'");
+    return std::string(key) + "=" + std::string(value) + ";";
 }
 
-std::string odbcConnectionString(const ConnectionSettings& s) {
+std::string sqlServer(const ConnectionSettings& s) {
     const std::string credentials = sqlServerValue("Database", s.database) +
                                     sqlServerValue("UID", s.user) +
                                     sqlServerValue("PWD", s.password);
@@ -41,4 +38,30 @@ std::string odbcConnectionString(const ConnectionSettings& s) {
            sqlServerValue("Server", s.server + "," + std::to_string(s.port)) + credentials +
            "TrustServerCertificate=yes;";
 }
+
+// bytea as binary in both directions (otherwise psqlODBC turns long binary parameters into large
+// objects), Boolean as a bit rather than the text "1"/"0", and no driver logs whatever
+// odbcinst.ini says.
+std::string postgreSql(const ConnectionSettings& s) {
+    return quoted("Driver", s.odbcDriver) + postgresValue("Server", s.server) +
+           "Port=" + std::to_string(s.port) + ";" + postgresValue("Database", s.database) +
+           postgresValue("UID", s.user) + quoted("PWD", s.password) +
+           "ByteaAsLongVarBinary=1;BoolsAsChar=0;CommLog=0;Debug=0;";
+}
+
+}  // namespace
+
+std::string braced(std::string_view value) {
+    std::string out = "{";
+    for (char c : value) {
+        out.push_back(c);
+        if (c == '}') out.push_back('}');
+    }
+    return out + "}";
+}
+
+std::string odbcConnectionString(const ConnectionSettings& settings) {
+    return settings.engine == Engine::PostgreSQL ? postgreSql(settings) : sqlServer(settings);
+}
+
 }  // namespace db

@@ -28,8 +28,9 @@ OdbcStatement::OdbcStatement(const OdbcConnection& connection, const std::string
 
 void OdbcStatement::check(SQLRETURN rc) const {
     if (SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA) return;
-    // HYT00: the driver's own timeout.
-    if (timeout_.count() > 0 && statement_.sqlState() == "HYT00") {
+    // HYT00: the driver's own timeout; 57014: PostgreSQL cancelled the statement for it.
+    const std::string state = statement_.sqlState();
+    if (timeout_.count() > 0 && (state == "HYT00" || state == "57014")) {
         throw TimeoutError("The statement timed out after " + std::to_string(timeout_.count()) +
                            " s: " + statement_.diagnostics());
     }

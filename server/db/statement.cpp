@@ -58,39 +58,57 @@ std::vector<const Value*> Statement::valuesFor(const Params& params) const {
     return orderedValues(parameterNames_, params);
 }
 
-ResultSet Statement::query(const Params& params) {
-    const Run run(*this, params);
-    ResultSet result;
-    result.columns = engine_->columnNames();
-    const auto columns = std::make_shared<const Columns>(result.columns);
-    std::vector<Value> values(result.columns.size());
-    while (engine_->fetch(values)) {
-        result.rows.emplace_back(columns, std::move(values));
-        values = std::vector<Value>(result.columns.size());
+template <class Work>
+auto Statement::guarded(Work work) {
+    try {
+        return work();
+    } catch (const Error&) {
+        connection_->statementFailed();
+        throw;
     }
-    return result;
+}
+
+ResultSet Statement::query(const Params& params) {
+    return guarded([&] {
+        const Run run(*this, params);
+        ResultSet result;
+        result.columns = engine_->columnNames();
+        const auto columns = std::make_shared<const Columns>(result.columns);
+        std::vector<Value> values(result.columns.size());
+        while (engine_->fetch(values)) {
+            result.rows.emplace_back(columns, std::move(values));
+            values = std::vector<Value>(result.columns.size());
+        }
+        return result;
+    });
 }
 
 void Statement::forEach(const Params& params, const RowHandler& handle) {
-    const Run run(*this, params);
-    Row row(std::make_shared<const Columns>(engine_->columnNames()), {});
-    row.values_.resize(row.columnNames().size());
-    const Streaming streaming(connection_->streaming_);
-    while (engine_->fetch(row.values_)) handle(row);
+    guarded([&] {
+        const Run run(*this, params);
+        Row row(std::make_shared<const Columns>(engine_->columnNames()), {});
+        row.values_.resize(row.columnNames().size());
+        const Streaming streaming(connection_->streaming_);
+        while (engine_->fetch(row.values_)) handle(row);
+    });
 }
 
 void Statement::forEach(const Params& params, ColumnSink& sink) {
-    const Run run(*this, params);
-    const std::vector<std::string> names = engine_->columnNames();
-    std::vector<Value> values(names.size());
-    sink.start(names);
-    const Streaming streaming(connection_->streaming_);
-    while (engine_->fetch(sink, values)) sink.endRow();
+    guarded([&] {
+        const Run run(*this, params);
+        const std::vector<std::string> names = engine_->columnNames();
+        std::vector<Value> values(names.size());
+        sink.start(names);
+        const Streaming streaming(connection_->streaming_);
+        while (engine_->fetch(sink, values)) sink.endRow();
+    });
 }
 
 int64_t Statement::execute(const Params& params) {
-    const Run run(*this, params);
-    return engine_->changedRows();
+    return guarded([&] {
+        const Run run(*this, params);
+        return engine_->changedRows();
+    });
 }
 
 }  // namespace db

@@ -41,6 +41,9 @@ class Statement {
   private:
     class Run;
     std::vector<const Value*> valuesFor(const Params& params) const;
+    // Runs `work`, telling the connection when the engine fails it.
+    template <class Work>
+    auto guarded(Work work);
 
     Connection* connection_;
     std::vector<std::string> parameterNames_;  // the name behind each marker

@@ -9,6 +9,7 @@ Transaction::Transaction(Connection& connection) : connection_(connection) {
     connection_.refuseWhileStreaming();
     connection_.beginTransaction();
     connection_.inTransaction_ = open_ = true;
+    connection_.spoiled_ = false;
 }
 
 Transaction::~Transaction() {
@@ -26,6 +27,10 @@ void Transaction::commit() {
     if (!open_) throw Error("The transaction has already ended");
     connection_.refuseWhileStreaming();
     open_ = connection_.inTransaction_ = false;
+    if (connection_.spoiled_) {
+        connection_.rollbackTransaction();
+        throw Error("Commit failed: a statement of the transaction failed, so it was rolled back");
+    }
     connection_.commitTransaction();
 }
 

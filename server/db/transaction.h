@@ -20,7 +20,8 @@ class Transaction {
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 
-    // Throws Error when the engine refuses; the transaction has ended either way.
+    // Throws Error when the engine refuses, or when a statement of the transaction failed (it
+    // is rolled back then, on every engine); the transaction has ended either way.
     void commit();
 
   private:

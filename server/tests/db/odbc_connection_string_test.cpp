@@ -37,6 +37,21 @@ TEST(OdbcConnectionString, PerDriver) {
               "UID={sa};PWD={p;w{ 'x};TrustServerCertificate=yes;");
 }
 
+// PostgreSQL through psqlODBC, which the tests use to run this engine.
+TEST(OdbcConnectionString, PostgresThroughPsqlOdbc) {
+    ConnectionSettings settings = settingsFor("p;w{ 'x");
+    settings.engine = Engine::PostgreSQL;
+    settings.port = 5432;
+    settings.odbcDriver = "PostgreSQL Unicode";
+    EXPECT_EQ(odbcConnectionString(settings),
+              "Driver={PostgreSQL Unicode};Server=db.local;Port=5432;Database=salary;UID=sa;"
+              "PWD={p;w{ 'x};ByteaAsLongVarBinary=1;BoolsAsChar=0;CommLog=0;Debug=0;");
+    for (const char* database : {"a;Driver=x", "{a", "a}"}) {
+        settings.database = database;
+        EXPECT_THROW(odbcConnectionString(settings), Error) << database;
+    }
+}
+
 // What a driver could misread as the end of a value is refused, not passed on.
 TEST(OdbcConnectionString, RefusesValuesADriverCannotQuote) {
     struct Case {

@@ -39,6 +39,23 @@ TEST_P(Transactions, ErrorRollsBackAndCommitKeeps) {
     EXPECT_EQ(committedNumbers(), std::vector<int64_t>{3});
 }
 
+// A statement that failed and was caught still spoils its transaction, on every engine: SQL
+// Server and psqlODBC would otherwise commit the statements around it.
+TEST_P(Transactions, CaughtFailureStillRollsBackEverything) {
+    createTable("n {int} PRIMARY KEY");
+    {
+        Transaction transaction(*db);
+        execute("INSERT INTO T (n) VALUES (1)");
+        EXPECT_THROW(execute("INSERT INTO T (n) VALUES (1)"), RefusedValues);
+        EXPECT_THROW(transaction.commit(), Error);
+    }
+    EXPECT_TRUE(committedNumbers().empty());
+    Transaction next(*db);
+    execute("INSERT INTO T (n) VALUES (2)");
+    next.commit();
+    EXPECT_EQ(committedNumbers(), std::vector<int64_t>{2});
+}
+
 TEST_P(Transactions, StatementsAfterwardsCommitOnTheirOwn) {
     createTable("id {id}, n {int}");
     {

@@ -48,6 +48,7 @@ class LedgerDatabase {
         text += "DB_SERVER=" + settings_.server + "\nDB_NAME=" + settings_.database +
                 "\nUSERNAME=" + settings_.user + "\nPASSWORD=" + settings_.password +
                 "\nDB_PORT=" + std::to_string(settings_.port) + "\n";
+        if (!settings_.odbcDriver.empty()) text += "ODBC_DRIVER=" + settings_.odbcDriver + "\n";
         return text;
     }
 

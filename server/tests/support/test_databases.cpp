@@ -94,6 +94,7 @@ std::optional<ConnectionSettings> postgresFromEnvironment() {
         if (key == "user") settings.user = value;
         if (key == "password") settings.password = value;
     }
+    if (const char* driver = std::getenv("SALARY_TEST_PG_ODBC")) settings.odbcDriver = driver;
     if (const char* own = std::getenv("SALARY_TEST_PG_DATABASE"); own && *own) {
         static std::once_flag made;
         std::call_once(made, [&] { makeDatabase(settings, own); });

@@ -3,7 +3,9 @@
 //
 // SQLite always runs, on a temporary file. PostgreSQL runs when SALARY_TEST_PG describes a
 // server, e.g. "host=127.0.0.1;port=55432;database=salary_test;user=salary;password=salary"
-// (scripts/pg-test-cluster.sh starts one that matches this example).
+// (scripts/pg-test-cluster.sh starts one that matches this example): through libpq, or, when
+// SALARY_TEST_PG_ODBC names an ODBC driver ("PostgreSQL Unicode"), through that driver and the
+// ODBC engine that SQL Server's path uses.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,7 +16,7 @@
 
 namespace db::test {
 
-// SALARY_TEST_PG parsed, or nothing when it is unset.
+// SALARY_TEST_PG parsed, with SALARY_TEST_PG_ODBC as its ODBC driver; nothing when it is unset.
 std::optional<ConnectionSettings> postgresFromEnvironment();
 
 // Every test gets its own connection and its own scratch table, dropped afterwards.
