@@ -11,7 +11,7 @@ RUNTIME_PACKAGES=(
   g++ cmake pkg-config make
   libboost1.81-dev nlohmann-json3-dev libsqlite3-dev libicu-dev libsodium-dev libsimpleini-dev
   unixodbc-dev tdsodbc libpq-dev
-  libxlsxwriter-dev libpango1.0-dev libcairo2-dev libpugixml-dev libzip-dev zlib1g-dev libdeflate-dev
+  libxlsxwriter-dev libpango1.0-dev libcairo2-dev libpugixml-dev libzip-dev zlib1g-dev libdeflate-dev libssl-dev
   fonts-tlwg-laksaman
 )
 # The test programs and the benchmark.

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/server_module.h"
+#include "common/server_options.h"
 #include "program/routes.h"
 #include "session/session_store.h"
 #include "web/web_server.h"
@@ -48,6 +49,17 @@ void keepMemoryForNextCall() {
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
 }
 
+// A setting that cannot be understood, or HTTPS that cannot be had, stops the start: the office
+// would rather hear of it than have the server run without its backups or send passwords in the
+// clear. The exit status is EX_CONFIG, which the service unit does not restart on.
+constexpr int kConfigurationError = 78;
+
+int refuseToStart(const app::ServerModule& server, const std::string& why) {
+    server.log().write(why);
+    std::cerr << why << '\n';
+    return kConfigurationError;
+}
+
 std::thread stopOnSignal(sigset_t signals, web::WebServer& web) {
     return std::thread([signals, &web] {
         int received = 0;
@@ -72,12 +84,27 @@ int main() {
         return 1;
     }
 
+    common::ServerOptions options;
+    try {
+        options = common::readServerOptions(server.dataFile("etc/jdata.ini"));
+    } catch (const std::exception& error) {
+        return refuseToStart(server, error.what());
+    }
+    server.log().keepDays(options.logDays);
+
     const auto cacheRoot = server.tempFolder() / "sessions";
     std::error_code ignored;
     std::filesystem::remove_all(cacheRoot, ignored);  // left over from an earlier run
     session::SessionStore sessions(server.settings(), cacheRoot);
     web::WebServer web(server, sessions);
     program::addAllRoutes(web);
+    if (options.tls()) {
+        try {
+            web.useTls(options.tlsCertificate, options.tlsKey, options.redirectHttp);
+        } catch (const std::exception& error) {
+            return refuseToStart(server, error.what());
+        }
+    }
 
     const auto& settings = server.settings();
     if (!web.bind("0.0.0.0", settings.port)) {
@@ -86,8 +113,10 @@ int main() {
     }
     auto signalThread = stopOnSignal(stopSignals, web);
     sessions.startReaper();
-    server.log().write(settings.title + " listening on port " + std::to_string(settings.port));
-    std::cout << settings.title << " listening on port " << settings.port << std::endl;
+    const std::string listening = settings.title + " listening on port " +
+                                  std::to_string(settings.port) + (options.tls() ? " (HTTPS)" : "");
+    server.log().write(listening);
+    std::cout << listening << std::endl;
     web.serve();
     server.log().write(settings.title + " stopped");
     signalThread.join();

@@ -19,9 +19,12 @@ std::string sessionCookie(const std::string& visit) {
     return "sid_" + visit;
 }
 
-void setCookie(Answer& answer, const std::string& visit, const std::string& id) {
+// Over HTTPS the cookie is Secure: a browser never sends it over plain HTTP.
+void setCookie(Answer& answer, const Request& request, const std::string& visit,
+               const std::string& id) {
     std::string value = id.empty() ? "=; Path=/; HttpOnly; SameSite=Strict; Max-Age=0"
                                    : "=" + id + "; Path=/; HttpOnly; SameSite=Strict";
+    if (request.secure) value += "; Secure";
     std::visit([&](auto& a) { a.set(http::field::set_cookie, sessionCookie(visit) + value); },
                answer);
 }
@@ -226,12 +229,12 @@ Answer ApiCalls::runHandler(const std::shared_ptr<session::Session>& owner,
                         : Answer(jsonTextAnswer(http::status::ok, reply.takeText()));
     if (reply.renewSession) {
         std::string oldId = session.id();
-        setCookie(answer, pending.visit, sessions_.renew(oldId));
+        setCookie(answer, request, pending.visit, sessions_.renew(oldId));
         if (!pending.requestId.empty()) rememberRenewal(oldId, owner, pending.requestId);
     }
     if (reply.endSession) {
         sessions_.end(session.id());
-        setCookie(answer, pending.visit, {});
+        setCookie(answer, request, pending.visit, {});
     }
     return answer;
 }
@@ -278,14 +281,14 @@ Answer ApiCalls::startSession(const Request& request, const std::string& visit) 
         jsonAnswer(http::status::ok, {{"title", settings.sessionTitle},
                                       {"serverTitle", settings.title},
                                       {"invalidSessionMessage", settings.invalidSessionMessage}});
-    setCookie(answer, visit, session->id());
+    setCookie(answer, request, visit, session->id());
     return answer;
 }
 
 Answer ApiCalls::endSession(const Request& request, const std::string& visit) {
     if (std::string id = request.cookie(sessionCookie(visit)); !id.empty()) sessions_.end(id);
     Answer answer = jsonAnswer(http::status::ok, nlohmann::json::object());
-    setCookie(answer, visit, {});
+    setCookie(answer, request, visit, {});
     return answer;
 }
 

@@ -32,10 +32,13 @@ uint64_t bodyBytes(const Answer& answer) {
 
 }  // namespace
 
-Connection::Connection(tcp::socket socket, Dispatcher& dispatcher, const Limits& limits,
-                       IoFailures& failures, OpenConnections::Ticket ticket, std::string peer,
-                       Work work)
-    : stream_(std::move(socket)),
+template <class Stream>
+StreamConnection<Stream>::StreamConnection(Stream stream, beast::flat_buffer received,
+                                           Dispatcher& dispatcher, const Limits& limits,
+                                           IoFailures& failures, OpenConnections::Ticket ticket,
+                                           std::string peer, Work work)
+    : stream_(std::move(stream)),
+      buffer_(std::move(received)),
       dispatcher_(dispatcher),
       limits_(limits),
       failures_(failures),
@@ -43,26 +46,44 @@ Connection::Connection(tcp::socket socket, Dispatcher& dispatcher, const Limits&
       peer_(std::move(peer)),
       work_(std::move(work)) {}
 
-void Connection::start() {
+template <class Stream>
+void StreamConnection<Stream>::start() {
     ticket_.track(weak_from_this());
-    net::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->waitForRequest(); });
+    net::dispatch(stream_.get_executor(), [self = self()] {
+        if constexpr (!kTls) {
+            self->waitForRequest();
+        } else {
+            // The handshake gets the time a request head gets; it begins with the bytes already
+            // read.
+            self->tcp().expires_after(self->limits_.headTimeout);
+            self->stream_.async_handshake(net::ssl::stream_base::server, self->buffer_.data(),
+                                          [self](beast::error_code error, size_t used) {
+                                              if (error)
+                                                  return self->failures_.fail(error, "handshake");
+                                              self->buffer_.consume(used);
+                                              self->waitForRequest();
+                                          });
+        }
+    });
 }
 
-void Connection::stop() {
-    net::post(stream_.get_executor(), [self = shared_from_this()] {
+template <class Stream>
+void StreamConnection<Stream>::stop() {
+    net::post(stream_.get_executor(), [self = self()] {
         self->stopping_ = true;
-        if (self->phase_ != Phase::Busy) self->stream_.cancel();
+        if (self->phase_ != Phase::Busy) self->tcp().cancel();
     });
 }
 
 // The idle wait ends with the first byte of the next request; its head deadline starts there.
-void Connection::waitForRequest() {
+template <class Stream>
+void StreamConnection<Stream>::waitForRequest() {
     phase_ = Phase::Waiting;
     if (stopping_) return closeGently();
     if (buffer_.size() > 0) return readHead();  // pipelined: already here
-    stream_.expires_after(limits_.idleTimeout);
+    tcp().expires_after(limits_.idleTimeout);
     stream_.async_read_some(buffer_.prepare(kFirstRead),
-                            [self = shared_from_this()](beast::error_code error, size_t read) {
+                            [self = self()](beast::error_code error, size_t read) {
                                 // Idle too long, gone, or stopped.
                                 if (error) return self->failures_.fail(error, "wait");
                                 self->buffer_.commit(read);
@@ -70,19 +91,21 @@ void Connection::waitForRequest() {
                             });
 }
 
-void Connection::readHead() {
+template <class Stream>
+void StreamConnection<Stream>::readHead() {
     phase_ = Phase::Reading;
     head_ = false;
     parser_.emplace();
     parser_->header_limit(static_cast<uint32_t>(limits_.maxHeadBytes));
     parser_->body_limit(boost::none);  // the route decides, once the head is known
-    stream_.expires_after(limits_.headTimeout);
+    tcp().expires_after(limits_.headTimeout);
     http::async_read_header(
         stream_, buffer_, *parser_,
-        [self = shared_from_this()](beast::error_code error, size_t) { self->onHead(error); });
+        [self = self()](beast::error_code error, size_t) { self->onHead(error); });
 }
 
-void Connection::onHead(beast::error_code error) {
+template <class Stream>
+void StreamConnection<Stream>::onHead(beast::error_code error) {
     if (error) return refuse(error);
     const auto& head = parser_->get();
     version_ = head.version();
@@ -90,6 +113,7 @@ void Connection::onHead(beast::error_code error) {
     head_ = head.method() == http::verb::head;
     request_ = Request{};
     request_.peer = peer_;
+    request_.secure = kTls;
     request_.message.base() = head.base();
 
     auto admission = dispatcher_.admit(request_);
@@ -105,32 +129,32 @@ void Connection::onHead(beast::error_code error) {
     const uint64_t expected = declared.value_or(admission.maxBodyBytes);
     if (beast::iequals(head[http::field::expect], "100-continue")) {
         static const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
-        stream_.expires_after(limits_.headTimeout);
-        return net::async_write(
-            stream_, net::buffer(kContinue),
-            [self = shared_from_this(), expected](beast::error_code error, size_t) {
-                if (error) return self->failures_.fail(error, "continue");
-                self->readBody(expected);
-            });
+        tcp().expires_after(limits_.headTimeout);
+        return net::async_write(stream_, net::buffer(kContinue),
+                                [self = self(), expected](beast::error_code error, size_t) {
+                                    if (error) return self->failures_.fail(error, "continue");
+                                    self->readBody(expected);
+                                });
     }
     readBody(expected);
 }
 
-void Connection::readBody(uint64_t expected) {
-    stream_.expires_after(limits_.transferTime(expected));
-    http::async_read(
-        stream_, buffer_, *parser_,
-        [self = shared_from_this()](beast::error_code error, size_t) { self->onBody(error); });
+template <class Stream>
+void StreamConnection<Stream>::readBody(uint64_t expected) {
+    tcp().expires_after(limits_.transferTime(expected));
+    http::async_read(stream_, buffer_, *parser_,
+                     [self = self()](beast::error_code error, size_t) { self->onBody(error); });
 }
 
-void Connection::onBody(beast::error_code error) {
+template <class Stream>
+void StreamConnection<Stream>::onBody(beast::error_code error) {
     if (error == http::error::body_limit) return answer(dispatcher_.tooLarge(request_), true);
     if (error) return refuse(error);
     request_.message.body() = std::move(parser_->get().body());
     parser_.reset();
     phase_ = Phase::Busy;
-    stream_.expires_never();  // a handler takes as long as it takes
-    dispatcher_.dispatch(std::move(request_), [self = shared_from_this()](Answer answer) {
+    tcp().expires_never();  // a handler takes as long as it takes
+    dispatcher_.dispatch(std::move(request_), [self = self()](Answer answer) {
         net::post(self->stream_.get_executor(), [self, answer = std::move(answer)]() mutable {
             self->answer(std::move(answer), false);
         });
@@ -139,7 +163,8 @@ void Connection::onBody(beast::error_code error) {
 
 // A head or body that could not be read: a malformed one is answered, anything else (timeout,
 // the client gone, a stop) just ends the connection.
-void Connection::refuse(beast::error_code error) {
+template <class Stream>
+void StreamConnection<Stream>::refuse(beast::error_code error) {
     if (error == http::error::header_limit)
         return answer(
             textAnswer(http::status::request_header_fields_too_large, "Request header too large"),
@@ -150,45 +175,62 @@ void Connection::refuse(beast::error_code error) {
     failures_.fail(error, "read");
 }
 
-void Connection::answer(Answer answer, bool close) {
+template <class Stream>
+void StreamConnection<Stream>::answer(Answer answer, bool close) {
     phase_ = Phase::Busy;
     close = close || stopping_ || !keepAlive_;
     out_ = std::move(answer);
     std::visit([&](auto& message) { finish(message, version_, !close, head_); }, *out_);
-    stream_.expires_after(limits_.transferTime(bodyBytes(*out_)));
+    tcp().expires_after(limits_.transferTime(bodyBytes(*out_)));
     std::visit(
         [&](auto& message) {
             http::async_write(stream_, message,
-                              [self = shared_from_this(), close](beast::error_code error, size_t) {
+                              [self = self(), close](beast::error_code error, size_t) {
                                   self->onWritten(error, close);
                               });
         },
         *out_);
 }
 
-void Connection::onWritten(beast::error_code error, bool close) {
+template <class Stream>
+void StreamConnection<Stream>::onWritten(beast::error_code error, bool close) {
     out_.reset();
     if (error) return failures_.fail(error, "write");
     if (close) return closeGently();
     waitForRequest();
 }
 
-// Our side is done; what the client still sends (the rest of a refused body) is read and
-// dropped for a moment, so that closing does not reset the connection before the client has
-// read the answer.
-void Connection::closeGently() {
+// Our side is done. Over TLS the client is told so first (a close notice). What the client
+// still sends (the rest of a refused body) is read and dropped for a moment, so that closing does
+// not reset the connection before the client has read the answer.
+template <class Stream>
+void StreamConnection<Stream>::closeGently() {
+    tcp().expires_after(kLinger);
+    if constexpr (kTls)
+        stream_.async_shutdown([self = self()](beast::error_code) { self->lingerAndClose(); });
+    else
+        lingerAndClose();
+}
+
+template <class Stream>
+void StreamConnection<Stream>::lingerAndClose() {
     beast::error_code ignored;
-    stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
-    stream_.expires_after(kLinger);
+    tcp().socket().shutdown(tcp::socket::shutdown_send, ignored);
+    tcp().expires_after(kLinger);
     drain();
 }
 
-void Connection::drain() {
+// Below TLS, whatever comes is dropped unread.
+template <class Stream>
+void StreamConnection<Stream>::drain() {
     buffer_.clear();
-    stream_.async_read_some(buffer_.prepare(kFirstRead),
-                            [self = shared_from_this()](beast::error_code error, size_t) {
-                                if (!error) self->drain();
-                            });
+    tcp().async_read_some(buffer_.prepare(kFirstRead),
+                          [self = self()](beast::error_code error, size_t) {
+                              if (!error) self->drain();
+                          });
 }
+
+template class StreamConnection<PlainStream>;
+template class StreamConnection<TlsStream>;
 
 }  // namespace web

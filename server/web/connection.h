@@ -2,7 +2,8 @@
 // One client connection: reads a request (head within its deadline, then a body no larger than
 // its route allows), has it answered, writes the answer, and only then reads the next one. So
 // pipelined requests are answered one by one in order, and a connection never holds a thread
-// while it waits for its client or for a handler.
+// while it waits for its client or for a handler. The steps are the same over plain TCP and over
+// TLS; only how the connection begins (a handshake) and ends (a close notice) differ.
 #include <memory>
 #include <optional>
 
@@ -13,21 +14,43 @@
 #include "web/limits.h"
 #include "web/open_connections.h"
 #include "web/request.h"
+#include "web/tls.h"
 
 namespace web {
 
+// A connection as the book of open connections sees it, whatever its stream.
 class Connection : public std::enable_shared_from_this<Connection> {
+  public:
+    virtual ~Connection() = default;
+    virtual void start() = 0;
+    // From any thread: an idle connection closes now, a busy one after its answer.
+    virtual void stop() = 0;
+};
+
+using PlainStream = beast::tcp_stream;
+using TlsStream = net::ssl::stream<beast::tcp_stream>;
+
+template <class Stream>
+class StreamConnection final : public Connection {
   public:
     using Work = net::executor_work_guard<net::io_context::executor_type>;
 
-    Connection(tcp::socket socket, Dispatcher& dispatcher, const Limits& limits,
-               IoFailures& failures, OpenConnections::Ticket ticket, std::string peer, Work work);
-    void start();
-    // From any thread: an idle connection closes now, a busy one after its answer.
-    void stop();
+    // `received`: what the client sent before the connection was made (the bytes that told a
+    // TLS client from a plain one).
+    StreamConnection(Stream stream, beast::flat_buffer received, Dispatcher& dispatcher,
+                     const Limits& limits, IoFailures& failures, OpenConnections::Ticket ticket,
+                     std::string peer, Work work);
+    void start() override;
+    void stop() override;
 
   private:
+    static constexpr bool kTls = std::is_same_v<Stream, TlsStream>;
     enum class Phase { Waiting, Reading, Busy };
+
+    std::shared_ptr<StreamConnection> self() {
+        return std::static_pointer_cast<StreamConnection>(shared_from_this());
+    }
+    beast::tcp_stream& tcp() { return beast::get_lowest_layer(stream_); }
 
     void waitForRequest();
     void readHead();
@@ -38,9 +61,10 @@ class Connection : public std::enable_shared_from_this<Connection> {
     void onWritten(beast::error_code error, bool close);
     void refuse(beast::error_code error);
     void closeGently();
+    void lingerAndClose();
     void drain();
 
-    beast::tcp_stream stream_;
+    Stream stream_;
     beast::flat_buffer buffer_;
     Dispatcher& dispatcher_;
     const Limits& limits_;
@@ -58,5 +82,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
     bool head_ = false;
     unsigned version_ = 11;
 };
+
+extern template class StreamConnection<PlainStream>;
+extern template class StreamConnection<TlsStream>;
 
 }  // namespace web

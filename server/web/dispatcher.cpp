@@ -1,5 +1,7 @@
 #include "web/dispatcher.h"
 
+#include <cctype>
+
 #include "web/compressed_json.h"
 #include "web/request_target.h"
 
@@ -8,6 +10,29 @@ namespace {
 
 bool isApiPath(const std::string& path) {
     return path == "/api" || path.starts_with("/api/");
+}
+
+// A host name, an IPv4 address or a bracketed IPv6 one, with a port or not: nothing else goes
+// into the Location header.
+bool isHostText(std::string_view host) {
+    if (host.empty() || host.size() > 255) return false;
+    for (unsigned char c : host)
+        if (!std::isalnum(c) && c != '.' && c != '-' && c != ':' && c != '[' && c != ']')
+            return false;
+    return true;
+}
+
+// To the same host, port and target over HTTPS: the port answers both, so bookmarks of the
+// plain address keep working. 301 keeps a GET a GET; 308 keeps any other method and its body.
+StringAnswer redirectToHttps(const Request& request) {
+    const std::string host = request.header(http::field::host);
+    if (!isHostText(host)) return textAnswer(http::status::bad_request, "Bad request");
+    const http::verb method = request.message.method();
+    const bool get = method == http::verb::get || method == http::verb::head;
+    StringAnswer answer = textAnswer(
+        get ? http::status::moved_permanently : http::status::permanent_redirect, "Use HTTPS");
+    answer.set(http::field::location, "https://" + host + std::string(request.message.target()));
+    return answer;
 }
 
 }  // namespace
@@ -20,6 +45,7 @@ Dispatcher::Admission Dispatcher::admit(Request& request) const {
                     : textAnswer(http::status::bad_request, "Bad request")};
     request.path = std::move(target->path);
     request.query = std::move(target->query);
+    if (httpsOnly && !request.secure) return {redirectToHttps(request)};
     const http::verb method = request.message.method();
 
     if (!isApiPath(request.path)) {

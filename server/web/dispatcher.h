@@ -18,6 +18,9 @@ class Dispatcher {
         : limits_(limits), files_(server.webFolder()), calls_(server, sessions, workers) {}
 
     RouteTable routes;  // filled before the server starts, read-only after
+    // Set before the server starts when it serves HTTPS: a request that came in plain is
+    // answered with a redirect to the same address over HTTPS, and nothing else.
+    bool httpsOnly = false;
 
     struct Admission {
         std::optional<StringAnswer> refusal;  // answered before any body is read

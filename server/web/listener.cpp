@@ -17,6 +17,11 @@ bool Listener::open(const tcp::endpoint& endpoint) {
     return true;
 }
 
+void Listener::useTls(std::shared_ptr<net::ssl::context> context, bool keepPlain) {
+    tls_ = std::move(context);
+    keepPlain_ = keepPlain;
+}
+
 uint16_t Listener::port() const {
     beast::error_code error;
     return acceptor_.local_endpoint(error).port();
@@ -59,13 +64,50 @@ void Listener::onAccept(beast::error_code error, tcp::socket socket) {
     std::string address = socket.remote_endpoint(ignored).address().to_string();
     if (auto ticket = connections_.admit(address)) {
         socket.set_option(tcp::no_delay(true), ignored);
-        std::make_shared<Connection>(std::move(socket), dispatcher_, limits_, failures_,
-                                     std::move(*ticket), address, net::make_work_guard(io_))
-            ->start();
+        if (tls_)
+            sortOut(std::move(socket), std::move(*ticket), std::move(address));
+        else
+            connect(PlainStream(std::move(socket)), {}, std::move(*ticket), std::move(address));
     } else {
         socket.close(ignored);
     }
     accept();
+}
+
+// The wait for the first bytes is the idle wait of a connection: browsers open connections
+// before they need them.
+void Listener::sortOut(tcp::socket socket, OpenConnections::Ticket ticket, std::string address) {
+    struct Arrival {
+        PlainStream stream;
+        beast::flat_buffer received;
+        OpenConnections::Ticket ticket;
+        std::string address;
+    };
+    auto arrival = std::make_shared<Arrival>(
+        Arrival{PlainStream(std::move(socket)), {}, std::move(ticket), std::move(address)});
+    arrival->stream.expires_after(limits_.idleTimeout);
+    beast::async_detect_ssl(
+        arrival->stream, arrival->received,
+        [self = shared_from_this(), arrival](beast::error_code error, bool tls) {
+            if (error) return self->failures_.fail(error, "wait");
+            if (tls)
+                self->connect(TlsStream(std::move(arrival->stream), *self->tls_),
+                              std::move(arrival->received), std::move(arrival->ticket),
+                              std::move(arrival->address));
+            else if (self->keepPlain_)
+                self->connect(std::move(arrival->stream), std::move(arrival->received),
+                              std::move(arrival->ticket), std::move(arrival->address));
+            // Otherwise the plain connection closes as the arrival is dropped.
+        });
+}
+
+template <class Stream>
+void Listener::connect(Stream stream, beast::flat_buffer received, OpenConnections::Ticket ticket,
+                       std::string address) {
+    std::make_shared<StreamConnection<Stream>>(std::move(stream), std::move(received), dispatcher_,
+                                               limits_, failures_, std::move(ticket),
+                                               std::move(address), net::make_work_guard(io_))
+        ->start();
 }
 
 }  // namespace web

@@ -1,6 +1,8 @@
 #pragma once
 // Accepts connections on the server's port and hands each to a Connection, unless its client
-// (or the server) already holds as many as it may: then it is closed at once.
+// (or the server) already holds as many as it may: then it is closed at once. With TLS, the
+// first bytes a client sends tell a TLS client from a plain one: a plain one is kept only when
+// its requests are to be redirected to HTTPS.
 #include <memory>
 #include <string>
 
@@ -9,6 +11,7 @@
 #include "web/io_failures.h"
 #include "web/limits.h"
 #include "web/open_connections.h"
+#include "web/tls.h"
 
 namespace web {
 
@@ -27,6 +30,9 @@ class Listener : public std::enable_shared_from_this<Listener> {
     // Address reuse (a restart need not wait for old sockets) but no port sharing: a second
     // server on a port in use fails here.
     bool open(const tcp::endpoint& endpoint);
+    // Before start: HTTPS with this context; plain HTTP connections are kept (for the
+    // dispatcher's redirect) or closed.
+    void useTls(std::shared_ptr<net::ssl::context> context, bool keepPlain);
     uint16_t port() const;
     void start();
     void stop();  // from any thread
@@ -34,6 +40,10 @@ class Listener : public std::enable_shared_from_this<Listener> {
   private:
     void accept();
     void onAccept(beast::error_code error, tcp::socket socket);
+    void sortOut(tcp::socket socket, OpenConnections::Ticket ticket, std::string address);
+    template <class Stream>
+    void connect(Stream stream, beast::flat_buffer received, OpenConnections::Ticket ticket,
+                 std::string address);
 
     net::io_context& io_;
     tcp::acceptor acceptor_;
@@ -42,6 +52,8 @@ class Listener : public std::enable_shared_from_this<Listener> {
     const Limits& limits_;
     OpenConnections& connections_;
     IoFailures& failures_;
+    std::shared_ptr<net::ssl::context> tls_;
+    bool keepPlain_ = false;
 };
 
 }  // namespace web

@@ -14,6 +14,7 @@ struct Request {
     std::string path;              // decoded
     std::string query;             // as sent
     std::string peer;              // the client's address
+    bool secure = false;           // came over TLS
     const Route* route = nullptr;  // null for a client file
 
     bool isHead() const { return message.method() == http::verb::head; }

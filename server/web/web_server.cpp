@@ -32,6 +32,9 @@ struct WebServer::Impl {
 
     const app::ServerModule& server;
     const Limits limits;
+    // Outlives every connection, which holds its TLS state.
+    std::shared_ptr<net::ssl::context> tls;
+    bool redirectPlain = false;
     Dispatcher dispatcher;
     OpenConnections connections;
     IoFailures failures;
@@ -97,6 +100,14 @@ std::vector<RouteSummary> WebServer::routes() const {
     return summaries;
 }
 
+void WebServer::useTls(const std::filesystem::path& certificate, const std::filesystem::path& key,
+                       bool redirectPlain) {
+    if (impl_->listener) throw std::logic_error("TLS is chosen before bind()");
+    impl_->tls = loadTlsContext(certificate, key);
+    impl_->redirectPlain = redirectPlain;
+    impl_->dispatcher.httpsOnly = true;
+}
+
 bool WebServer::listen() {
     if (!bind("0.0.0.0", impl_->server.settings().port)) return false;
     serve();
@@ -110,6 +121,7 @@ bool WebServer::bind(const std::string& address, uint16_t port) {
     if (error) return false;
     d.listener =
         std::make_shared<Listener>(d.io, d.dispatcher, d.limits, d.connections, d.failures);
+    if (d.tls) d.listener->useTls(d.tls, d.redirectPlain);
     return d.listener->open({ip, port});
 }
 

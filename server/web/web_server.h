@@ -64,6 +64,12 @@ class WebServer {
     // Every call added so far, the web core's own session calls included, by path.
     std::vector<RouteSummary> routes() const;
 
+    // Before bind: the port speaks HTTPS with this certificate (PEM, its chain after it) and
+    // private key, TLS 1.2 or later. Plain HTTP on the port is answered with a redirect to
+    // HTTPS when `redirectPlain`, otherwise closed unanswered. Throws std::runtime_error naming
+    // what is wrong with the files (a key readable by others among it).
+    void useTls(const std::filesystem::path& certificate, const std::filesystem::path& key,
+                bool redirectPlain);
     // Serves 0.0.0.0 on the settings' port until stop(); false when the port cannot be had.
     bool listen();
     // The same in two steps: bind (false when the address cannot be had), then serve.

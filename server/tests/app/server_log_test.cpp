@@ -69,6 +69,43 @@ TEST(ServerLog, LinesFromManyThreadsNeverInterleave) {
     EXPECT_EQ(threadIds.size(), 4u);
 }
 
+// LOG_DAYS=30: on 31 March, the files of 1 March and after stay, older days' files go as the
+// day's first line is written (and again on the next day), and nothing else in the folder is
+// touched.
+TEST(ServerLog, RemovesDailyFilesOlderThanTheDaysItKeeps) {
+    test::TempFolder temp;
+    const auto folder = temp.path() / "log";
+    std::filesystem::create_directories(folder / "2020-01-01.log.d");
+    for (const char* name : {"2026-02-28.log", "2026-03-01.log", "2026-03-30.log", "2025-12-31.log",
+                             "notes.txt", "2026-02-30.log", "2026-2-1.log"})
+        std::ofstream(folder / name) << "old\n";
+    db::DateTime now = at(2026, 3, 31, 8, 0, 0);
+    app::ServerLog log(folder, "salary", [&] { return now; });
+    log.keepDays(30);
+    log.write("first");
+    auto names = [&] {
+        std::set<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            found.insert(entry.path().filename().string());
+        return found;
+    };
+    EXPECT_EQ(names(), (std::set<std::string>{"2020-01-01.log.d", "2026-03-01.log",
+                                              "2026-03-30.log", "2026-03-31.log", "notes.txt",
+                                              "2026-02-30.log", "2026-2-1.log"}));
+    now = at(2026, 4, 1, 0, 0, 5);
+    log.write("next day");
+    EXPECT_FALSE(std::filesystem::exists(folder / "2026-03-01.log"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "2026-03-30.log"));
+}
+
+TEST(ServerLog, KeepsEveryFileWithoutALimit) {
+    test::TempFolder temp;
+    std::ofstream(temp.path() / "2001-01-01.log") << "old\n";
+    app::ServerLog log(temp.path(), "salary", [] { return at(2026, 3, 31, 8, 0, 0); });
+    log.write("line");
+    EXPECT_TRUE(std::filesystem::exists(temp.path() / "2001-01-01.log"));
+}
+
 TEST(ServerLog, AFolderThatCannotBeWrittenIsIgnored) {
     app::ServerLog log("/proc/no-such-folder", "salary");
     EXPECT_NO_THROW(log.write("lost"));

@@ -24,6 +24,12 @@ struct ServerOptions {
     bool debugLog = false;
     // Routes of the test's own, beside the program's.
     std::function<void(web::WebServer&)> routes;
+    // HTTPS with this certificate and key.
+    struct Tls {
+        std::filesystem::path certificate, key;
+        bool redirectPlain = false;
+    };
+    std::optional<Tls> tls;
 };
 
 class TestServer {
@@ -36,6 +42,8 @@ class TestServer {
           web_(module_, sessions_, options.limits) {
         program::addAllRoutes(web_);
         if (options.routes) options.routes(web_);
+        if (options.tls)
+            web_.useTls(options.tls->certificate, options.tls->key, options.tls->redirectPlain);
         if (!web_.bind("127.0.0.1", 0)) throw std::runtime_error("no free loopback port");
         port_ = web_.port();
         thread_ = std::thread([this] { web_.serve(); });
