@@ -4,6 +4,7 @@ namespace web {
 
 bool permits(Access access, const session::Session& session) {
     switch (access) {
+        case Access::Anyone:
         case Access::Visitor:
             return true;
         case Access::LoggedIn:

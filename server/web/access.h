@@ -6,6 +6,7 @@
 namespace web {
 
 enum class Access {
+    Anyone,                  // no session at all: the health call for monitors
     Visitor,                 // any session, logged in or not
     LoggedIn,                // the main window's calls
     CatalogueAdministrator,  // logged in as the one user who may change the item catalogue

@@ -116,6 +116,7 @@ void ApiCalls::handle(Request request, Respond respond) {
 void ApiCalls::route(const std::shared_ptr<Pending>& pending) {
     const Request& request = pending->request;
     const Route& route = *request.route;
+    if (route.kind == RouteKind::Health) return pending->respond(health());
     // The visit header is the cross-site request guard: a page of another site cannot set it.
     pending->visit = request.header("X-Visit");
     if (!isHexId(pending->visit)) return pending->respond(forbidden());
@@ -289,6 +290,24 @@ Answer ApiCalls::endSession(const Request& request, const std::string& visit) {
     if (std::string id = request.cookie(sessionCookie(visit)); !id.empty()) sessions_.end(id);
     Answer answer = jsonAnswer(http::status::ok, nlohmann::json::object());
     setCookie(answer, request, visit, {});
+    return answer;
+}
+
+// For monitors and load balancers: the version, whether the database answers within a short
+// deadline, and the sessions open; 503 while the database does not answer. Nothing about the
+// database or the settings: the call needs no session, so anyone who reaches the port may make
+// it.
+StringAnswer ApiCalls::health() {
+    constexpr auto kDeadline = std::chrono::seconds(2);
+    const bool database = probe_.reachable(kDeadline);
+    const size_t visitors = sessions_.visitors();
+    StringAnswer answer =
+        jsonAnswer(database ? http::status::ok : http::status::service_unavailable,
+                   {{"version", server_.settings().version},
+                    {"database", database},
+                    {"sessions", sessions_.size() - std::min(visitors, sessions_.size())},
+                    {"visitors", visitors}});
+    answer.set(http::field::cache_control, "no-store");
     return answer;
 }
 

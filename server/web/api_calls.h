@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/server_module.h"
+#include "session/database_probe.h"
 #include "session/session_store.h"
 #include "web/answer.h"
 #include "web/idle_trim.h"
@@ -23,7 +24,7 @@ using Respond = std::function<void(Answer)>;
 class ApiCalls {
   public:
     ApiCalls(const app::ServerModule& server, session::SessionStore& sessions, WorkerPool& workers)
-        : server_(server), sessions_(sessions), workers_(workers), idleTrim_() {}
+        : server_(server), sessions_(sessions), workers_(workers), idleTrim_(), probe_(server) {}
 
     // request.route is set.
     void handle(Request request, Respond respond);
@@ -35,6 +36,7 @@ class ApiCalls {
     void guarded(Pending& pending, Work work);
     Answer startSession(const Request& request, const std::string& visit);
     Answer endSession(const Request& request, const std::string& visit);
+    StringAnswer health();
     Answer progress(session::Session& session, const Request& request);
     Answer runQueued(const std::shared_ptr<session::Session>& session, SessionCalls& calls,
                      const Pending& pending);
@@ -51,6 +53,7 @@ class ApiCalls {
     session::SessionStore& sessions_;
     WorkerPool& workers_;
     IdleTrim idleTrim_;
+    session::DatabaseProbe probe_;
     std::mutex callsMutex_;  // guards making a session's queue
 
     // A call that gave its session a new id may be sent again with the old cookie (its answer,

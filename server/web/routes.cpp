@@ -39,6 +39,12 @@ Route Route::session(std::string path, RouteKind kind, const Limits& limits) {
     return route;
 }
 
+Route Route::health(std::string path, const Limits& limits) {
+    Route route = json(http::verb::get, std::move(path), Access::Anyone, nullptr, limits);
+    route.kind = RouteKind::Health;
+    return route;
+}
+
 void RouteTable::add(Route route) {
     if (!route.path.starts_with("/api/"))
         throw std::logic_error("API paths begin /api/: " + route.path);

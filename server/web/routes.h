@@ -20,6 +20,7 @@ enum class RouteKind {
     Progress,      // bypasses the session's queue; reads only the progress slot
     SessionStart,  // the web core's own: no session needed yet
     SessionEnd,
+    Health,  // for monitors: no visit, no session
 };
 
 inline constexpr const char* kFileTooLarge = "File is bigger than maximum allowed size";
@@ -47,6 +48,7 @@ struct Route {
                         const Limits& limits);
     static Route progressOf(std::string path, ProgressHandler handler, const Limits& limits);
     static Route session(std::string path, RouteKind kind, const Limits& limits);
+    static Route health(std::string path, const Limits& limits);
 };
 
 class RouteTable {

@@ -57,6 +57,7 @@ WebServer::WebServer(const app::ServerModule& server, session::SessionStore& ses
         server.log().write("No client files in " + server.webFolder().string());
     impl_->add(Route::session("/api/session", RouteKind::SessionStart, impl_->limits));
     impl_->add(Route::session("/api/session/end", RouteKind::SessionEnd, impl_->limits));
+    impl_->add(Route::health("/api/health", impl_->limits));
 }
 
 WebServer::~WebServer() = default;

@@ -24,6 +24,7 @@ const std::map<std::string, std::vector<Attempt>>& attempts() {
     static const std::map<std::string, std::vector<Attempt>> table = {
         {"POST /api/session", {{{}, true}}},
         {"POST /api/session/end", {{{}, true}}},
+        {"GET /api/health", {{}}},
         {"POST /api/login", {{{{"username", "user2"}, {"password", "user2"}}, true}}},
         {"POST /api/login/cancel", {{{}, true}}},
         {"POST /api/settings/show", {{{}, true}}},
@@ -301,7 +302,8 @@ TEST_P(AccessMatrix, NoCallShowsOrChangesAnotherGroupsRows) {
 
                 // What the access alone decides.
                 bool ownSession = route.access == web::Access::Visitor && attempt.ownVisit;
-                if (state == State::NoSession && !ownSession) {
+                if (state == State::NoSession && !ownSession &&
+                    route.access != web::Access::Anyone) {
                     EXPECT_EQ(answer->status, 401) << where;
                 }
                 bool needsLogin = route.access == web::Access::LoggedIn ||

@@ -21,7 +21,7 @@ extern char** environ;
 namespace {
 
 using boost::beast::http::verb;
-const char* kVisit = "0123456789abcdef0123456789abcdef";
+const char* kHttpsVisit = "0123456789abcdef0123456789abcdef";
 
 class Https : public testing::Test {
   protected:
@@ -60,18 +60,18 @@ std::string cookieOf(const test::TlsAnswer& answer) {
 
 TEST_F(Https, ALoginAndAListGoOverTlsWithASecureCookie) {
     test::TlsClient client(server.port());
-    const auto started = client.send(verb::post, "/api/session", {{"X-Visit", kVisit}});
+    const auto started = client.send(verb::post, "/api/session", {{"X-Visit", kHttpsVisit}});
     ASSERT_EQ(started.status, 200);
     EXPECT_NE(started.header("set-cookie").find("; HttpOnly; SameSite=Strict; Secure"),
               std::string::npos)
         << started.header("set-cookie");
-    const auto login =
-        client.send(verb::post, "/api/login", {{"X-Visit", kVisit}, {"Cookie", cookieOf(started)}},
-                    R"({"username":"user1","password":"user1"})");
+    const auto login = client.send(verb::post, "/api/login",
+                                   {{"X-Visit", kHttpsVisit}, {"Cookie", cookieOf(started)}},
+                                   R"({"username":"user1","password":"user1"})");
     ASSERT_EQ(login.status, 200) << login.body;
     EXPECT_NE(login.header("set-cookie").find("; Secure"), std::string::npos);
     const auto list = client.send(verb::get, "/api/personnel",
-                                  {{"X-Visit", kVisit}, {"Cookie", cookieOf(login)}});
+                                  {{"X-Visit", kHttpsVisit}, {"Cookie", cookieOf(login)}});
     ASSERT_EQ(list.status, 200);
     EXPECT_NE(list.body.find("นายสมชาย"), std::string::npos) << list.body;
     EXPECT_TRUE(client.protocol() == "TLSv1.3" || client.protocol() == "TLSv1.2");
