@@ -25,5 +25,7 @@ export default defineConfig({
     { name: 'chromium', testDir: './e2e', use: { browserName: 'chromium' } },
     // The page's own modules on their own, in Node: no browser, no server.
     { name: 'logic', testDir: './unit' },
+    // The page's timings on the large database: scripts/bench.sh alone runs them, never the tests.
+    ...(process.env.SALARY_BENCH_PAGE ? [{ name: 'page-bench', testDir: './bench', testMatch: '*.bench.ts', use: { browserName: 'chromium' as const, trace: 'off' as const } }] : []),
   ],
 });

@@ -6,11 +6,15 @@
 #   SALARY_BENCH_BUILD   build folder (default: the release build)
 #   SALARY_BENCH_RUNS    timed runs per figure (default 15, after 3 warm-ups)
 #   SALARY_BENCH_ONLY    one part alone: postgres, lists, payments, bulk, documents, summary,
-#                        paying, review or history
+#                        paying, review, history or page
+#   SALARY_BENCH_CORES   the processors the browser of the page part runs on (default the last
+#                        two: a clerk's office computer has two)
 # The lists are also timed on PostgreSQL: a throw-away cluster of its own holds the same large
-# data, and a second server runs on it.
+# data, and a second server runs on it. The page part drives the built client in Chromium on the
+# same server, each action from the clerk's input to the frame that shows its last change.
 source "$(dirname "$0")/lib.sh"
-install_packages "${RUNTIME_PACKAGES[@]}" "${DEVELOPMENT_PACKAGES[@]}" postgresql
+install_packages "${RUNTIME_PACKAGES[@]}" "${DEVELOPMENT_PACKAGES[@]}" postgresql chromium
+ONLY="${SALARY_BENCH_ONLY:-}"
 
 BENCH_BUILD="${SALARY_BENCH_BUILD:-$BUILD}"
 BENCH_ROOT="$REPO/build/bench"
@@ -42,6 +46,8 @@ printf '[SECURITY]\nDB_DRIVER=SQLite\nDB_SERVER=localhost\nDB_NAME=bench.db\nDB_
 sed -n '/^\[ORGANISATION\]/,$p' "$REPO/server/etc/jdata.demo.ini" >>"$PROGRAM_DIR/files/etc/jdata.ini"
 # A build without the compressed copies is older than the server that sends them.
 [ -f "$REPO/client/dist/index.html.br" ] || { log "Building the client"; build_client; }
+[ -d "$REPO/client/node_modules/@playwright/test" ] ||
+  (cd "$REPO/client" && npm ci --no-audit --no-fund --loglevel=error)
 rm -rf "$PROGRAM_DIR/web" && cp -r "$REPO/client/dist" "$PROGRAM_DIR/web"
 # The templates, as an installation lays them out for group 01.
 mkdir -p "$PROGRAM_DIR/files/report"
@@ -80,6 +86,20 @@ if ! kill -0 "$SERVER_PID" 2>/dev/null; then
   exit 1
 fi
 
+# The page as the clerk feels it, in Chromium held to two processors.
+page_part() {
+  local last=$(($(nproc) - 1))
+  local cores="${SALARY_BENCH_CORES:-$((last > 0 ? last - 1 : 0)),$last}"
+  log "The page in Chromium on processors $cores: medians of ${SALARY_BENCH_RUNS:-15} runs after 2 warm-ups"
+  (cd "$REPO/client" &&
+    SALARY_BENCH_PAGE=1 SALARY_BASE_URL="http://127.0.0.1:$PORT" \
+      taskset -c "$cores" npx playwright test --project page-bench --reporter=list)
+}
+if [ "$ONLY" = page ]; then
+  page_part
+  exit
+fi
+
 PG_PORT="$(free_port)"
 log "Starting PostgreSQL on port $PG_PORT with the same data"
 "$REPO/scripts/pg-test-cluster.sh" start "$PG_CLUSTER" "$PG_PORT"
@@ -113,4 +133,5 @@ mkdir -p "$BENCH_ROOT/temp"
 "$BENCH_BUILD/server/bench/salary_bench" --port "$PORT" --db "$DATABASE" \
   --user user1 --password user1 --group 01 --temp "$BENCH_ROOT/temp" \
   --runs "${SALARY_BENCH_RUNS:-15}" --server-pid "$SERVER_PID" --pg-port "$PG_WEB_PORT" --pg "$PG_CONNECTION" \
-  ${SALARY_BENCH_ONLY:+--only "$SALARY_BENCH_ONLY"}
+  ${ONLY:+--only "$ONLY"}
+[ -n "$ONLY" ] || page_part
