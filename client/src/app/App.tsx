@@ -8,7 +8,7 @@ import { ConnectionNoticeHost, reportConnectionTrouble } from '../ui/connectionN
 import { MessageBoxHost } from '../ui/MessageBoxHost';
 import { ScreenLoading } from '../ui/ScreenLoading';
 import { appLocale } from './locale';
-import { MainWindow, SessionEnded } from './lazyScreens';
+import { MainWindow, preloadMainWindow, SessionEnded } from './lazyScreens';
 import { forgetEarlierSession } from './startUp';
 
 type Screen = 'starting' | 'login' | 'workspace' | 'ended';
@@ -45,13 +45,18 @@ export function App() {
     return () => window.removeEventListener('pagehide', leave);
   }, [startOver]);
 
+  // While the clerk types the password, the window's code comes, once the login screen is drawn.
+  useEffect(() => {
+    if (screen !== 'login') return;
+    const later = setTimeout(preloadMainWindow, 0);
+    return () => clearTimeout(later);
+  }, [screen]);
+
   return (
     <ConfigProvider locale={appLocale}>
       {screen === 'login' && <LoginScreen onLoggedIn={() => setScreen('workspace')} onCancelled={() => setScreen('ended')} />}
-      <Suspense fallback={<ScreenLoading />}>
-        {screen === 'workspace' && <MainWindow />}
-        {screen === 'ended' && <SessionEnded onStartAgain={startOver} />}
-      </Suspense>
+      {screen === 'workspace' && <MainWindow />}
+      <Suspense fallback={<ScreenLoading />}>{screen === 'ended' && <SessionEnded onStartAgain={startOver} />}</Suspense>
       <MessageBoxHost />
       <BusyMaskHost />
       <ConnectionNoticeHost />

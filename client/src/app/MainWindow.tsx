@@ -1,6 +1,6 @@
 import { Splitter } from 'antd';
 import dayjs, { type Dayjs } from 'dayjs';
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useMemo, useRef, useState } from 'react';
 import { act, api, monthKeyOf, type WorkspaceInfo } from '../api';
 import { withBusyMask } from '../ui/busyMask';
 import { WindowFrame } from '../ui/WindowFrame';
@@ -23,8 +23,9 @@ import {
   TransferTab,
   WithholdingTab,
   YearlyExportTab,
+  preloadScreens,
 } from './lazyScreens';
-import { readListsAgain, readStartLists, searchLists } from './startUp';
+import { readListsAgain, searchLists, startWindow } from './startUp';
 import { clearsYearPicker, frontAfterUserChoice } from './tabCoupling';
 import { WorkspaceTabs } from './WorkspaceTabs';
 import './mainWindow.css';
@@ -57,8 +58,8 @@ function Workspace({ info }: { info: WorkspaceInfo }) {
     started.current = true;
     setSessionGroup(info.group);
     act(async () => {
-      await readStartLists();
-      await withBusyMask(() => searchLists(monthKeyOf(dayjs(info.today))));
+      await withBusyMask(() => startWindow(monthKeyOf(dayjs(info.today))));
+      preloadScreens();
     })();
   }, [info.group, info.today]);
 
@@ -70,10 +71,21 @@ function Workspace({ info }: { info: WorkspaceInfo }) {
   });
 
   const tabs = { front, onUserChoice: chooseTab };
-  const bringToFront = (key: TabKey) => setFront((current) => ({ ...current, [sheets[key].set]: key }));
-  const isShown = (key: TabKey) => isShownIn(front, key);
+  // The screens that read the window's state render again only when it changes.
+  const workspace = useMemo(
+    () => ({
+      info,
+      pickedMonth: monthKeyOf(pickedMonth),
+      searchedMonth: monthKeyOf(searchedMonth),
+      searches,
+      exportYear,
+      bringToFront: (key: TabKey) => setFront((current) => ({ ...current, [sheets[key].set]: key })),
+      isShown: (key: TabKey) => isShownIn(front, key),
+    }),
+    [info, pickedMonth, searchedMonth, searches, exportYear, front],
+  );
   return (
-    <WorkspaceContext.Provider value={{ info, pickedMonth: monthKeyOf(pickedMonth), searchedMonth: monthKeyOf(searchedMonth), searches, exportYear, bringToFront, isShown }}>
+    <WorkspaceContext.Provider value={workspace}>
       <WindowFrame testId="MainForm" caption={info.caption} className="main-window">
         <div className="top-strip" />
         <Splitter className="main-split">

@@ -1,19 +1,27 @@
-import { lazy, useEffect, useState, type ComponentType, type ReactNode } from 'react';
+import { lazy, memo, useEffect, useState, type ComponentType, type NamedExoticComponent, type ReactNode } from 'react';
 import { ScreenLoading } from '../ui/ScreenLoading';
 
-// The screens behind the login load the first time they are shown: the login screen comes up
-// without their code, nor AG Grid's, which comes with the first list.
+// The screens behind the login are not in the page's first code: the login screen comes up
+// without them, nor AG Grid's, which comes with the first list. The window's first screens are
+// fetched while the login screen is up, the others once the window is ready.
 
-// The window after the login, and the page after a cancelled one, take the App's Suspense.
-export const MainWindow = lazy(() => import('./MainWindow').then((m) => ({ default: m.MainWindow })));
+// The page after a cancelled login takes the App's Suspense.
 export const SessionEnded = lazy(() => import('./SessionEnded').then((m) => ({ default: m.SessionEnded })));
 
+/** A screen whose code comes when it is first shown, or earlier when asked for. */
+export type LoadedScreen<P extends object> = NamedExoticComponent<P> & {
+  /** Fetches the code now, so that the first show need not wait for it. */
+  preload: () => void;
+};
+
 /**
- * A screen inside the main window (a tab, the dialog): its code is fetched when it is first
- * mounted, `standIn` shown meanwhile, and kept for every later mount. A Suspense boundary
- * mounted with a tab pane was left on its fallback after the code came, hence plain state.
+ * A screen (the main window, a tab, the dialog): its code is fetched when it is first mounted or
+ * preloaded, `standIn` shown meanwhile, and kept for every later mount. Plain state rather than a
+ * Suspense boundary: one mounted with a tab pane was left on its fallback after the code came,
+ * and React holds back content that ends a fallback until 300 ms after it showed. The screen
+ * renders again only when its own props change, not with each render of the window around it.
  */
-function loadedWhenShown<P extends object>(load: () => Promise<ComponentType<P>>, standIn: ReactNode = <ScreenLoading />): ComponentType<P> {
+function loadedWhenShown<P extends object>(load: () => Promise<ComponentType<P>>, standIn: ReactNode = <ScreenLoading />): LoadedScreen<P> {
   let loading: Promise<ComponentType<P>> | null = null;
   const started = () => {
     loading ??= load().catch((error: unknown) => {
@@ -22,18 +30,27 @@ function loadedWhenShown<P extends object>(load: () => Promise<ComponentType<P>>
     });
     return loading;
   };
-  return function LoadedWhenShown(props: P) {
-    const [Screen, setScreen] = useState<ComponentType<P> | null>(null);
+  let loaded: ComponentType<P> | null = null;
+  const screen = memo(function LoadedWhenShown(props: P) {
+    const [Screen, setScreen] = useState<ComponentType<P> | null>(() => loaded);
     useEffect(() => {
+      if (Screen) return;
       let shown = true;
-      void started().then((screen) => shown && setScreen(() => screen));
+      void started().then((screen) => {
+        loaded = screen;
+        if (shown) setScreen(() => screen);
+      });
       return () => {
         shown = false;
       };
-    }, []);
+    }, [Screen]);
     return Screen ? <Screen {...props} /> : standIn;
-  };
+  });
+  return Object.assign(screen, { preload: () => void started().then((screen) => (loaded = screen)).catch(() => undefined) });
 }
+
+// The window behind the login; its first screens' code comes while the login screen is up.
+export const MainWindow = loadedWhenShown(() => import('./MainWindow').then((m) => m.MainWindow));
 
 export const PersonnelListPane = loadedWhenShown(() => import('../workspace/personnel/PersonnelListPane').then((m) => m.PersonnelListPane));
 export const PersonnelDetail = loadedWhenShown(() => import('../workspace/personnel/PersonnelDetail').then((m) => m.PersonnelDetail));
@@ -50,3 +67,13 @@ export const HistoryTab = loadedWhenShown(() => import('../history/HistoryTab').
 export const ReviewTab = loadedWhenShown(() => import('../review/ReviewTab').then((m) => m.ReviewTab));
 // The dialog's frame appears with its content: nothing stands in for it.
 export const DataDialogHost = loadedWhenShown(() => import('../bulk/DataDialog').then((m) => m.DataDialogHost), null);
+
+/** What the window shows first, fetched while the clerk types the password. */
+export function preloadMainWindow() {
+  for (const screen of [MainWindow, PersonnelListPane, PerPersonTab]) screen.preload();
+}
+
+/** The other screens, fetched once the window is ready, so that a tab's first show draws at once. */
+export function preloadScreens() {
+  for (const screen of [CatalogueList, PerItemTab, PersonnelDetail, ReviewTab, HistoryTab, PayslipTab, SummaryTab, TransferTab, WithholdingTab]) screen.preload();
+}

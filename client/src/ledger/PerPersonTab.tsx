@@ -5,7 +5,7 @@ import { DataGrid, Navigator, type DataGridHandle, type GridColumn } from '../ui
 import { deductionItemList, incomeItemList } from '../workspace/lists';
 import { personnelState, selectedEmployee } from '../workspace/personnel/personnelStore';
 import { useWorkspace } from '../workspace/WorkspaceContext';
-import { deductionLedger, incomeLedger } from './ledgerLists';
+import { deductionLedger, incomeLedger, personLedgers } from './ledgerLists';
 import { useFollow } from './paymentList';
 import { moneyTotal } from './totals';
 import { paymentKey, usePaymentEditing } from './usePaymentEditing';
@@ -127,8 +127,7 @@ function PersonPayments({ kind, employee }: { kind: LedgerKind; employee: string
 export function PerPersonTab() {
   const employee = selectedEmployee(personnelState.use());
   const code = employee?.code ?? null;
-  useFollow(incomeLedger, code);
-  useFollow(deductionLedger, code);
+  useFollow(personLedgers, code);
   return (
     <div className="ledger-tab">
       <div className="ledger-bar">

@@ -1,5 +1,5 @@
 import { api, type Choice, type Item, type Position, type SessionLookups, type Status } from '../api';
-import { createStore } from '../ui/store';
+import { createStore, sameRowsKept } from '../ui/store';
 
 /** A list that the window reads from the server and its screens show. */
 export interface ListState<Row> {
@@ -7,14 +7,16 @@ export interface ListState<Row> {
   loading: boolean;
 }
 
-function createList<Row>(read: () => Promise<{ rows: Row[] }>) {
+/** `key` names a row: a list read again keeps the rows that did not change (sameRowsKept). */
+function createList<Row extends object>(read: () => Promise<{ rows: Row[] }>, key?: (row: Row) => unknown) {
   const state = createStore<ListState<Row>>({ rows: [], loading: false });
   return {
     state,
     async load() {
       state.set({ ...state.get(), loading: true });
       try {
-        state.set({ rows: (await read()).rows, loading: false });
+        const { rows } = await read();
+        state.set({ rows: key ? sameRowsKept(state.get().rows, rows, key) : rows, loading: false });
       } finally {
         if (state.get().loading) state.set({ ...state.get(), loading: false });
       }
@@ -24,7 +26,7 @@ function createList<Row>(read: () => Promise<{ rows: Row[] }>) {
 
 // The window's lists besides the personnel register. Only the catalogue is read again by
 // Search; the others keep what the window's start read, for the whole session.
-export const catalogueList = createList<Item>(api.catalogue.list);
+export const catalogueList = createList<Item>(api.catalogue.list, (item) => item.lcode);
 export const positionList = createList<Position>(api.lookups.positions);
 export const statusList = createList<Status>(api.lookups.statuses);
 export const incomeItemList = createList<Item>(api.catalogue.incomeItems);

@@ -11,7 +11,7 @@
  *   on a row and the up/down keys ask for it through onSelect; the grid shows `selectedKey`
  *   and scrolls to it. When a local filter hides the selected row, the first row shown is
  *   asked for (null when none is left).
- * - `initialSort`: sort keys applied whenever the columns are built.
+ * - `initialSort`: sort keys applied whenever the columns are built (keep it stable too).
  * - Sorting is in the browser only: a click on a title makes that column the first key, the
  *   earlier keys follow; a further click on the first key's title reverses it.
  * - `boldLastClickedTitle`: the title clicked last is bold; none is bold before any click.
@@ -20,7 +20,8 @@
  *   after a pause in typing, at once on Enter or clear, null once the box is emptied. Either
  *   way one column filters at a time: the box changed last.
  * - `totals(shownRows)`: a pinned bottom row (test id `totals`), its cells by column id; the
- *   function gets the rows shown after the filter. Without rows shown the row stays empty.
+ *   function gets the rows that pass the filter, in the list's order. Without any the row stays
+ *   empty.
  * - `readOnly`: no editor opens and `onStartEdit` is not called.
  * - `editing`: the full-row editor over row `key` (null: a new row shown first). `fields` are
  *   the editable columns (each needs an `editor`), `values` fill them when the editor opens.
@@ -145,8 +146,6 @@ const nodesShown = <Row,>(api: GridApi<Row>) => {
   return nodes;
 };
 
-const sameRows = <Row,>(a: readonly Row[], b: readonly Row[]) => a.length === b.length && a.every((row, i) => row === b[i]);
-
 /** Numbers typed into a number editor go to the screen as numbers. */
 function editedValues<Row>(columns: readonly GridColumn<Row>[], editing: GridEditing<Row>, draft: Record<string, unknown>): Partial<Row> {
   const values: Record<string, unknown> = { ...editing.values };
@@ -164,8 +163,9 @@ export function DataGrid<Row>(props: DataGridProps<Row>) {
   const [store] = useState(createGridStore);
   const [host, setHost] = useState<HTMLDivElement | null>(null);
   const [api, setApi] = useState<GridApi<Row> | null>(null);
-  const [shown, setShown] = useState<Row[]>([]);
   const [layoutVersion, setLayoutVersion] = useState(0);
+  // The condition of a local filter, for the totals; AG Grid filters through the ref below.
+  const [localFilter, setLocalFilter] = useState<FieldFilter | null>(null);
 
   // The latest props, for AG Grid's callbacks and our components, which outlive a render.
   const live = useRef(props);
@@ -177,7 +177,9 @@ export function DataGrid<Row>(props: DataGridProps<Row>) {
   const pauseTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
   const confirming = useRef(false);
 
-  const defs = useMemo(() => columnDefs(columns), [columns]);
+  // The initial sort goes into the definitions: AG Grid sorts once as it takes them.
+  const { initialSort } = props;
+  const defs = useMemo(() => columnDefs(columns, initialSort ?? []), [columns, initialSort]);
 
   // AG Grid takes its context once: the runtime below reaches the grid through refs.
   const gridApi = useRef<GridApi<Row> | null>(null);
@@ -190,11 +192,14 @@ export function DataGrid<Row>(props: DataGridProps<Row>) {
   }, []);
 
   // The columns are built again: the initial sort, and no bold title until the next click.
+  const sortedDefs = useRef(defs);
   useEffect(() => {
     const sort = [...(live.current.initialSort ?? [])];
     store.update({ sort, bold: null });
-    applySort(sort);
-  }, [defs, api, applySort, store]);
+    // The grid was made with these definitions, and their sort with them.
+    if (sortedDefs.current !== defs) applySort(sort);
+    sortedDefs.current = defs;
+  }, [defs, applySort, store]);
 
   const selectShown = useCallback((node: IRowNode<Row> | undefined | null) => {
     const { onSelect, selectedKey: current } = live.current;
@@ -241,6 +246,7 @@ export function DataGrid<Row>(props: DataGridProps<Row>) {
         filter.current = filterOf(field, value);
         const filtering = live.current.filtering;
         if (filtering?.mode === 'local') {
+          setLocalFilter(filter.current);
           applyLocalFilter();
         } else if (filtering?.mode === 'server') {
           clearTimeout(pauseTimer.current);
@@ -319,13 +325,19 @@ export function DataGrid<Row>(props: DataGridProps<Row>) {
     [api, selectShown, runtime],
   );
 
-  const onModelUpdated = useCallback(({ api: grid }: ModelUpdatedEvent<Row>) => {
-    // Row numbers follow the order shown.
-    grid.refreshCells({ columns: [rowNumberColumn], force: true });
-    const now = nodesShown(grid).map((node) => node.data as Row);
-    setShown((before) => (sameRows(before, now) ? before : now));
-    setLayoutVersion((version) => version + 1);
-  }, []);
+  // The editor's bar follows its row while one is open; browsing, the grid lays itself out alone.
+  const editorMoved = useCallback(() => {
+    if (store.get().editingKey !== undefined) setLayoutVersion((version) => version + 1);
+  }, [store]);
+
+  const onModelUpdated = useCallback(
+    ({ api: grid }: ModelUpdatedEvent<Row>) => {
+      // Row numbers follow the order shown: the cells whose number changed are drawn again.
+      grid.refreshCells({ columns: [rowNumberColumn] });
+      editorMoved();
+    },
+    [editorMoved],
+  );
 
   const onCellFocused = useCallback(
     (event: CellFocusedEvent<Row>) => {
@@ -370,7 +382,6 @@ export function DataGrid<Row>(props: DataGridProps<Row>) {
     gridApi.current = event.api;
     setApi(event.api);
   }, []);
-  const onBodyScroll = useCallback(() => setLayoutVersion((version) => version + 1), []);
   const onRowClicked = useCallback(
     (event: RowClickedEvent<Row>) => {
       if (!event.rowPinned && store.get().editingKey === undefined) selectShown(event.node);
@@ -408,8 +419,15 @@ export function DataGrid<Row>(props: DataGridProps<Row>) {
   // A new row stays the same row while its values do, however often the screen builds `editing`.
   const newRowValues = editing && editing.key === null ? editing.values : undefined;
   const pinnedTop = useMemo(() => (newRowValues ? [newRowValues as Row] : undefined), [newRowValues]);
+  // The rows the local filter passes, worked out with the rows themselves, so that the totals go
+  // to AG Grid in the same update as the rows they sum (their order does not matter to a sum).
+  const shown = useMemo(() => {
+    if (!localFilter) return rows;
+    const kind = columns.find((column) => column.field === localFilter.field)?.kind ?? 'text';
+    return rows.filter((row) => cellPasses(kind, (row as Record<string, unknown>)[localFilter.field], localFilter.value));
+  }, [rows, columns, localFilter]);
   const pinnedBottom = useMemo(
-    () => (totals ? [(shown.length > 0 ? totals(shown) : {}) as Row] : undefined),
+    () => (totals ? [(shown.length > 0 ? totals(shown as Row[]) : {}) as Row] : undefined),
     [totals, shown],
   );
 
@@ -451,7 +469,7 @@ export function DataGrid<Row>(props: DataGridProps<Row>) {
         animateRows={false}
         onGridReady={onGridReady}
         onModelUpdated={onModelUpdated}
-        onBodyScroll={onBodyScroll}
+        onBodyScroll={editorMoved}
         onRowClicked={onRowClicked}
         onCellFocused={onCellFocused}
         onCellDoubleClicked={onCellDoubleClicked}

@@ -1,10 +1,9 @@
-import { Checkbox } from 'antd';
 import type { CustomCellRendererProps } from 'ag-grid-react';
 import type { ReactNode } from 'react';
 import { CellEditor } from './RowEditor';
 import { runtimeOf } from './runtime';
 
-/** Every data cell: its shown value, a flag's checkbox, a total, or the editor of the row. */
+/** A cell of the pinned rows and of the editor's columns: its shown value, a flag's box, a total, or the editor of the row. */
 export function GridCell(props: CustomCellRendererProps) {
   const runtime = runtimeOf(props);
   const field = props.column?.getColId() ?? '';
@@ -16,6 +15,11 @@ export function GridCell(props: CustomCellRendererProps) {
   if (editing && column?.editor && runtime.edits(field)) {
     return <CellEditor runtime={runtime} field={column.editsField ?? field} testId={`editor-${field}`} editor={column.editor} />;
   }
-  if (column?.kind === 'flag' && !column.format) return <Checkbox className="grid-flag" checked={props.value === true} tabIndex={-1} />;
+  if (column?.kind === 'flag' && !column.format) return <FlagCell {...props} />;
   return <>{props.valueFormatted ?? props.value}</>;
+}
+
+/** A flag as a box that shows it: a plain one, since a list may draw it on every row. */
+export function FlagCell(props: CustomCellRendererProps) {
+  return <input type="checkbox" className="grid-flag" checked={props.value === true} readOnly tabIndex={-1} />;
 }

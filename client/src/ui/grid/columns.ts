@@ -1,9 +1,9 @@
 import type { ColDef, ValueFormatterParams } from 'ag-grid-community';
 import type { CSSProperties } from 'react';
-import { GridCell } from './GridCell';
+import { FlagCell, GridCell } from './GridCell';
 import { GridHeader } from './GridHeader';
 import { HeaderFilter } from './HeaderFilter';
-import { cellText, compareCells, formatAmount, type ColumnKind } from './logic';
+import { cellText, compareCells, formatAmount, type ColumnKind, type SortKey } from './logic';
 import { runtimeOf } from './runtime';
 
 /** A choice list editor (a lookup picker): it writes the chosen entry's value. */
@@ -73,13 +73,20 @@ const rowNumberDef: ColDef = {
   valueGetter: ({ node }) => (node && !node.rowPinned && node.rowIndex !== null ? node.rowIndex + 1 : ''),
 };
 
-/** AG Grid's column definitions for our columns, the row number first. */
-export function columnDefs<Row>(columns: readonly GridColumn<Row>[]): ColDef[] {
+// A plain cell is text that AG Grid writes itself; a React cell costs a component per cell drawn,
+// which the pinned rows (totals, a new row), the editor's columns and the flags need.
+const gridCell = { component: GridCell };
+const flagCell = { component: FlagCell };
+
+/** AG Grid's column definitions for our columns, the row number first, sorted as `sort` says. */
+export function columnDefs<Row>(columns: readonly GridColumn<Row>[], sort: readonly SortKey[] = []): ColDef[] {
   return [
     rowNumberDef,
     ...columns.map((column): ColDef => {
       const kind = column.kind ?? 'text';
       const { field } = column;
+      const sortIndex = sort.findIndex((key) => key.field === field);
+      const ownCell = column.editor ? gridCell : kind === 'flag' && !column.format ? flagCell : undefined;
       return {
         colId: field,
         headerName: column.title,
@@ -98,7 +105,9 @@ export function columnDefs<Row>(columns: readonly GridColumn<Row>[]): ColDef[] {
         valueGetter: ({ data }) => (data as Record<string, unknown> | undefined)?.[field],
         valueFormatter: (params) => display(column, params),
         comparator: (a, b) => compareCells(kind, a, b),
-        cellRenderer: GridCell,
+        sort: sortIndex < 0 ? null : sort[sortIndex].dir,
+        sortIndex: sortIndex < 0 ? null : sortIndex,
+        cellRendererSelector: ({ node }) => (node.rowPinned ? gridCell : ownCell),
         // The filter itself is ours (DataGrid); AG Grid's text filter only hosts the box.
         filter: column.filter ? 'agTextColumnFilter' : false,
         floatingFilter: Boolean(column.filter),

@@ -1,7 +1,7 @@
 import { api, type Employee, type EmployeeKey, type EmployeeValues, type PersonnelFilter } from '../../api';
 import { withBusyMask } from '../../ui/busyMask';
 import { saveFile } from '../../ui/saveFile';
-import { createStore } from '../../ui/store';
+import { createStore, sameRowsKept } from '../../ui/store';
 
 /** The record being changed: what the boxes hold until Post or Cancel. */
 export interface PersonnelRecord {
@@ -107,7 +107,9 @@ const emptyValues = (): EmployeeValues & { password: string } => ({
 export async function loadPersonnel(select?: EmployeeKey) {
   update({ loading: true });
   try {
-    const { rows } = await api.personnel.list(personnelState.get().filter);
+    const { rows: read } = await api.personnel.list(personnelState.get().filter);
+    // Employees as they were keep their objects: the list draws only what changed.
+    const rows = sameRowsKept(personnelState.get().rows, read, (row) => row.code);
     const wanted = select !== undefined ? select : personnelState.get().selectedKey;
     const stays = wanted !== undefined && rows.some((row) => row.code === wanted);
     update({ rows, selectedKey: stays ? wanted : rows[0]?.code });
