@@ -41,7 +41,8 @@ cmake --build "$BENCH_BUILD" -j "$(nproc)" --target salary salary-admin salary_b
 mkdir -p "$PROGRAM_DIR/files/etc" "$PROGRAM_DIR/web" "$PROGRAM_DIR/temp" "$PROGRAM_DIR/log"
 install -m 755 "$BENCH_BUILD/server/salary" "$BENCH_BUILD/server/admin/salary-admin" "$PROGRAM_DIR/"
 cp "$REPO/server/etc/jdata.defaults.ini" "$PROGRAM_DIR/files/etc/"
-printf '[SECURITY]\nDB_DRIVER=SQLite\nDB_SERVER=localhost\nDB_NAME=bench.db\nDB_PORT=1433\n' \
+# No backup of the large database while the figures are timed.
+printf '[SECURITY]\nDB_DRIVER=SQLite\nDB_SERVER=localhost\nDB_NAME=bench.db\nDB_PORT=1433\n[SERVER]\nBACKUP_TIME=\n' \
   >"$PROGRAM_DIR/files/etc/jdata.ini"
 sed -n '/^\[ORGANISATION\]/,$p' "$REPO/server/etc/jdata.demo.ini" >>"$PROGRAM_DIR/files/etc/jdata.ini"
 # A build without the compressed copies is older than the server that sends them.

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "admin/passwords.h"
+#include "admin/restore.h"
 #include "admin/sample_data.h"
 #include "admin/schema.h"
 #include "admin/settings.h"
@@ -21,7 +22,7 @@ bool loads(const std::string& command) {
 
 bool known(const std::string& command) {
     return loads(command) || command == "schema" || command == "upgrade" ||
-           command == "hash-passwords";
+           command == "hash-passwords" || command == "backup" || command == "restore";
 }
 
 std::unique_ptr<db::Connection> open(const Options& options) {
@@ -106,6 +107,9 @@ Options parseArguments(std::span<const char* const> arguments) {
             options.replace = true;
         } else if (options.command.empty() && known(argument)) {
             options.command = argument;
+        } else if (options.command == "restore" && options.file.empty() &&
+                   !argument.starts_with("-")) {
+            options.file = argument;
         } else {
             throw UsageError("unexpected argument \"" + argument + "\"");
         }
@@ -113,6 +117,8 @@ Options parseArguments(std::span<const char* const> arguments) {
     if (options.help) return options;
     if (options.command.empty()) throw UsageError("no command given");
     if (options.ini.empty()) throw UsageError("--ini PATH is required");
+    if (options.command == "restore" && options.file.empty())
+        throw UsageError("restore needs the backup FILE");
     if ((options.ifEmpty || options.replace) && !loads(options.command))
         throw UsageError("--if-empty and --replace go with demo and bench only");
     if (options.ifEmpty && options.replace)
@@ -121,10 +127,11 @@ Options parseArguments(std::span<const char* const> arguments) {
 }
 
 std::string usage() {
-    return "Usage: salary-admin COMMAND --ini PATH [OPTION]\n"
+    return "Usage: salary-admin COMMAND [--ini PATH] [OPTION]\n"
            "\n"
            "PATH is the settings file files/etc/jdata.ini; its section SECURITY names the "
            "database.\n"
+           "Without --ini: files/etc/jdata.ini in the folder that holds salary-admin.\n"
            "\n"
            "Commands:\n"
            "  schema           create the tables of the ledger in an empty database\n"
@@ -135,6 +142,10 @@ std::string usage() {
            "                   one (row versions); safe to run again\n"
            "  bench            load the benchmark data: 5000 employees, 24 months\n"
            "  hash-passwords   replace plain-text passwords in musr with argon2id hashes\n"
+           "  backup           back up an SQLite database now, as the server does daily\n"
+           "                   (section SERVER: BACKUP_FOLDER, BACKUP_KEEP); the server may run\n"
+           "  restore FILE     put the backup FILE in place of the SQLite database, keeping\n"
+           "                   the file it replaces; refused while the server runs\n"
            "\n"
            "Options of demo and bench (without either, a database whose musr has rows is "
            "refused):\n"
@@ -145,6 +156,8 @@ std::string usage() {
 }
 
 int run(const Options& options, std::ostream& log) {
+    if (options.command == "backup") return backUpDatabase(options.ini, log);
+    if (options.command == "restore") return restoreDatabase(options.ini, options.file, log);
     std::unique_ptr<db::Connection> connection = open(options);
     if (options.command == "schema") return applySchema(*connection, log);
     if (options.command == "upgrade") return upgrade(*connection, log);

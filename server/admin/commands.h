@@ -16,6 +16,7 @@ class UsageError : public std::runtime_error {
 struct Options {
     std::string command;  // schema, upgrade, demo, bench, hash-passwords; empty with help
     std::filesystem::path ini;
+    std::filesystem::path file;  // restore's backup file
     bool ifEmpty = false;
     bool replace = false;
     bool help = false;

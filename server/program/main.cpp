@@ -9,6 +9,8 @@
 
 #include "app/server_module.h"
 #include "common/server_options.h"
+#include "maintenance/backup_schedule.h"
+#include "maintenance/server_lock.h"
 #include "program/routes.h"
 #include "session/session_store.h"
 #include "web/web_server.h"
@@ -54,10 +56,11 @@ void keepMemoryForNextCall() {
 // clear. The exit status is EX_CONFIG, which the service unit does not restart on.
 constexpr int kConfigurationError = 78;
 
-int refuseToStart(const app::ServerModule& server, const std::string& why) {
+int refuseToStart(const app::ServerModule& server, const std::string& why,
+                  int status = kConfigurationError) {
     server.log().write(why);
     std::cerr << why << '\n';
-    return kConfigurationError;
+    return status;
 }
 
 std::thread stopOnSignal(sigset_t signals, web::WebServer& web) {
@@ -84,6 +87,18 @@ int main() {
         return 1;
     }
 
+    // The one server of this folder: not beside another, nor in the middle of a restore.
+    std::optional<maintenance::ServerLock> lock;
+    try {
+        lock = maintenance::ServerLock::take(server.dataFilesFolder());
+    } catch (const std::exception& error) {
+        return refuseToStart(server, error.what(), 1);
+    }
+    if (!lock)
+        return refuseToStart(server,
+                             "Another server, or a restore of the database, holds " +
+                                 maintenance::ServerLock::fileIn(server.dataFilesFolder()).string(),
+                             1);
     common::ServerOptions options;
     try {
         options = common::readServerOptions(server.dataFile("etc/jdata.ini"));
@@ -113,6 +128,7 @@ int main() {
     }
     auto signalThread = stopOnSignal(stopSignals, web);
     sessions.startReaper();
+    maintenance::BackupSchedule backups(server, options);
     const std::string listening = settings.title + " listening on port " +
                                   std::to_string(settings.port) + (options.tls() ? " (HTTPS)" : "");
     server.log().write(listening);

@@ -23,6 +23,11 @@ TEST(AdminCommandLine, AcceptsEachCommandWithItsOptions) {
 
     EXPECT_EQ(parse({"schema", "--ini", "a.ini"}).command, "schema");
     EXPECT_EQ(parse({"hash-passwords", "--ini", "a.ini"}).command, "hash-passwords");
+    EXPECT_EQ(parse({"backup", "--ini", "a.ini"}).command, "backup");
+    admin::Options restore =
+        parse({"restore", "backup/salary-2026-03-31-020000.db", "--ini", "a.ini"});
+    EXPECT_EQ(restore.command, "restore");
+    EXPECT_EQ(restore.file, "backup/salary-2026-03-31-020000.db");
     EXPECT_TRUE(parse({"--help"}).help);
     EXPECT_TRUE(parse({"demo", "-h"}).help);
 }
@@ -39,6 +44,9 @@ TEST(AdminCommandLine, RefusesWhatItDoesNotUnderstand) {
         {"schema", "--ini", "a.ini", "--if-empty"},             // option of another command
         {"hash-passwords", "--ini", "a.ini", "--replace"},      // option of another command
         {"demo", "--ini", "a.ini", "--if-empty", "--replace"},  // contradiction
+        {"restore", "--ini", "a.ini"},                          // no backup file
+        {"restore", "a.db", "b.db", "--ini", "a.ini"},          // two of them
+        {"backup", "a.db", "--ini", "a.ini"},                   // a file it does not take
     };
     for (const auto& arguments : cases)
         EXPECT_THROW(parse(arguments), admin::UsageError) << testing::PrintToString(arguments);
