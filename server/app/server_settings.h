@@ -20,6 +20,9 @@ struct ServerSettings {
     // No statement of a session runs longer; its call then fails with the engine's timeout
     // error instead of holding the session (and its database locks) indefinitely.
     std::chrono::seconds statementTimeout{300};
+    // No statement waits longer for a row another user holds: it then loses, and the clerk reads
+    // that someone else is saving the same rows (SQL Server would wait without end).
+    std::chrono::seconds lockTimeout{30};
     std::string title = "Salary V1.00";
     std::string sessionTitle = "E-service Marisco";
     std::string invalidSessionMessage = "session Timeout. กรุณาเข้าใช้งานใหม่";

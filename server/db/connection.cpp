@@ -40,6 +40,14 @@ int64_t Connection::execute(const std::string& sql, const Params& params) {
     return statement(sql, Reuse::Once).execute(params);
 }
 
+int64_t Connection::insertReturningId(const std::string& insert, const Params& params,
+                                      const std::string& idColumn) {
+    const ResultSet result = query(dialect().insertReturningId(insert, idColumn), params);
+    if (result.rows.size() != 1 || result.rows.front().isNull(0))
+        throw Error("The insert gave no generated " + idColumn);
+    return result.rows.front().integer(0);
+}
+
 Statement Connection::prepare(const std::string& sql) {
     return statement(sql, Reuse::Many);
 }

@@ -49,8 +49,10 @@ class Connection {
     // Parses a statement once for many runs.
     Statement prepare(const std::string& sql);
 
-    // The id that the database generated for the last row this connection inserted.
-    virtual int64_t lastInsertId() = 0;
+    // Runs an INSERT of one row into a table whose key `idColumn` the database generates, and
+    // gives that key (see Dialect::insertReturningId).
+    int64_t insertReturningId(const std::string& insert, const Params& params = {},
+                              const std::string& idColumn = "id");
     virtual const Dialect& dialect() const = 0;
     // Statements started afterwards fail with TimeoutError once the engine has spent this long
     // on them; zero, the default, means no limit.

@@ -20,16 +20,12 @@ size_t keywordLength(const std::string& text, size_t at, std::string_view keywor
 
 }  // namespace
 
-std::string Dialect::lastInsertIdSql() const {
-    switch (engine_) {
-        case Engine::SqlServer:
-            return "SELECT CAST(@@IDENTITY AS BIGINT)";
-        case Engine::PostgreSQL:
-            return "SELECT lastval()";
-        case Engine::SQLite:
-            break;
-    }
-    return "SELECT last_insert_rowid()";
+std::string Dialect::insertReturningId(const std::string& insert,
+                                       const std::string& idColumn) const {
+    // SCOPE_IDENTITY() is this batch's own; OUTPUT INSERTED would refuse a table with a trigger.
+    if (engine_ == Engine::SqlServer)
+        return insert + "; SELECT CAST(SCOPE_IDENTITY() AS BIGINT) AS " + idColumn;
+    return insert + " RETURNING " + idColumn;
 }
 
 std::string Dialect::limit(const std::string& select, int rows) const {
@@ -42,6 +38,13 @@ std::string Dialect::limit(const std::string& select, int rows) const {
     at += keywordLength(select, at, "DISTINCT");
     // SQL Server accepts TOP without parentheses in SELECT for backward compatibility only.
     return select.substr(0, at) + "TOP (" + std::to_string(rows) + ") " + select.substr(at);
+}
+
+std::optional<std::string> Dialect::lockTimeoutStatement(std::chrono::seconds wait) const {
+    const std::string milliseconds = std::to_string(wait.count() * 1000);
+    if (engine_ == Engine::SqlServer) return "SET LOCK_TIMEOUT " + milliseconds;
+    if (engine_ == Engine::PostgreSQL) return "SET lock_timeout = " + milliseconds;
+    return std::nullopt;
 }
 
 std::string Dialect::boolean(bool value) const {

@@ -40,14 +40,6 @@ std::unique_ptr<EngineStatement> OdbcConnection::newStatement(const std::string&
     return std::make_unique<OdbcStatement>(*this, sql, reuse == Reuse::Many);
 }
 
-int64_t OdbcConnection::lastInsertId() {
-    const ResultSet result = query(dialect_.lastInsertIdSql());
-    if (result.rows.empty() || result.rows.front().isNull(0)) {
-        throw Error("No row with a generated id has been inserted on this connection");
-    }
-    return result.rows.front().integer(0);
-}
-
 void OdbcConnection::setAutocommit(bool on) {
     connection_.check(SQLSetConnectAttr(connection_.get(), SQL_ATTR_AUTOCOMMIT,
                                         attributeValue(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF),

@@ -12,7 +12,6 @@ class OdbcConnection final : public Connection {
     explicit OdbcConnection(const ConnectionSettings& settings);
     ~OdbcConnection() override;
 
-    int64_t lastInsertId() override;
     const Dialect& dialect() const override { return dialect_; }
     void setStatementTimeout(std::chrono::seconds timeout) override { timeout_ = timeout; }
 

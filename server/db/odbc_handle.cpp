@@ -44,17 +44,38 @@ void OdbcHandle::check(SQLRETURN rc, std::string_view context) const {
     if (!context.empty()) message = std::string(context) + ": " + message;
     if (const std::string state = sqlState(); refusesValues(state))
         throw RefusedValues(message, state);
+    if (lostToLocks()) throw LockConflict(message);
     throw Error(message);
 }
 
-std::string OdbcHandle::sqlState() const {
+namespace {
+
+struct FirstRecord {
+    std::string state;
+    SQLINTEGER native = 0;  // the engine's own error number (SQL Server's: 1205, ...)
+};
+
+FirstRecord firstRecord(SQLSMALLINT type, SQLHANDLE handle) {
     SQLWCHAR state[6] = {};
-    SQLINTEGER native = 0;
+    FirstRecord record;
     SQLSMALLINT length = 0;
-    if (!SQL_SUCCEEDED(SQLGetDiagRecW(type_, handle_, 1, state, &native, nullptr, 0, &length))) {
+    if (!SQL_SUCCEEDED(
+            SQLGetDiagRecW(type, handle, 1, state, &record.native, nullptr, 0, &length))) {
         return {};
     }
-    return toUtf8({reinterpret_cast<const char16_t*>(state), 5});
+    record.state = toUtf8({reinterpret_cast<const char16_t*>(state), 5});
+    return record;
+}
+
+}  // namespace
+
+std::string OdbcHandle::sqlState() const {
+    return firstRecord(type_, handle_).state;
+}
+
+bool OdbcHandle::lostToLocks() const {
+    const FirstRecord record = firstRecord(type_, handle_);
+    return db::lostToLocks(record.state, record.native);
 }
 
 std::string OdbcHandle::diagnostics() const {

@@ -23,6 +23,8 @@ class OdbcHandle {
     std::string diagnostics() const;
     // The SQLSTATE of the first diagnostic record, e.g. "HYT00"; empty when there is none.
     std::string sqlState() const;
+    // Whether the first diagnostic record is that of a statement that lost to another's locks.
+    bool lostToLocks() const;
 
   private:
     SQLSMALLINT type_ = 0;

@@ -1,13 +1,22 @@
 #include "db/odbc_parameters.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "db/utf16.h"
 
 namespace db {
 namespace {
 
-// Longer values need the "long" types: SQL Server caps nvarchar(n) at 4000, varbinary(n) at 8000.
+// Longer values need the "long" types: SQL Server caps nvarchar(n) at 4000, varchar(n) and
+// varbinary(n) at 8000.
 constexpr size_t kMaxShortText = 4000;
+constexpr size_t kMaxShortNarrow = 8000;
 constexpr size_t kMaxShortBinary = 8000;
+
+bool isAscii(std::string_view text) {
+    return std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
 
 SQL_TIMESTAMP_STRUCT timestamp(const DateTime& d) {
     return {static_cast<SQLSMALLINT>(d.year),
@@ -42,7 +51,17 @@ void OdbcParameters::bindAs(SQLUSMALLINT number, Slot& slot, const Binding& bind
 }
 
 void OdbcParameters::bind(SQLUSMALLINT number, const Value& value, Slot& slot) {
-    if (const auto* s = std::get_if<std::string>(&value)) {
+    if (const auto* s = std::get_if<std::string>(&value);
+        s && isAscii(*s) && s->size() <= kMaxShortNarrow) {
+        // Text of ASCII alone (codes, month keys, groups) goes as varchar: its bytes are the
+        // same in every code page, and SQL Server compares a varchar column with it as it is,
+        // through the column's index. Against an nvarchar parameter it would convert the
+        // column's every value and scan. An nvarchar column converts the parameter instead.
+        slot.narrow.assign(*s);
+        bindAs(number, slot, {SQL_C_CHAR, SQL_VARCHAR, kMaxShortNarrow, 0, slot.narrow.data()},
+               static_cast<SQLLEN>(s->size()));
+    } else if (s) {
+        // Thai text goes as nvarchar; a varchar column of a Thai collation takes it converted.
         slot.text = toUtf16(*s);
         const size_t units = slot.text.size();
         const bool isLong = units > kMaxShortText;

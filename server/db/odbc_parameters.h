@@ -35,6 +35,7 @@ class OdbcParameters {
     };
     struct Slot {
         std::u16string text;
+        std::string narrow;  // text of ASCII alone
         std::string decimal;
         SQL_TIMESTAMP_STRUCT timestamp{};
         SQLBIGINT integer = 0;

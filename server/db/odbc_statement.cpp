@@ -28,6 +28,7 @@ OdbcStatement::OdbcStatement(const OdbcConnection& connection, const std::string
 
 void OdbcStatement::check(SQLRETURN rc) const {
     if (SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA) return;
+    if (statement_.lostToLocks()) statement_.check(rc);  // a LockConflict, whatever its state
     // HYT00: the driver's own timeout; 57014: PostgreSQL cancelled the statement for it.
     const std::string state = statement_.sqlState();
     if (timeout_.count() > 0 && (state == "HYT00" || state == "57014")) {

@@ -108,6 +108,7 @@ void PgConnection::check(const PgResult& result) const {
                            " s: " + message);
     }
     if (refusesValues(state)) throw RefusedValues(message, state);
+    if (lostToLocks(state)) throw LockConflict(message);
     throw Error(message);
 }
 
@@ -118,14 +119,6 @@ void PgConnection::applyTimeout() {
     check(run(sql.c_str()));
     applied_ = timeout_;
     if (PQtransactionStatus(connection_) != PQTRANS_IDLE) appliedInTransaction_ = true;
-}
-
-int64_t PgConnection::lastInsertId() {
-    const ResultSet result = query(dialect_.lastInsertIdSql());
-    if (result.rows.empty() || result.rows.front().isNull(0)) {
-        throw Error("No row with a generated id has been inserted on this connection");
-    }
-    return result.rows.front().integer(0);
 }
 
 void PgConnection::beginTransaction() {

@@ -20,7 +20,6 @@ class PgConnection final : public Connection {
     explicit PgConnection(const ConnectionSettings& settings);
     ~PgConnection() override;
 
-    int64_t lastInsertId() override;
     const Dialect& dialect() const override { return dialect_; }
     void setStatementTimeout(std::chrono::seconds timeout) override { timeout_ = timeout; }
 

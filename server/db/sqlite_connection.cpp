@@ -50,6 +50,9 @@ void SqliteConnection::fail() const {
         case SQLITE_TOOBIG:
         case SQLITE_MISMATCH:
             throw RefusedValues(sqlite3_errmsg(db_.get()));
+        case SQLITE_BUSY:  // the busy timeout ran out waiting for another writer
+        case SQLITE_LOCKED:
+            throw LockConflict(sqlite3_errmsg(db_.get()));
         default:
             throw Error(sqlite3_errmsg(db_.get()));
     }
@@ -71,10 +74,6 @@ bool SqliteConnection::step(sqlite3_stmt* statement) {
                            std::to_string(deadline_.limit().count()) + " s");
     }
     fail();
-}
-
-int64_t SqliteConnection::lastInsertId() {
-    return sqlite3_last_insert_rowid(db_.get());
 }
 
 void SqliteConnection::setStatementTimeout(std::chrono::seconds timeout) {

@@ -14,7 +14,6 @@ class SqliteConnection final : public Connection {
   public:
     explicit SqliteConnection(const ConnectionSettings& settings);
 
-    int64_t lastInsertId() override;
     const Dialect& dialect() const override { return dialect_; }
     void setStatementTimeout(std::chrono::seconds timeout) override;
 

@@ -149,10 +149,10 @@ std::optional<int64_t> writePayment(db::Connection& connection, const PaymentVal
             return std::nullopt;
         return stored->id;
     }
-    connection.execute("INSERT INTO payment (montid, code, lcode, money) VALUES (:montid, " + code +
-                           ", " + lcode + ", :money)",
-                       params);
-    return connection.lastInsertId();
+    return connection.insertReturningId(
+        "INSERT INTO payment (montid, code, lcode, money) VALUES (:montid, " + code + ", " + lcode +
+            ", :money)",
+        params);
 }
 
 }  // namespace ledger

@@ -39,6 +39,9 @@ std::unique_ptr<db::Connection> opened(const db::ConnectionSettings& settings,
                                        const app::ServerModule& server) {
     auto connection = db::connect(settings);
     connection->setStatementTimeout(server.settings().statementTimeout);
+    const auto& dialect = connection->dialect();
+    if (auto sql = dialect.lockTimeoutStatement(server.settings().lockTimeout))
+        connection->execute(*sql);
     return connection;
 }
 

@@ -192,52 +192,71 @@ Answer ApiCalls::runHandler(const std::shared_ptr<session::Session>& owner,
     CallInput input;
     if (auto refusal = readCallInput(request, input)) return std::move(*refusal);
 
-    Reply reply;
-    Call call(session, server_, reply, request.peer, input);
-    bool refused = false;
+    // A read that lost to another user's locks runs once more, on a fresh reply; a write never
+    // does, since the user may not want it any more once the other's change is seen.
+    std::optional<Reply> reply;
+    std::optional<Call> call;
+    HandlerEnd end;
+    for (int attempt = 1; attempt == 1 || end.kind == HandlerEnd::Again; ++attempt) {
+        call.emplace(session, server_, reply.emplace(), request.peer, input);
+        end = callHandler(*call, request, route.method == http::verb::get && attempt == 1);
+    }
+    session.progress.finish();  // whatever the handler left it at, its call is over
+    if (end.kind == HandlerEnd::Invalid)
+        return errorBoxAnswer(http::status::bad_request, end.invalidField);
+    session.touch();
+    if (end.kind == HandlerEnd::Forbidden) return forbidden();
+
+    Answer answer = route.kind == RouteKind::Download && call->download && !reply->failed
+                        ? downloadAnswer(request, *call->download)
+                        : Answer(jsonTextAnswer(http::status::ok, reply->takeText()));
+    if (reply->renewSession) {
+        std::string oldId = session.id();
+        setCookie(answer, request, pending.visit, sessions_.renew(oldId));
+        if (!pending.requestId.empty()) rememberRenewal(oldId, owner, pending.requestId);
+    }
+    if (reply->endSession) {
+        sessions_.end(session.id());
+        setCookie(answer, request, pending.visit, {});
+    }
+    return answer;
+}
+
+ApiCalls::HandlerEnd ApiCalls::callHandler(Call& call, const Request& request, bool mayRunAgain) {
+    Reply& reply = call.reply;
+    const std::string& user = call.session.fields.UserCode;
     try {
-        route.handler(call);
+        request.route->handler(call);
     } catch (const Refused&) {
         reply.failed = true;
     } catch (const Forbidden&) {
-        refused = true;
+        return {HandlerEnd::Forbidden};
     } catch (const InvalidField& error) {
-        logError(session.fields.UserCode, request, error.what());
-        session.progress.finish();
-        return errorBoxAnswer(http::status::bad_request, error.what());
+        logError(user, request, error.what());
+        return {HandlerEnd::Invalid, error.what()};
     } catch (const db::RefusedValues& error) {
         // The database judged what the user gave (a duplicate code, a value too long): the field
         // in the screens' words, the engine's own after them.
         reply.box(BoxKind::Error, refusalText(error));
         reply.failed = true;
+    } catch (const db::LockConflict& error) {
+        logError(user, request, error.what());
+        if (mayRunAgain) return {HandlerEnd::Again};
+        reply.box(BoxKind::Error,
+                  request.route->method == http::verb::get ? kReadBusy : kWriteBusy);
+        reply.failed = true;
     } catch (const std::exception& error) {
         // Anything else is a fault of ours, the driver's or the machine's: the detail is for the
         // log, never for the screen.
-        logError(session.fields.UserCode, request, error.what());
+        logError(user, request, error.what());
         reply.box(BoxKind::Error, kGeneralError);
         reply.failed = true;
     } catch (...) {
-        logError(session.fields.UserCode, request, "unknown error");
+        logError(user, request, "unknown error");
         reply.box(BoxKind::Error, kGeneralError);
         reply.failed = true;
     }
-    session.progress.finish();  // whatever the handler left it at, its call is over
-    session.touch();
-    if (refused) return forbidden();
-
-    Answer answer = route.kind == RouteKind::Download && call.download && !reply.failed
-                        ? downloadAnswer(request, *call.download)
-                        : Answer(jsonTextAnswer(http::status::ok, reply.takeText()));
-    if (reply.renewSession) {
-        std::string oldId = session.id();
-        setCookie(answer, request, pending.visit, sessions_.renew(oldId));
-        if (!pending.requestId.empty()) rememberRenewal(oldId, owner, pending.requestId);
-    }
-    if (reply.endSession) {
-        sessions_.end(session.id());
-        setCookie(answer, request, pending.visit, {});
-    }
-    return answer;
+    return {};
 }
 
 void ApiCalls::rememberRenewal(const std::string& oldId,

@@ -18,6 +18,7 @@
 
 namespace web {
 
+class Call;
 class SessionCalls;
 using Respond = std::function<void(Answer)>;
 
@@ -41,6 +42,14 @@ class ApiCalls {
     Answer runQueued(const std::shared_ptr<session::Session>& session, SessionCalls& calls,
                      const Pending& pending);
     Answer runHandler(const std::shared_ptr<session::Session>& owner, const Pending& pending);
+    // How a handler's run ended; what escaped it is the reply's box by then.
+    struct HandlerEnd {
+        enum Kind { Done, Forbidden, Invalid, Again } kind = Done;
+        std::string invalidField;  // Invalid: the answer's text
+    };
+    // Runs the route's handler once; `mayRunAgain`: a lost lock asks for another run instead of
+    // a box.
+    HandlerEnd callHandler(Call& call, const Request& request, bool mayRunAgain);
     void rememberRenewal(const std::string& oldId, const std::shared_ptr<session::Session>& session,
                          const std::string& requestId);
     std::shared_ptr<session::Session> renewedSession(const std::string& oldId,

@@ -15,6 +15,13 @@ enum class BoxKind { Information, Warning, Confirmation, Plain, Error };
 inline constexpr const char* kGeneralError =
     "เกิดข้อผิดพลาดในระบบ กรุณาลองใหม่อีกครั้ง หากยังไม่ได้ผลกรุณาแจ้งผู้ดูแลระบบ";
 
+// A call that lost to another user's locks on the same rows (a deadlock, a lock wait run out).
+// A read is tried once more before this shows; a write is never repeated unasked.
+inline constexpr const char* kReadBusy = "ข้อมูลชุดนี้มีผู้ใช้อื่นกำลังบันทึกอยู่ จึงยังอ่านไม่ได้ กรุณาลองใหม่อีกครั้ง";
+inline constexpr const char* kWriteBusy =
+    "ข้อมูลชุดนี้มีผู้ใช้อื่นกำลังบันทึกอยู่ คำสั่งนี้จึงยังไม่ได้ทำ ไม่มีข้อมูลใดถูกบันทึก "
+    "กรุณาตรวจดูข้อมูลแล้วลองใหม่อีกครั้ง";
+
 struct MessageBox {
     BoxKind kind;
     std::string text;

@@ -124,8 +124,9 @@ TEST(AdminSchema, CreatesTheTablesOnSqlite) {
         EXPECT_NO_THROW(connection->query("SELECT " + list + " FROM " + table)) << table;
     }
     // The generated id and the required status are the database's, not the caller's.
-    connection->execute("INSERT INTO payment (montid, code, lcode) VALUES ('202601', '1', '101')");
-    EXPECT_GT(connection->lastInsertId(), 0);
+    EXPECT_GT(connection->insertReturningId(
+                  "INSERT INTO payment (montid, code, lcode) VALUES ('202601', '1', '101')"),
+              0);
     EXPECT_THROW(connection->execute("INSERT INTO datalist (lcode) VALUES ('101')"), db::Error);
 }
 

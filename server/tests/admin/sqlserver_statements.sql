@@ -2,14 +2,17 @@
 -- Transact-SQL reference (SELECT with TOP (n), CREATE TABLE, CREATE INDEX with a filter):
 -- SQL Server cannot run here, so any change to this text needs the same check.
 -- Statements end at a line "GO"; lines starting with "--" are notes.
--- The dialect: a row limit, with and without DISTINCT; the generated id read back; a Boolean.
+-- The dialect: a row limit, with and without DISTINCT; an insert with its generated id read
+-- back in the same batch; a Boolean; the session's lock timeout.
 SELECT TOP (50) code, name FROM employees ORDER BY code
 GO
 SELECT DISTINCT TOP (1) montid FROM payment ORDER BY montid DESC
 GO
-SELECT CAST(@@IDENTITY AS BIGINT)
+INSERT INTO payment (montid, code, lcode, money) VALUES (:montid, :code, :lcode, :money); SELECT CAST(SCOPE_IDENTITY() AS BIGINT) AS id
 GO
 SELECT code FROM datalist WHERE cstat = 1
+GO
+SET LOCK_TIMEOUT 30000
 GO
 -- The schema step: admin/schema/sqlserver.sql as splitStatements cuts it.
 CREATE TABLE SRtype (

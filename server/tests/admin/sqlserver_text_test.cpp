@@ -33,8 +33,12 @@ std::vector<std::string> sentStatements() {
     std::vector<std::string> statements = {
         dialect.limit("SELECT code, name FROM employees ORDER BY code", 50),
         dialect.limit("SELECT DISTINCT montid FROM payment ORDER BY montid DESC", 1),
-        dialect.lastInsertIdSql(),
+        dialect.insertReturningId(
+            "INSERT INTO payment (montid, code, lcode, money) VALUES (:montid, :code, :lcode, "
+            ":money)",
+            "id"),
         "SELECT code FROM datalist WHERE cstat = " + dialect.boolean(true),
+        *dialect.lockTimeoutStatement(std::chrono::seconds(30)),
     };
     for (std::string& statement : admin::splitStatements(admin::schemaSql(db::Engine::SqlServer)))
         statements.push_back(std::move(statement));

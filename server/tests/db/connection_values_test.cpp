@@ -37,8 +37,8 @@ TEST_P(ValueRoundTrip, MoneyStaysExact) {
                               Money::parse("0.0001"),     Money::parse("123456789.1234"),
                               Money::parse(largest),      Money() - Money::parse(largest)};
     for (Money amount : extremes) {
-        execute("INSERT INTO T (amount) VALUES (:amount)", {{"amount", amount}});
-        const int64_t id = db->lastInsertId();
+        const int64_t id =
+            insertReturningId("INSERT INTO T (amount) VALUES (:amount)", {{"amount", amount}});
         const ResultSet back = query("SELECT amount FROM T WHERE id = :id", {{"id", id}});
         EXPECT_EQ(back.rows[0].money("amount"), amount) << amount.toDecimal();
     }
@@ -50,9 +50,9 @@ TEST_P(ValueRoundTrip, BytesOfAnySize) {
         Bytes data(size);
         for (size_t i = 0; i < size; ++i)
             data[i] = static_cast<unsigned char>(i * 7);  // 0x00..0xFF
-        execute("INSERT INTO T (data) VALUES (:data)", {{"data", data}});
-        const ResultSet back =
-            query("SELECT data FROM T WHERE id = :id", {{"id", db->lastInsertId()}});
+        const int64_t id =
+            insertReturningId("INSERT INTO T (data) VALUES (:data)", {{"data", data}});
+        const ResultSet back = query("SELECT data FROM T WHERE id = :id", {{"id", id}});
         EXPECT_EQ(back.rows[0].bytes("data"), data) << size << " bytes";
     }
 }

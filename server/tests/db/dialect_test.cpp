@@ -10,18 +10,19 @@ namespace {
 TEST(Dialect, EngineSpecificPieces) {
     struct Case {
         Engine engine;
-        const char* lastInsertId;
+        const char* insert;
         const char* yes;
         const char* no;
     };
     const Case cases[] = {
-        {Engine::SqlServer, "SELECT CAST(@@IDENTITY AS BIGINT)", "1", "0"},
-        {Engine::PostgreSQL, "SELECT lastval()", "TRUE", "FALSE"},
-        {Engine::SQLite, "SELECT last_insert_rowid()", "1", "0"},
+        {Engine::SqlServer,
+         "INSERT INTO t (a) VALUES (?); SELECT CAST(SCOPE_IDENTITY() AS BIGINT) AS id", "1", "0"},
+        {Engine::PostgreSQL, "INSERT INTO t (a) VALUES (?) RETURNING id", "TRUE", "FALSE"},
+        {Engine::SQLite, "INSERT INTO t (a) VALUES (?) RETURNING id", "1", "0"},
     };
     for (const Case& c : cases) {
         const Dialect dialect(c.engine);
-        EXPECT_EQ(dialect.lastInsertIdSql(), c.lastInsertId);
+        EXPECT_EQ(dialect.insertReturningId("INSERT INTO t (a) VALUES (?)", "id"), c.insert);
         EXPECT_EQ(dialect.boolean(true), c.yes);
         EXPECT_EQ(dialect.boolean(false), c.no);
     }

@@ -9,10 +9,11 @@ namespace {
 
 using PreparedStatements = EngineTest;
 
-// Row n of the table below: NULLs between values, texts of changing length.
+// Row n of the table below: NULLs between values, texts of changing length, of ASCII alone and
+// with Thai by turns (ODBC binds the one as varchar, the other as nvarchar).
 std::optional<std::string> nameOf(int64_t n) {
     if (n % 3 == 0) return std::nullopt;
-    return std::string(static_cast<size_t>(n % 50), 'x') + "ก";
+    return std::string(static_cast<size_t>(n % 50), 'x') + (n % 2 == 0 ? "" : "ก");
 }
 std::optional<Money> amountOf(int64_t n) {
     if (n % 5 == 0) return std::nullopt;

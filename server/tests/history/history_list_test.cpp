@@ -144,8 +144,7 @@ class HistoryList : public test::PaymentFixture {
         auto value = [](const std::optional<std::string>& text) {
             return text ? db::Value(*text) : db::Value();
         };
-        auto& c = database.connection();
-        c.execute(
+        return database.connection().insertReturningId(
             "INSERT INTO changelog (changed, usercode, username, clientip, groupdata, action, "
             "rowkey, montid, oldvalues, newvalues) VALUES (:changed, :usercode, :username, "
             "'127.0.0.1', :groupdata, :action, :rowkey, :montid, :oldvalues, :newvalues)",
@@ -158,7 +157,6 @@ class HistoryList : public test::PaymentFixture {
              {"montid", value(r.montid)},
              {"oldvalues", value(r.before)},
              {"newvalues", value(r.after)}});
-        return c.lastInsertId();
     }
 
     std::vector<int64_t> named(std::initializer_list<const char*> names) {

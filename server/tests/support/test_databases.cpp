@@ -182,4 +182,8 @@ int64_t EngineTest::execute(const std::string& sql, const Params& params) {
     return db->execute(withTable(sql), params);
 }
 
+int64_t EngineTest::insertReturningId(const std::string& sql, const Params& params) {
+    return db->insertReturningId(withTable(sql), params);
+}
+
 }  // namespace db::test

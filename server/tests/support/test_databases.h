@@ -31,6 +31,7 @@ class EngineTest : public testing::TestWithParam<Engine> {
     // Runs `sql` with "T" replaced by the scratch table's name.
     ResultSet query(const std::string& sql, const Params& params = {});
     int64_t execute(const std::string& sql, const Params& params = {});
+    int64_t insertReturningId(const std::string& sql, const Params& params = {});
     // A second connection to the same database, to see what the first has committed.
     std::unique_ptr<Connection> connectAgain() const;
 

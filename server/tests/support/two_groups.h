@@ -95,15 +95,13 @@ class TwoGroupsFixture : public testing::TestWithParam<db::Engine> {
     // One payment row; gives its id.
     int64_t addPayment(const std::string& montid, const std::string& code, const std::string& lcode,
                        const char* money) {
-        auto& c = database.connection();
-        c.execute(
+        return database.connection().insertReturningId(
             "INSERT INTO payment (montid, code, lcode, money) VALUES (:montid, :code, :lcode, "
             ":money)",
             {{"montid", montid},
              {"code", code},
              {"lcode", lcode},
              {"money", db::Money::parse(money)}});
-        return c.lastInsertId();
     }
 
     void addEmployee(const TestEmployee& e) {

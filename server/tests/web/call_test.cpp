@@ -47,6 +47,18 @@ class Calls : public testing::Test {
             web.post("/api/test/refused-values", web::Access::Visitor, [](web::Call&) {
                 throw db::RefusedValues("UNIQUE constraint failed: employees.code");
             });
+            // Lose to another's locks for the first `losses` runs, counted across calls.
+            for (auto [path, losses] :
+                 {std::pair{"/api/test/busy-once", 1}, std::pair{"/api/test/busy-always", 1000}}) {
+                auto runs = std::make_shared<int>(0);
+                auto handler = [runs, losses](web::Call& call) {
+                    call.reply.box(web::BoxKind::Information, "run " + std::to_string(++*runs));
+                    if (*runs <= losses) throw db::LockConflict("deadlock victim (1205)");
+                    call.reply.data["runs"] = *runs;
+                };
+                web.get(path, web::Access::Visitor, handler);
+                web.post(std::string(path) + "/write", web::Access::Visitor, handler);
+            }
             web.post("/api/test/refuse", web::Access::Visitor,
                      [](web::Call& call) { call.reply.refuse(web::BoxKind::Warning, "not now"); });
             web.get("/api/test/segment/", web::Access::Visitor,
@@ -211,6 +223,30 @@ TEST_F(Calls, ErrorsAreLoggedWithUserAndRouteButNeverTheBody) {
                                              "(UNIQUE constraint failed: employees.code)"},
                                             {"buttons", {"OK"}}}}));
     EXPECT_EQ(logText().find("UNIQUE"), std::string::npos);
+}
+
+// A read that lost to another user's locks runs once more and answers as if nothing happened; a
+// second loss, and a write's first, answer with a box that says so. A write never runs twice.
+TEST_F(Calls, ALostLockRunsAReadOnceMoreAndNeverAWrite) {
+    test::Visit visit(server);
+    visit.start();
+    auto body = [](const httplib::Result& answer) {
+        EXPECT_TRUE(answer && answer->status == 200);
+        return answer ? json::parse(answer->body) : json();
+    };
+    auto box = [](const char* kind, std::string text) {
+        return json{{"kind", kind}, {"text", std::move(text)}, {"buttons", {"OK"}}};
+    };
+    EXPECT_EQ(body(visit.get("/api/test/busy-once")),
+              (json{{"runs", 2}, {"messages", {box("information", "run 2")}}}));
+    EXPECT_EQ(body(visit.get("/api/test/busy-always")),
+              (json{{"failed", true},
+                    {"messages", {box("information", "run 2"), box("error", web::kReadBusy)}}}));
+    EXPECT_EQ(body(visit.post("/api/test/busy-always/write")),
+              (json{{"failed", true},
+                    {"messages", {box("information", "run 3"), box("error", web::kWriteBusy)}}}));
+    EXPECT_NE(logText().find("Error in GET /api/test/busy-once (user -): deadlock victim (1205)"),
+              std::string::npos);
 }
 
 TEST_F(Calls, AFieldWrittenAsTextIsPartOfTheAnswer) {
