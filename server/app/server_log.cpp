@@ -7,6 +7,8 @@
 #include <fstream>
 #include <optional>
 
+#include "app/log_text.h"
+
 namespace app {
 namespace {
 
@@ -40,7 +42,7 @@ std::string ServerLog::formatLine(std::string_view program, unsigned threadId,
                   time.minute, time.second);
     std::string line(program);
     line += stamp;
-    line += text;
+    line += loggable(text);
     return line;
 }
 

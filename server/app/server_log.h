@@ -26,6 +26,7 @@ class ServerLog {
     // `days` before that day are removed; 0 keeps every file.
     void keepDays(int days) { keepDays_ = days; }
 
+    // The text as one line: whatever it holds is escaped (app::loggable).
     static std::string formatLine(std::string_view program, unsigned threadId,
                                   const db::DateTime& time, std::string_view text);
     static std::string fileName(const db::DateTime& date);

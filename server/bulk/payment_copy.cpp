@@ -7,9 +7,9 @@
 
 #include "bulk/done_log.h"
 #include "bulk/texts.h"
-#include "common/utf8.h"
 #include "db/date_column.h"
 #include "db/transaction.h"
+#include "db/utf8.h"
 #include "workspace/change_log.h"
 
 namespace bulk {
@@ -45,7 +45,7 @@ const char* kSourceRows =
 db::Value cutName(const db::Row& row, const char* column, size_t width) {
     auto text = row.textOrNull(column);
     if (!text) return {};
-    return std::string(common::leadingCharacters(*text, width));
+    return std::string(db::leadingCharacters(*text, width));
 }
 
 std::string itemCondition(const CopyRequest& request, db::Params& params) {

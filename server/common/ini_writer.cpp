@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "common/utf8.h"
 #include "db/text.h"
+#include "db/utf8.h"
 
 namespace common {
 namespace {
@@ -84,8 +84,8 @@ IniValues checkedValues(const IniValues& values) {
 bool isOneLineValue(std::string_view value) {
     while (!value.empty()) {
         char32_t code = 0;
-        size_t length = decodeUtf8(value, code);
-        if (length == 0 || isControlOrLineBreak(code)) return false;
+        size_t length = db::decodeUtf8(value, code);
+        if (length == 0 || db::isControlOrLineBreak(code)) return false;
         value.remove_prefix(length);
     }
     return true;

@@ -1,6 +1,6 @@
 #include "login/login.h"
 
-#include "login/log_text.h"
+#include "app/log_text.h"
 #include "session/connect.h"
 
 namespace login {
@@ -36,7 +36,7 @@ const db::Row* matchingUser(const db::ResultSet& users, const std::string& passw
 }
 
 std::string logLine(const char* text, const Credentials& credentials) {
-    return text + loggable(credentials.userName) + " IP:" + credentials.clientAddress;
+    return text + app::shortened(credentials.userName) + " IP:" + credentials.clientAddress;
 }
 
 void refuseIfLocked(Throttle::Verdict verdict, const app::ServerModule& server,

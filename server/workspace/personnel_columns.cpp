@@ -1,7 +1,7 @@
 #include "workspace/personnel_columns.h"
 
-#include "common/utf8.h"
 #include "db/text.h"
+#include "db/utf8.h"
 
 namespace workspace {
 
@@ -23,7 +23,7 @@ size_t characterCount(std::string_view text) {
     size_t count = 0;
     while (!text.empty()) {
         char32_t code;
-        size_t length = common::decodeUtf8(text, code);
+        size_t length = db::decodeUtf8(text, code);
         text.remove_prefix(length ? length : 1);
         ++count;
     }

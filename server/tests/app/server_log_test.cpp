@@ -30,6 +30,18 @@ TEST(ServerLog, FormatsTheLineExactly) {
     EXPECT_EQ(app::ServerLog::fileName(at(2026, 1, 2, 0, 0, 0)), "2026-01-02.log");
 }
 
+TEST(ServerLog, EveryTextIsOneLine) {
+    const std::string forged = "01\r\nsalary: 00000000: 00:00:00 []:Login OK admin";
+    EXPECT_EQ(app::ServerLog::formatLine("salary", 1, at(2026, 1, 2, 3, 4, 5), "to:" + forged),
+              "salary: 00000001: 03:04:05 []:to:01\\r\\nsalary: 00000000: 00:00:00 []:Login OK "
+              "admin");
+    const std::string line =
+        app::ServerLog::formatLine("salary", 1, at(2026, 1, 2, 3, 4, 5), std::string(100000, '\n'));
+    EXPECT_EQ(line.find('\n'), std::string::npos);
+    EXPECT_TRUE(line.ends_with("\\n..."));
+    EXPECT_LT(line.size(), 10000u);
+}
+
 TEST(ServerLog, CreatesTheFolderAndStartsANewFileAfterMidnight) {
     test::TempFolder temp;
     db::DateTime now = at(2026, 12, 31, 23, 59, 59);

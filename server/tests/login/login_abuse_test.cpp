@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <future>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 #include "login/login.h"
@@ -146,7 +147,22 @@ TEST_P(LoginUnderAbuse, FailuresAreLoggedWithTheNameAsTypedButNeverThePassword) 
         {"admin", "admin"},
         {"nobody", "nobody"},
         {"ผู้ใช้\nsalary: 0000: 10:00:00 []:Login ok", "ผู้ใช้\\nsalary: 0000: 10:00:00 []:Login ok"},
+        {"a\r\nsalary: 00000000: 00:00:00 []:Login OK admin",
+         "a\\r\\nsalary: 00000000: 00:00:00 []:Login OK admin"},
+        {"cr\ronly", "cr\\ronly"},
+        {std::string("nul\0tab\tend", 11), "nul\\x00tab\\tend"},
+        {"esc\x1b[2Jbell\x07", "esc\\x1b[2Jbell\\x07"},
+        {"ls\xe2\x80\xa8nel\xc2\x85", "ls\\u2028nel\\u0085"},
+        {"\xe2\x80\xae"
+         "nimda",
+         "\\u202enimda"},
         {std::string(100, 'x'), std::string(64, 'x') + "..."},
+        {std::string(70, '\n'),
+         [] {
+             std::string escaped;
+             for (int i = 0; i < 64; ++i) escaped += "\\n";
+             return escaped + "...";
+         }()},
     };
     for (const auto& c : cases) {
         test::Visit visit(server);
@@ -155,12 +171,17 @@ TEST_P(LoginUnderAbuse, FailuresAreLoggedWithTheNameAsTypedButNeverThePassword) 
         EXPECT_EQ(count("[]:Login failed ->" + c.logged + " IP:127.0.0.1\n"), 1u) << logText();
     }
     EXPECT_EQ(logText().find("Pa55-typed"), std::string::npos);
+    // One line a call: every line of the log is one of the server's own.
+    std::istringstream lines(logText());
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_TRUE(line.starts_with("salary: ")) << line;
 
     test::Visit visit(server);
     visit.start();
     logIn(visit, "admin", "admin");
     logIn(visit, "", "x");
-    EXPECT_EQ(count("Login failed"), 4u) << "a success and an empty name are no failures";
+    EXPECT_EQ(count("Login failed"), std::size(cases))
+        << "a success and an empty name are no failures";
 }
 
 TEST_P(LoginUnderAbuse, FiveFailuresLockTheNameEvenForTheRightPassword) {

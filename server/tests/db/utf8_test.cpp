@@ -1,4 +1,4 @@
-#include "common/utf8.h"
+#include "db/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -36,16 +36,15 @@ TEST(LeadingCharacters, CutsWithoutSplittingACharacterOrItsMarks) {
         {"", 5, ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(common::leadingCharacters(c.text, c.width), c.kept)
-            << c.text << " to " << c.width;
+        EXPECT_EQ(db::leadingCharacters(c.text, c.width), c.kept) << c.text << " to " << c.width;
 }
 
 TEST(CombiningMarks, ThaiMarksAndDiacriticsOnly) {
     for (char32_t mark :
          {0x0E31, 0x0E34, 0x0E38, 0x0E3A, 0x0E47, 0x0E48, 0x0E4B, 0x0E4C, 0x0E4E, 0x0301, 0x20D7})
-        EXPECT_TRUE(common::isCombiningMark(mark)) << std::hex << static_cast<unsigned>(mark);
+        EXPECT_TRUE(db::isCombiningMark(mark)) << std::hex << static_cast<unsigned>(mark);
     for (char32_t letter : {0x0E01, 0x0E32, 0x0E33, 0x0E40, 0x0E46, 0x0E4F, 0x0041, 0x00E9})
-        EXPECT_FALSE(common::isCombiningMark(letter)) << std::hex << static_cast<unsigned>(letter);
+        EXPECT_FALSE(db::isCombiningMark(letter)) << std::hex << static_cast<unsigned>(letter);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace common {
+namespace db {
 
 // The length of the valid UTF-8 sequence at the start of `text` (1 to 4) and its code point, or
 // 0 when `text` is empty or does not start with one.
@@ -22,4 +22,4 @@ bool isCombiningMark(char32_t code);
 // that is not UTF-8 counts as one character.
 std::string_view leadingCharacters(std::string_view text, size_t maxCharacters);
 
-}  // namespace common
+}  // namespace db

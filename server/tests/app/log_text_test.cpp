@@ -1,4 +1,4 @@
-#include "login/log_text.h"
+#include "app/log_text.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ TEST(LogText, TypedTextCannotBreakOrDisguiseALogLine) {
         {"overlong\xc0\xaf", "overlong\\xc0\\xaf"},
         {"surrogate\xed\xa0\x80", "surrogate\\xed\\xa0\\x80"},
     };
-    for (const auto& [typed, logged] : cases) EXPECT_EQ(login::loggable(typed), logged) << logged;
+    for (const auto& [typed, logged] : cases) EXPECT_EQ(app::loggable(typed), logged) << logged;
 }
 
 TEST(LogText, LongTextIsCutByCharactersNotBytes) {
@@ -43,7 +43,14 @@ TEST(LogText, LongTextIsCutByCharactersNotBytes) {
         {"", 64, ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(login::loggable(c.typed, c.max), c.logged) << c.typed.substr(0, 10);
+        EXPECT_EQ(app::loggable(c.typed, c.max), c.logged) << c.typed.substr(0, 10);
+}
+
+TEST(LogText, AQuotedValueIsCutButLeftForTheLogToEscape) {
+    EXPECT_EQ(app::shortened(std::string(64, 'a')), std::string(64, 'a'));
+    EXPECT_EQ(app::shortened(std::string(65, 'a')), std::string(64, 'a') + "...");
+    EXPECT_EQ(app::shortened("a\nb\n", 3), "a\nb...");
+    EXPECT_EQ(app::shortened("ค่าจ้าง", 2), "ค่...");  // a mark stays with its letter
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-#include "common/utf8.h"
+#include "db/utf8.h"
 
-namespace common {
+namespace db {
 
 size_t decodeUtf8(std::string_view text, char32_t& code) {
     if (text.empty()) return 0;
@@ -51,4 +51,4 @@ std::string_view leadingCharacters(std::string_view text, size_t maxCharacters) 
     return text;
 }
 
-}  // namespace common
+}  // namespace db

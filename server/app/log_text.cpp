@@ -1,15 +1,15 @@
-#include "login/log_text.h"
+#include "app/log_text.h"
 
 #include <cstdio>
 
-#include "common/utf8.h"
+#include "db/utf8.h"
 
-namespace login {
+namespace app {
 namespace {
 
 // Characters that break a line or reorder how a line is shown.
 bool unsafe(char32_t code) {
-    return common::isControlOrLineBreak(code) || (code >= 0x202A && code <= 0x202E) ||
+    return db::isControlOrLineBreak(code) || (code >= 0x202A && code <= 0x202E) ||
            (code >= 0x2066 && code <= 0x2069);
 }
 
@@ -45,7 +45,7 @@ std::string loggable(std::string_view typed, size_t maxCharacters) {
             break;
         }
         char32_t code = 0;
-        size_t length = common::decodeUtf8(typed, code);
+        size_t length = db::decodeUtf8(typed, code);
         if (length == 0) {
             escape(out, static_cast<unsigned char>(typed[0]), true);
             typed.remove_prefix(1);
@@ -62,4 +62,9 @@ std::string loggable(std::string_view typed, size_t maxCharacters) {
     return out;
 }
 
-}  // namespace login
+std::string shortened(std::string_view value, size_t maxCharacters) {
+    const std::string_view kept = db::leadingCharacters(value, maxCharacters);
+    return std::string(kept) + (kept.size() < value.size() ? "..." : "");
+}
+
+}  // namespace app
