@@ -2,9 +2,7 @@
 // read here from the ledger; the browser names only the month and the date paid.
 #include "documents/withholding_routes.h"
 
-#include <algorithm>
-#include <cstdio>
-
+#include "app/dates.h"
 #include "app/thai_id.h"
 #include "documents/payment_documents.h"
 #include "documents/withholding_list.h"
@@ -21,47 +19,20 @@ const char* kBadOrganisationNumber =
     "เลขประจำตัวผู้เสียภาษีอากรของหน่วยงาน (TAX_ID ในส่วน ORGANISATION ของไฟล์ตั้งค่า) "
     "ไม่ถูกต้องตามหลักเลขตรวจสอบ";
 
-bool leapYear(int year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-int daysIn(int year, int month) {
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && leapYear(year) ? 29 : days[month - 1];
-}
-
-std::string isoDate(int year, int month, int day) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
-    return text;
-}
-
-// The date paid as typed ("yyyy-mm-dd", Gregorian), else the month's last day.
-std::string paidDate(const web::Call& call, const app::MonthKey& month) {
-    const std::string typed = call.text("paid");
-    if (typed.empty())
-        return isoDate(month.year(), month.month(), daysIn(month.year(), month.month()));
-    int year = 0, number = 0, day = 0;
-    const bool shaped = typed.size() == 10 && typed[4] == '-' && typed[7] == '-' &&
-                        std::all_of(typed.begin(), typed.end(),
-                                    [](char c) { return c == '-' || (c >= '0' && c <= '9'); }) &&
-                        std::sscanf(typed.c_str(), "%4d-%2d-%2d", &year, &number, &day) == 3;
-    if (!shaped || number < 1 || number > 12 || day < 1 || day > daysIn(year, number))
-        throw web::InvalidField("paid");
-    return typed;
-}
-
 // The month's rows and their date paid; no rows without a month.
 struct Attachment {
     std::vector<WithholdingRow> rows;
-    std::string paid;  // "yyyy-mm-dd"
+    std::optional<db::DateTime> paid;
 };
 
 Attachment attachmentOf(web::Call& call) {
+    const auto picked = call.date("paid");
     const auto month = call.monthKey("montid");
     if (!month) return {};
     Attachment attachment;
-    attachment.paid = paidDate(call, *month);
+    // The date paid as picked, else the month's last day.
+    attachment.paid = picked.value_or(db::DateTime{
+        month->year(), month->month(), app::daysInMonth(month->year(), month->month()), 0, 0, 0});
     attachment.rows =
         withholdingRows(call.session.database(), call.session.fields.GroupData, *month);
     return attachment;
@@ -90,10 +61,10 @@ std::vector<db::Value> valuesOf(const WithholdingRow& row, const std::string& pa
 void listWithholding(web::Call& call) {
     const Attachment attachment = attachmentOf(call);
     web::ValueRows rows;
-    for (const auto& row : attachment.rows) rows.push_back(valuesOf(row, attachment.paid));
+    const std::string paid = attachment.paid ? app::isoDate(*attachment.paid) : "";
+    for (const auto& row : attachment.rows) rows.push_back(valuesOf(row, paid));
     web::answerValues(call.reply, kFields, rows);
-    call.reply.data["paid"] =
-        attachment.paid.empty() ? nlohmann::json() : nlohmann::json(attachment.paid);
+    call.reply.data["paid"] = paid.empty() ? nlohmann::json() : nlohmann::json(paid);
 }
 
 // POST /api/documents/withholding/export {"montid", "paid", "order"}.
@@ -111,7 +82,8 @@ void exportWithholding(web::Call& call) {
         {"note", "หมายเหตุ", Kind::Text}};
     const Attachment attachment = attachmentOf(call);
     workspace::ExportRows rows(columns);
-    for (const auto& row : attachment.rows) rows.add(kFields, valuesOf(row, attachment.paid));
+    const std::string paid = attachment.paid ? app::isoDate(*attachment.paid) : "";
+    for (const auto& row : attachment.rows) rows.add(kFields, valuesOf(row, paid));
     workspace::answerExport(call, columns, rows.take());
 }
 
@@ -122,13 +94,7 @@ void withholdingPdf(web::Call& call) {
     const auto month = call.monthKey("montid");
     if (!month) throw web::InvalidField("montid");
     const Attachment attachment = attachmentOf(call);
-    const std::string& paid = attachment.paid;  // checked "yyyy-mm-dd"
-    const db::DateTime paidOn{std::stoi(paid.substr(0, 4)),
-                              std::stoi(paid.substr(5, 2)),
-                              std::stoi(paid.substr(8, 2)),
-                              0,
-                              0,
-                              0};
+    const db::DateTime paidOn = attachment.paid.value_or(db::DateTime{});
     const std::string taxNumber =
         runPaymentDocument(call, withholdingTemplate(call.server), *month, "Attachment",
                            withholdingDataSet(attachment.rows, paidOn))

@@ -70,7 +70,7 @@ PaymentValues paymentValues(const web::Call& call) {
     const std::string month = textOf(values, "montid");
     if (!db::trimmed(month).empty()) {
         try {
-            out.montid = app::MonthKey::parse(db::trimmed(month));
+            out.montid = app::MonthKey::parse(month);
         } catch (const std::invalid_argument&) {
             throw web::InvalidField("montid");
         }

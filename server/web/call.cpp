@@ -3,6 +3,7 @@
 #include <charconv>
 #include <limits>
 
+#include "app/dates.h"
 #include "db/text.h"
 
 namespace web {
@@ -64,13 +65,22 @@ std::optional<db::Money> Call::amount(std::string_view name) const {
 }
 
 std::optional<app::MonthKey> Call::monthKey(std::string_view name) const {
-    auto digits = blankOrText(name);
-    if (!digits) return std::nullopt;
+    // Made by the month pickers, never typed: read in full, blanks around it included.
+    const std::string digits = text(name);
+    if (db::trimmed(digits).empty()) return std::nullopt;
     try {
-        return app::MonthKey::parse(*digits);
+        return app::MonthKey::parse(digits);
     } catch (const std::invalid_argument&) {
         throw InvalidField(name);
     }
+}
+
+std::optional<db::DateTime> Call::date(std::string_view name) const {
+    const std::string typed = text(name);
+    if (typed.empty()) return std::nullopt;
+    auto date = app::parseIsoDate(typed);
+    if (!date) throw InvalidField(name);
+    return date;
 }
 
 std::vector<std::string> Call::codes(std::string_view name) const {

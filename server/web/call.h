@@ -68,8 +68,10 @@ class Call {
     // Money as text ("1,234.50"; thousands separators allowed) or a JSON integer; never a JSON
     // fraction, which would pass through binary floating point.
     std::optional<db::Money> amount(std::string_view name) const;
-    // "yyyymm" in either era.
+    // "yyyymm" in either era, exactly.
     std::optional<app::MonthKey> monthKey(std::string_view name) const;
+    // "yyyy-mm-dd", Gregorian, read in full (app::parseIsoDate).
+    std::optional<db::DateTime> date(std::string_view name) const;
     // A list of code texts; a query or form may give one value for a list of one.
     std::vector<std::string> codes(std::string_view name) const;
 

@@ -21,6 +21,7 @@ void echoReaders(web::Call& call) {
     data["amount"] = amount ? json(amount->toDecimal()) : json();
     auto month = call.monthKey("m");
     data["month"] = month ? json(month->text()) : json();
+    if (auto date = call.date("d")) data["date"] = date->toIso().substr(0, 10);
     data["codes"] = call.codes("c");
 }
 
@@ -132,6 +133,14 @@ TEST_F(Calls, FieldsAreReadByKindFromABodyOrAQuery) {
         {{{"a", true}}, nullptr, "Invalid field a"},
         {{{"m", "256613"}}, "m=256613", "Invalid field m"},
         {{{"m", 202306}}, nullptr, "Invalid field m"},
+        {{{"d", "2024-02-29"}},
+         "d=2024-02-29",
+         {{"text", ""},
+          {"integer", nullptr},
+          {"amount", nullptr},
+          {"month", nullptr},
+          {"codes", json::array()},
+          {"date", "2024-02-29"}}},
         {{{"c", "01"}}, nullptr, "Invalid field c"},
         {{{"c", {"01", 2}}}, nullptr, "Invalid field c"},
     };
@@ -154,6 +163,39 @@ TEST_F(Calls, FieldsAreReadByKindFromABodyOrAQuery) {
             }
         }
     }
+}
+
+// Months and dates come from pickers, never typed: read in full or refused, never read as far as
+// they go.
+TEST_F(Calls, MonthsAndDatesAreReadInFullOrRefused) {
+    test::Visit visit(server);
+    visit.start();
+    const char* months[] = {"20270",  "2027011", "202700",  "202713",   "2027-01",
+                            "2027 1", "202701x", "x202701", " 202701",  "202701 ",
+                            "+20270", "-20270",  "2027٠١",  "202701\n", "25670a"};
+    const char* dates[] = {"2027-01-3-",       "2027-01-1-", "2027-1-01",    "2027-01-1",
+                           "2027/01/31",       "2027-01-32", "2027-02-29",   "2027-13-01",
+                           "2027-00-10",       "0000-01-01", " 2027-01-31",  "2027-01-31 ",
+                           "2027-01-31T00:00", "+027-01-31", "2027-01-31\n", "27-01-31",
+                           "2027-001-31",      "2027-0a-31"};
+    for (const auto& [name, values] :
+         {std::pair{"m", std::vector<const char*>(std::begin(months), std::end(months))},
+          std::pair{"d", std::vector<const char*>(std::begin(dates), std::end(dates))}}) {
+        for (const char* value : values) {
+            const json body = {{name, value}};
+            auto posted = visit.post("/api/test/readers", body);
+            auto got = visit.get("/api/test/readers?" + std::string(name) + "=" +
+                                 httplib::detail::encode_query_param(value));
+            for (const auto* answer : {&posted, &got}) {
+                ASSERT_TRUE(*answer) << value;
+                EXPECT_EQ((*answer)->status, 400) << name << "=" << value;
+                EXPECT_EQ(json::parse((*answer)->body)["messages"][0]["text"],
+                          std::string("Invalid field ") + name)
+                    << value;
+            }
+        }
+    }
+    EXPECT_EQ(visit.getJson("/api/test/readers?m=256701&d=2028-02-29")["date"], "2028-02-29");
 }
 
 TEST_F(Calls, EveryRefusalIs403WithAnErrorBox) {
