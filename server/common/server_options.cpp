@@ -1,5 +1,7 @@
 #include "common/server_options.h"
 
+#include <arpa/inet.h>
+
 #include <charconv>
 #include <stdexcept>
 
@@ -75,6 +77,28 @@ std::optional<int> timeOfDay(const Keys& keys, const char* key) {
     return *hours * 60 + *minutes;
 }
 
+bool isAddress(const std::string& text) {
+    unsigned char bytes[16];
+    return inet_pton(AF_INET, text.c_str(), bytes) == 1 ||
+           inet_pton(AF_INET6, text.c_str(), bytes) == 1;
+}
+
+// IP addresses separated by commas or blanks.
+std::vector<std::string> addresses(const Keys& keys, const char* key) {
+    const std::string text = keys(key);
+    std::vector<std::string> list;
+    std::string current;
+    for (char c : text + ",") {
+        if (c != ',' && c != ' ' && c != '\t') {
+            current += c;
+        } else if (!current.empty()) {
+            if (!isAddress(current)) invalid(key, text, "a list of IP addresses");
+            list.push_back(std::exchange(current, {}));
+        }
+    }
+    return list;
+}
+
 std::filesystem::path below(const std::filesystem::path& folder, const std::string& path) {
     if (path.empty()) return {};
     return std::filesystem::path(path).is_absolute() ? std::filesystem::path(path) : folder / path;
@@ -97,6 +121,7 @@ ServerOptions readServerOptions(const std::filesystem::path& file) {
     const std::string folder = keys("BACKUP_FOLDER");
     options.backupFolder = below(dataFilesFolder, folder.empty() ? "backup" : folder);
     options.logDays = count(keys, "LOG_DAYS", options.logDays, 0);
+    options.trustedProxies = addresses(keys, "TRUSTED_PROXIES");
     return options;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
-// The server's own keys of the settings file, section SERVER: HTTPS, the backups of the embedded
-// database and how long the log is kept. Read as the connection's keys are read: a key missing
-// from jdata.ini takes its value from jdata.defaults.ini beside it, and one missing from both
-// takes the value given here.
+// The server's own keys of the settings file, section SERVER: HTTPS, the proxies in front of the
+// server, the backups of the embedded database and how long the log is kept. Read as the
+// connection's keys are read: a key missing from jdata.ini takes its value from jdata.defaults.ini
+// beside it, and one missing from both takes the value given here.
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "common/settings_file.h"
 
@@ -22,6 +24,8 @@ struct ServerOptions {
     int backupKeep = 14;                 // BACKUP_KEEP: the backups kept, newest first
     std::filesystem::path backupFolder;  // BACKUP_FOLDER, made absolute; "backup" when missing
     int logDays = 0;                     // LOG_DAYS: older daily log files go; 0 keeps them all
+    // TRUSTED_PROXIES: the reverse proxies whose X-Forwarded-For names the client.
+    std::vector<std::string> trustedProxies;
 
     bool tls() const { return !tlsCertificate.empty(); }
 };

@@ -20,8 +20,8 @@ std::string setupKey(const app::ServerModule& server) {
 }  // namespace
 
 bool settingsAllowed(const app::ServerModule& server, const std::string& clientAddress,
-                     const std::string& givenKey) {
-    if (web::isLoopback(clientAddress)) return true;
+                     bool forwarded, const std::string& givenKey) {
+    if (!forwarded && web::isLoopback(clientAddress)) return true;
     std::string key = setupKey(server);
     return !key.empty() && key.size() == givenKey.size() &&
            sodium_memcmp(key.data(), givenKey.data(), key.size()) == 0;

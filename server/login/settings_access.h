@@ -1,6 +1,7 @@
 #pragma once
 // The database settings tab answers only browsers on the server's own machine, or browsers that
-// give the setup key kept in files/etc/setup.key.
+// give the setup key kept in files/etc/setup.key. A request that a proxy forwarded is never
+// taken as one of the machine's own: with a proxy on the server, every client is loopback.
 #include <string>
 
 #include "app/server_module.h"
@@ -8,6 +9,6 @@
 namespace login {
 
 bool settingsAllowed(const app::ServerModule& server, const std::string& clientAddress,
-                     const std::string& givenKey);
+                     bool forwarded, const std::string& givenKey);
 
 }  // namespace login

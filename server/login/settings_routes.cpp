@@ -18,7 +18,7 @@ const char* kInvalidCharacters = "ค่าที่ระบุมีอัก�
 // server's machine may be carried on from elsewhere.
 bool allowed(web::Call& call) {
     std::string key = call.text("setupKey");
-    if (settingsAllowed(call.server, call.peer, key)) return true;
+    if (settingsAllowed(call.server, call.peer, call.forwarded, key)) return true;
     call.reply.data["keyRequired"] = true;
     call.reply.failed = true;
     return false;

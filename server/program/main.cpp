@@ -111,7 +111,9 @@ int main() {
     std::error_code ignored;
     std::filesystem::remove_all(cacheRoot, ignored);  // left over from an earlier run
     session::SessionStore sessions(server.settings(), cacheRoot);
-    web::WebServer web(server, sessions);
+    web::Limits limits;
+    limits.trustedProxies = options.trustedProxies;
+    web::WebServer web(server, sessions, limits);
     program::addAllRoutes(web);
     if (options.tls()) {
         try {

@@ -198,7 +198,7 @@ Answer ApiCalls::runHandler(const std::shared_ptr<session::Session>& owner,
     std::optional<Call> call;
     HandlerEnd end;
     for (int attempt = 1; attempt == 1 || end.kind == HandlerEnd::Again; ++attempt) {
-        call.emplace(session, server_, reply.emplace(), request.peer, input);
+        call.emplace(session, server_, reply.emplace(), request.peer, request.forwarded, input);
         end = callHandler(*call, request, route.method == http::verb::get && attempt == 1);
     }
     session.progress.finish();  // whatever the handler left it at, its call is over

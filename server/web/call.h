@@ -42,11 +42,12 @@ struct CallInput {
 class Call {
   public:
     Call(session::Session& session, const app::ServerModule& server, Reply& reply, std::string peer,
-         const CallInput& input)
+         bool forwarded, const CallInput& input)
         : session(session),
           server(server),
           reply(reply),
           peer(std::move(peer)),
+          forwarded(forwarded),
           body(input.fields),
           input_(input) {}
 
@@ -54,6 +55,9 @@ class Call {
     const app::ServerModule& server;
     Reply& reply;
     const std::string peer;  // the address this request came from (the session's may differ)
+    // A proxy header named the client: whoever sent it, the call is not from the server's own
+    // machine, even when `peer` is a loopback address.
+    const bool forwarded;
     // The raw fields: the JSON body of a POST, or the query of a GET (names that repeat hold a
     // list), or the text parts of an upload.
     const nlohmann::json& body;

@@ -38,6 +38,9 @@ StringAnswer redirectToHttps(const Request& request) {
 }  // namespace
 
 Dispatcher::Admission Dispatcher::admit(Request& request) const {
+    ClientAddress client = clientAddressOf(request.peer, request.message, proxies_);
+    request.peer = std::move(client.address);
+    request.forwarded = client.forwarded;
     auto target = parseTarget(request.message.target());
     if (!target)
         return {request.message.target().starts_with("/api/")

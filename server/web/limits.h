@@ -3,6 +3,8 @@
 // held. Slow or idle clients are cut off by these, never by the number of threads.
 #include <chrono>
 #include <cstddef>
+#include <string>
+#include <vector>
 
 namespace web {
 
@@ -21,7 +23,10 @@ struct Limits {
     Duration stopGrace{10'000};
 
     size_t maxConnections = 512;
+    // A client's share; a trusted proxy carries many clients and has none (web/client_address.h).
     size_t maxConnectionsPerClient = 64;
+    // The reverse proxies whose X-Forwarded-For (or Forwarded) names the client.
+    std::vector<std::string> trustedProxies;
     size_t maxHeadBytes = 16 * 1024;
     size_t maxJsonBytes = 1024 * 1024;
     // Arrays and objects inside one another in a JSON body. Copying or comparing a value recurses

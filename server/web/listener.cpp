@@ -62,7 +62,7 @@ void Listener::onAccept(beast::error_code error, tcp::socket socket) {
     }
     beast::error_code ignored;
     std::string address = socket.remote_endpoint(ignored).address().to_string();
-    if (auto ticket = connections_.admit(address)) {
+    if (auto ticket = connections_.admit(address, dispatcher_.proxies().trusts(address))) {
         socket.set_option(tcp::no_delay(true), ignored);
         if (tls_)
             sortOut(std::move(socket), std::move(*ticket), std::move(address));

@@ -16,10 +16,11 @@ void OpenConnections::Ticket::track(std::weak_ptr<Connection> connection) {
     book_->connections_[id_] = std::move(connection);
 }
 
-std::optional<OpenConnections::Ticket> OpenConnections::admit(const std::string& address) {
+std::optional<OpenConnections::Ticket> OpenConnections::admit(const std::string& address,
+                                                              bool carriesClients) {
     std::lock_guard guard(mutex_);
     auto& mine = perClient_[address];
-    if (connections_.size() >= maxTotal_ || mine >= maxPerClient_) {
+    if (connections_.size() >= maxTotal_ || (mine >= maxPerClient_ && !carriesClients)) {
         if (mine == 0) perClient_.erase(address);
         return std::nullopt;
     }

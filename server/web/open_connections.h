@@ -39,8 +39,9 @@ class OpenConnections {
         std::string address_;
     };
 
-    // nullopt when the client, or the server, already holds as many as it may.
-    std::optional<Ticket> admit(const std::string& address);
+    // nullopt when the client, or the server, already holds as many as it may. A trusted proxy
+    // (`carriesClients`) holds the connections of many clients and has only the server's cap.
+    std::optional<Ticket> admit(const std::string& address, bool carriesClients = false);
     void stopAll();
     size_t size() const;
 

@@ -13,7 +13,8 @@ struct Request {
     http::request<http::string_body> message;
     std::string path;              // decoded
     std::string query;             // as sent
-    std::string peer;              // the client's address
+    std::string peer;              // the client's address (web/client_address.h)
+    bool forwarded = false;        // it names a client of its own in a proxy header
     bool secure = false;           // came over TLS
     const Route* route = nullptr;  // null for a client file
 

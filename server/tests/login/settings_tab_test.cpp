@@ -162,20 +162,27 @@ TEST(SettingsAccess, OnlyTheServersOwnMachineOrTheSetupKeyOpensTheTab) {
     server.writeDataFile("etc/setup.key", "k3y-123\n");
     const struct {
         const char* address;
+        bool forwarded;  // a proxy header named a client: never the machine's own
         const char* key;
         bool allowed;
     } cases[] = {
-        {"127.0.0.1", "", true},           {"::1", "", true},
-        {"::ffff:127.0.0.1", "", true},    {"10.1.2.3", "", false},
-        {"10.1.2.3", "k3y-12", false},     {"10.1.2.3", "k3y-123", true},
-        {"192.168.1.5", "K3Y-123", false},
+        {"127.0.0.1", false, "", true},
+        {"::1", false, "", true},
+        {"::ffff:127.0.0.1", false, "", true},
+        {"10.1.2.3", false, "", false},
+        {"10.1.2.3", false, "k3y-12", false},
+        {"10.1.2.3", false, "k3y-123", true},
+        {"192.168.1.5", false, "K3Y-123", false},
+        {"127.0.0.1", true, "", false},
+        {"::1", true, "", false},
+        {"127.0.0.1", true, "k3y-123", true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(login::settingsAllowed(server.module(), c.address, c.key), c.allowed)
-            << c.address << " " << c.key;
+        EXPECT_EQ(login::settingsAllowed(server.module(), c.address, c.forwarded, c.key), c.allowed)
+            << c.address << " " << c.forwarded << " " << c.key;
 
     server.writeDataFile("etc/setup.key", "\n");
-    EXPECT_FALSE(login::settingsAllowed(server.module(), "10.1.2.3", ""));
+    EXPECT_FALSE(login::settingsAllowed(server.module(), "10.1.2.3", false, ""));
 }
 
 }  // namespace

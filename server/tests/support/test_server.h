@@ -134,8 +134,10 @@ class Visit {
     explicit Visit(const TestServer& server, std::string visit = "0123456789abcdef0123456789abcdef")
         : client_(server.client()), visit_(std::move(visit)) {}
 
-    httplib::Result start() {
-        return keepCookie(client_->Post("/api/session", headers(), "", "application/json"));
+    httplib::Result start(const httplib::Headers& extra = {}) {
+        auto h = headers();
+        h.insert(extra.begin(), extra.end());
+        return keepCookie(client_->Post("/api/session", h, "", "application/json"));
     }
     // As a browser does: any answer may replace the session cookie (a login gives a new id) or
     // delete it (Max-Age=0).
