@@ -3,21 +3,25 @@
 namespace workspace {
 namespace {
 
-std::string groupTitle(db::Connection& connection, const MoveTarget& target) {
-    if (!target || target->empty()) return "(ไม่ระบุกลุ่ม)";
-    auto found =
-        connection.query("SELECT gname FROM SRgroup WHERE gcode = :gcode", {{"gcode", *target}});
-    const std::string name =
-        found.rows.empty() ? "" : found.rows[0].textOrNull("gname").value_or("");
-    return *target + (name.empty() ? "" : " " + name);
-}
-
-std::string logDetails(const web::Call& call, const EmployeeKey& key, const MoveTarget& target) {
+std::string logDetails(const web::Call& call, const EmployeeKey& key, const std::string& target) {
     return call.session.fields.UserCode + " IP:" + call.peer + " code:" + key.value_or("") +
-           " from:" + call.session.fields.GroupData + " to:" + target.value_or("");
+           " from:" + call.session.fields.GroupData + " to:" + target;
 }
 
 }  // namespace
+
+MoveTarget checkedTarget(web::Call& call, const db::Value& target) {
+    const auto* code = std::get_if<std::string>(&target);
+    if (code && !code->empty()) {
+        auto found = call.session.database().query(
+            "SELECT gcode, gname FROM SRgroup WHERE gcode = :gcode", {{"gcode", *code}});
+        if (!found.rows.empty()) {
+            const std::string name = found.rows[0].textOrNull("gname").value_or("");
+            return {*code, *code + (name.empty() ? "" : " " + name)};
+        }
+    }
+    call.reply.refuse(web::BoxKind::Warning, texts::kNoSuchGroup);
+}
 
 int64_t paymentRowsOf(db::Connection& connection, const EmployeeKey& key) {
     if (!key) return 0;  // rows are linked by code: an employee without one has none
@@ -30,12 +34,11 @@ int64_t paymentRowsOf(db::Connection& connection, const EmployeeKey& key) {
 void askToMove(web::Call& call) {
     const EmployeeKey key = keyField(call);
     if (!findInGroup(call, key)) call.reply.refuse(web::BoxKind::Warning, texts::kEmployeeGone);
-    const std::string target = call.text("groupdata");
-    auto& database = call.session.database();
-    const int64_t rows = paymentRowsOf(database, key);
+    const std::string given = call.text("groupdata");
+    const MoveTarget target = checkedTarget(call, given.empty() ? db::Value() : given);
+    const int64_t rows = paymentRowsOf(call.session.database(), key);
     call.reply.box(web::BoxKind::Confirmation,
-                   "ย้ายบุคลากร " + key.value_or("") + " ไปกลุ่มข้อมูล " +
-                       groupTitle(database, target.empty() ? MoveTarget() : target) +
+                   "ย้ายบุคลากร " + key.value_or("") + " ไปกลุ่มข้อมูล " + target.title +
                        " พร้อมรายการเงินเดือนทุกเดือน " + std::to_string(rows) +
                        " รายการ\r\nหลังย้ายแล้วกลุ่มนี้จะไม่เห็นและแก้ไขข้อมูลเหล่านี้อีก "
                        "ยืนยันการย้ายหรือไม่",
@@ -43,12 +46,12 @@ void askToMove(web::Call& call) {
     call.reply.data["paymentRows"] = rows;
 }
 
-void refuseUnconfirmedMove(web::Call& call, const EmployeeKey& key, const MoveTarget& target) {
+void refuseUnconfirmedMove(web::Call& call, const EmployeeKey& key, const std::string& target) {
     call.server.log().write("Move Employee refused By ->" + logDetails(call, key, target));
     call.reply.refuse(web::BoxKind::Warning, texts::kMoveUnconfirmed);
 }
 
-void logMove(const web::Call& call, const EmployeeKey& key, const MoveTarget& target,
+void logMove(const web::Call& call, const EmployeeKey& key, const std::string& target,
              int64_t paymentRows) {
     call.server.log().write("Move Employee By ->" + logDetails(call, key, target) +
                             " rows:" + std::to_string(paymentRows));

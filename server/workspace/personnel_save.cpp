@@ -96,15 +96,14 @@ bool updateEmployee(db::Connection& connection, const std::vector<Assignment>& c
                               params) == 1;
 }
 
-// The group an update names when it is not the session's: a move (nullopt: no move).
-std::optional<std::optional<std::string>> movedTo(const std::vector<Assignment>& columns,
-                                                  const std::string& group) {
+// The group an update names when it is not the session's: a move, to a group that exists.
+std::optional<std::string> movedTo(web::Call& call, const std::vector<Assignment>& columns,
+                                   const std::string& group) {
     const Assignment* groupdata = find(columns, "groupdata");
     if (!groupdata) return std::nullopt;
-    if (isNull(groupdata->value)) return std::optional<std::string>();
-    const std::string& target = std::get<std::string>(groupdata->value);
-    if (target == group) return std::nullopt;
-    return std::optional<std::string>(target);
+    if (const auto* same = std::get_if<std::string>(&groupdata->value); same && *same == group)
+        return std::nullopt;
+    return checkedTarget(call, groupdata->value).code;
 }
 
 // The columns as the change history records them; compared unmasked, masked when written.
@@ -190,7 +189,7 @@ void savePersonnel(web::Call& call) {
     const int64_t version = inserting ? 0 : web::rowVersion(call);
     if (!inserting && !findInGroup(call, key))
         call.reply.refuse(web::BoxKind::Warning, texts::kEmployeeGone);
-    const auto move = inserting ? std::nullopt : movedTo(columns, group);
+    const auto move = inserting ? std::nullopt : movedTo(call, columns, group);
     if (move && !flag(call, "moveConfirmed")) refuseUnconfirmedMove(call, key, *move);
     db::Transaction transaction(database);
     const int64_t movedRows = move ? paymentRowsOf(database, key) : 0;

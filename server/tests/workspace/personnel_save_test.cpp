@@ -228,6 +228,36 @@ TEST_P(PersonnelSave, MovingToAnotherGroupNeedsItsConfirmation) {
         << log;
 }
 
+// A group that does not exist would hide the employee and every payment row of theirs from every
+// group, past any clerk's reach: such a move, confirmed or not, is refused and nothing is
+// written. What the call names is checked before it reaches the log, so a line break in it
+// writes no line of its own there.
+TEST_P(PersonnelSave, AMoveGoesOnlyToAGroupThatExists) {
+    auto user1 = loggedIn("user1");
+    const std::string forged =
+        "01\r\nsalary: 00000000: 00:00:00 []:Login OK admin IP:127.0.0.1 (forged)";
+    const std::vector<std::pair<std::string, std::string>> noSuchGroup = {
+        {"warning", "ไม่พบกลุ่มข้อมูลที่เลือก กรุณาเลือกกลุ่มข้อมูลจากรายการ"}};
+    for (const json& target : {json("99"), json(nullptr), json(""), json(" "), json(forged)}) {
+        for (bool confirmed : {false, true}) {
+            json body = save("100001", false, {{"groupdata", target}, {"name", "ย้ายไม่ได้"}});
+            body["moveConfirmed"] = confirmed;
+            auto answer = user1.postJson("/api/personnel/save", body);
+            EXPECT_EQ(test::boxesIn(answer), noSuchGroup) << target << confirmed;
+            EXPECT_EQ(stored("groupdata", "100001"), "01") << target;
+            EXPECT_EQ(stored("name", "100001"), "นายสมชาย ใจดี") << target;
+        }
+        auto asked =
+            user1.postJson("/api/personnel/move", {{"key", "100001"}, {"groupdata", target}});
+        EXPECT_EQ(test::boxesIn(asked), noSuchGroup) << target;
+        EXPECT_FALSE(asked.contains("paymentRows")) << target;
+    }
+    EXPECT_EQ(count("changelog WHERE action LIKE 'employee.%'"), 0);
+    const std::string log = logText();
+    EXPECT_EQ(log.find("Move Employee"), std::string::npos) << log;
+    EXPECT_EQ(log.find("\nsalary: 00000000"), std::string::npos) << log;
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, PersonnelSave,
                          testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),
                          db::test::engineName);
