@@ -11,6 +11,7 @@
 #include "db/transaction.h"
 #include "db/utf8.h"
 #include "workspace/change_log.h"
+#include "workspace/employee_hold.h"
 
 namespace bulk {
 namespace {
@@ -141,6 +142,7 @@ void copyRows(web::Call& call, const std::optional<std::string>& lcode, const ch
     try {
         auto& database = call.session.database();
         db::Transaction transaction(database);
+        workspace::holdGroupEmployees(database, request.group);
         const auto items = sourceItems(database, request);
         if (items.empty()) {
             call.reply.box(web::BoxKind::Information, texts::kNothingToCopy);

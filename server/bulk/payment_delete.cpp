@@ -7,6 +7,7 @@
 #include "bulk/texts.h"
 #include "db/transaction.h"
 #include "workspace/change_log.h"
+#include "workspace/employee_hold.h"
 
 namespace bulk {
 namespace {
@@ -25,6 +26,7 @@ int64_t deleteRows(web::Call& call, const std::optional<std::string>& lcode) {
     try {
         auto& database = call.session.database();
         db::Transaction transaction(database);
+        workspace::holdGroupEmployees(database, call.session.fields.GroupData);
         const int64_t deleted = database.execute(sql, params);
         if (deleted > 0) {
             // One record for the whole delete, with its parameters and count.

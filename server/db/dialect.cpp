@@ -52,4 +52,12 @@ std::string Dialect::boolean(bool value) const {
     return value ? "1" : "0";
 }
 
+std::string Dialect::heldRows() const {
+    return engine_ == Engine::SqlServer ? " WITH (UPDLOCK, ROWLOCK)" : "";
+}
+
+std::string Dialect::forUpdate() const {
+    return engine_ == Engine::PostgreSQL ? " FOR UPDATE" : "";
+}
+
 }  // namespace db

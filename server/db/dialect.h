@@ -24,6 +24,15 @@ class Dialect {
     // The statement that makes the connection's statements give up waiting for another's lock
     // after `wait`, with a LockConflict; none on SQLite, whose busy timeout does it.
     std::optional<std::string> lockTimeoutStatement(std::chrono::seconds wait) const;
+    // A read that holds the rows it reads until its transaction ends, as an update would, so
+    // that what it checked cannot change before the transaction writes:
+    //     "SELECT ... FROM employees E" + heldRows() + " WHERE ..." + forUpdate()
+    // SQL Server takes the hint after the table, PostgreSQL the clause at the end; SQLite's
+    // write transaction already holds the whole database.
+    std::string heldRows() const;
+    std::string forUpdate() const;
+    // False where there is nothing to hold that the transaction does not hold already.
+    bool holdsRows() const { return engine_ != Engine::SQLite; }
 
   private:
     Engine engine_;

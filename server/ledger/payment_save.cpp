@@ -4,6 +4,7 @@
 #include "ledger/catalogue_save.h"
 #include "web/row_version.h"
 #include "workspace/change_log.h"
+#include "workspace/employee_hold.h"
 
 namespace ledger {
 namespace {
@@ -57,6 +58,17 @@ void recordSave(web::Call& call, int64_t id, const PaymentValues& values,
     workspace::recordChange(call, change);
 }
 
+// The employees a write checks, held until it commits: the stored row's and the one it is given.
+void holdEmployeesOf(db::Connection& database, std::optional<int64_t> id,
+                     const std::string& code = {}) {
+    std::vector<std::string> codes{code};
+    if (id && database.dialect().holdsRows()) {
+        auto stored = database.query("SELECT code FROM payment WHERE id = :id", {{"id", *id}});
+        if (!stored.rows.empty()) codes.push_back(stored.rows[0].textOrNull("code").value_or(""));
+    }
+    workspace::holdEmployees(database, std::move(codes));
+}
+
 }  // namespace
 
 int64_t savePayment(web::Call& call, std::initializer_list<PaymentRule> rules) {
@@ -64,6 +76,7 @@ int64_t savePayment(web::Call& call, std::initializer_list<PaymentRule> rules) {
     const PaymentValues values = paymentValues(call);
     auto& database = call.session.database();
     db::Transaction transaction(database);
+    holdEmployeesOf(database, id, values.code);
     const std::optional<StoredPayment> stored = editedRow(call, id);
     for (const PaymentRule& rule : rules) rule(call, values);
     refuseClosedMonth(call, values, stored);
@@ -81,6 +94,7 @@ void deletePayment(web::Call& call, const char* closedMonthText) {
     const int64_t version = web::rowVersion(call);
     auto& database = call.session.database();
     db::Transaction transaction(database);
+    holdEmployeesOf(database, id);
     const auto stored = storedPayment(call, *id);
     if (!stored) return;  // already gone
     if (stored->rowver != version) web::refuseChangedElsewhere(call);

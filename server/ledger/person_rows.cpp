@@ -56,15 +56,20 @@ void readPersonRow(web::Call& call) {
                                  : nlohmann::json(nullptr);
 }
 
-// The rules in the screen's order; the first that fails refuses and nothing is written.
+// The rules in the screen's order; the first that fails refuses and nothing is written. The
+// employee is checked under the save's transaction, with its row held: a move that commits
+// first is seen.
 void savePersonRow(web::Call& call) {
     const PaymentKind kind = kindField(call);
-    if (!isGroupEmployee(call, paymentValues(call).code)) throw web::Forbidden{};
-    const int64_t saved = savePayment(
-        call, {refuseEmptyDate, refuseEmptyMoney, [kind](web::Call& c, const PaymentValues& v) {
-                   if (!isCatalogueItem(c.session.database(), kind, v.lcode))
-                       c.reply.refuse(web::BoxKind::Information, texts::kEnterItem);
-               }});
+    const int64_t saved =
+        savePayment(call, {[](web::Call& c, const PaymentValues& v) {
+                               if (!isGroupEmployee(c, v.code)) throw web::Forbidden{};
+                           },
+                           refuseEmptyDate, refuseEmptyMoney,
+                           [kind](web::Call& c, const PaymentValues& v) {
+                               if (!isCatalogueItem(c.session.database(), kind, v.lcode))
+                                   c.reply.refuse(web::BoxKind::Information, texts::kEnterItem);
+                           }});
     call.reply.data["row"] = personRow(call.session.database(), saved);
 }
 

@@ -5,6 +5,7 @@
 #include "db/transaction.h"
 #include "web/row_version.h"
 #include "workspace/change_log.h"
+#include "workspace/employee_hold.h"
 #include "workspace/employee_key.h"
 #include "workspace/identity_numbers.h"
 #include "workspace/personnel_list.h"
@@ -192,6 +193,9 @@ void savePersonnel(web::Call& call) {
     const auto move = inserting ? std::nullopt : movedTo(call, columns, group);
     if (move && !flag(call, "moveConfirmed")) refuseUnconfirmedMove(call, key, *move);
     db::Transaction transaction(database);
+    // The rows that go along are counted while the employee is held: a payment write that
+    // holds it first commits before the count, one that comes later finds it moved.
+    if (move && key) holdEmployees(database, {*key});
     const int64_t movedRows = move ? paymentRowsOf(database, key) : 0;
     if (inserting) {
         const auto written = insertEmployee(database, columns, group);

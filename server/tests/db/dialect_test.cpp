@@ -13,18 +13,24 @@ TEST(Dialect, EngineSpecificPieces) {
         const char* insert;
         const char* yes;
         const char* no;
+        const char* held;  // after the table
+        const char* forUpdate;
     };
     const Case cases[] = {
         {Engine::SqlServer,
-         "INSERT INTO t (a) VALUES (?); SELECT CAST(SCOPE_IDENTITY() AS BIGINT) AS id", "1", "0"},
-        {Engine::PostgreSQL, "INSERT INTO t (a) VALUES (?) RETURNING id", "TRUE", "FALSE"},
-        {Engine::SQLite, "INSERT INTO t (a) VALUES (?) RETURNING id", "1", "0"},
+         "INSERT INTO t (a) VALUES (?); SELECT CAST(SCOPE_IDENTITY() AS BIGINT) AS id", "1", "0",
+         " WITH (UPDLOCK, ROWLOCK)", ""},
+        {Engine::PostgreSQL, "INSERT INTO t (a) VALUES (?) RETURNING id", "TRUE", "FALSE", "",
+         " FOR UPDATE"},
+        {Engine::SQLite, "INSERT INTO t (a) VALUES (?) RETURNING id", "1", "0", "", ""},
     };
     for (const Case& c : cases) {
         const Dialect dialect(c.engine);
         EXPECT_EQ(dialect.insertReturningId("INSERT INTO t (a) VALUES (?)", "id"), c.insert);
         EXPECT_EQ(dialect.boolean(true), c.yes);
         EXPECT_EQ(dialect.boolean(false), c.no);
+        EXPECT_EQ(dialect.heldRows(), c.held);
+        EXPECT_EQ(dialect.forUpdate(), c.forUpdate);
     }
 }
 
