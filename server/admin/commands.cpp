@@ -2,9 +2,11 @@
 
 #include <chrono>
 #include <cstdio>
+#include <iostream>
 #include <ostream>
 #include <stdexcept>
 
+#include "admin/check.h"
 #include "admin/passwords.h"
 #include "admin/restore.h"
 #include "admin/sample_data.h"
@@ -22,7 +24,8 @@ bool loads(const std::string& command) {
 
 bool known(const std::string& command) {
     return loads(command) || command == "schema" || command == "upgrade" ||
-           command == "hash-passwords" || command == "backup" || command == "restore";
+           command == "hash-passwords" || command == "backup" || command == "restore" ||
+           command == "check";
 }
 
 std::unique_ptr<db::Connection> open(const Options& options) {
@@ -101,6 +104,9 @@ Options parseArguments(std::span<const char* const> arguments) {
         } else if (argument == "--ini") {
             if (++i == arguments.size()) throw UsageError("--ini needs a path");
             options.ini = arguments[i];
+        } else if (argument == "--group" || argument == "--month") {
+            if (++i == arguments.size()) throw UsageError(argument + " needs a value");
+            (argument == "--group" ? options.group : options.month) = arguments[i];
         } else if (argument == "--if-empty") {
             options.ifEmpty = true;
         } else if (argument == "--replace") {
@@ -123,6 +129,8 @@ Options parseArguments(std::span<const char* const> arguments) {
         throw UsageError("--if-empty and --replace go with demo and bench only");
     if (options.ifEmpty && options.replace)
         throw UsageError("--if-empty and --replace exclude each other");
+    if ((options.group || options.month) && options.command != "check")
+        throw UsageError("--group and --month go with check only");
     return options;
 }
 
@@ -142,6 +150,12 @@ std::string usage() {
            "                   one (row versions); safe to run again\n"
            "  bench            load the benchmark data: 5000 employees, 24 months\n"
            "  hash-passwords   replace plain-text passwords in musr with argon2id hashes\n"
+           "  check            read only: whether the database fits this version (tables,\n"
+           "                   columns, types, widths, keys, Thai text, upgrade steps still to\n"
+           "                   run, the planner's statistics) and a timed dry run of every\n"
+           "                   list; exits 1 when anything would fail. Run it first.\n"
+           "                   --group G, --month YYYYMM: the lists' group and month (the\n"
+           "                   largest group and its latest month otherwise)\n"
            "  backup           back up an SQLite database now, as the server does daily\n"
            "                   (section SERVER: BACKUP_FOLDER, BACKUP_KEEP); the server may run\n"
            "  restore FILE     put the backup FILE in place of the SQLite database, keeping\n"
@@ -162,6 +176,8 @@ int run(const Options& options, std::ostream& log) {
     if (options.command == "schema") return applySchema(*connection, log);
     if (options.command == "upgrade") return upgrade(*connection, log);
     if (options.command == "hash-passwords") return hashPasswords(*connection, log);
+    if (options.command == "check")
+        return checkDatabase(*connection, {options.group, options.month}, std::cout);
     return loadData(*connection, options, log);
 }
 

@@ -2,6 +2,7 @@
 // The command line of salary-admin.
 #include <filesystem>
 #include <iosfwd>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -16,7 +17,8 @@ class UsageError : public std::runtime_error {
 struct Options {
     std::string command;  // schema, upgrade, demo, bench, hash-passwords; empty with help
     std::filesystem::path ini;
-    std::filesystem::path file;  // restore's backup file
+    std::filesystem::path file;               // restore's backup file
+    std::optional<std::string> group, month;  // check's lists
     bool ifEmpty = false;
     bool replace = false;
     bool help = false;

@@ -12,6 +12,7 @@
 #include "admin/people.h"
 #include "admin/pictures.h"
 #include "admin/schema.h"
+#include "admin/statistics.h"
 #include "admin/upgrade.h"
 #include "db/transaction.h"
 
@@ -168,6 +169,8 @@ LoadReport loadSampleData(db::Connection& connection, const DataShape& shape, Ye
     }
     LoadReport report = writeAll(connection, shape, lastMonth, progress);
     transaction.commit();
+    refreshStatistics(connection);  // after the commit: PostgreSQL counts committed rows only
+    progress("statistics: refreshed for the planner");
     return report;
 }
 

@@ -1,6 +1,7 @@
 #include "admin/schema.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "admin/embedded_schema.h"
 #include "db/text.h"
@@ -71,6 +72,24 @@ std::vector<std::string_view> existingTables(db::Connection& connection) {
 void createTables(db::Connection& connection) {
     for (const std::string& statement : splitStatements(schemaSql(connection.dialect().engine())))
         connection.execute(statement);
+}
+
+std::string columnDefinition(db::Engine engine, std::string_view table, std::string_view column) {
+    const std::string creates = "CREATE TABLE " + std::string(table) + " ";
+    for (const std::string& statement : splitStatements(schemaSql(engine))) {
+        if (!statement.starts_with(creates)) continue;
+        std::string_view lines(statement);
+        while (!lines.empty()) {
+            const size_t end = lines.find('\n');
+            std::string_view line = lines.substr(0, end);
+            lines.remove_prefix(end == std::string_view::npos ? lines.size() : end + 1);
+            if (line.ends_with(',')) line.remove_suffix(1);
+            if (db::equalsIgnoreCase(line.substr(0, line.find(' ')), column))
+                return std::string(line);
+        }
+    }
+    throw std::logic_error("The schema file defines no column " + std::string(table) + "." +
+                           std::string(column));
 }
 
 std::vector<std::string> tableStatements(db::Engine engine, std::string_view table) {

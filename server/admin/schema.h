@@ -23,6 +23,10 @@ std::vector<std::string_view> existingTables(db::Connection& connection);
 
 void createTables(db::Connection& connection);
 
+// A column as the schema file's CREATE TABLE defines it ("taxid nvarchar(13) NULL"); throws
+// std::logic_error when the file has none such.
+std::string columnDefinition(db::Engine engine, std::string_view table, std::string_view column);
+
 // The schema file's statements that create one table and its indexes ("CREATE TABLE t",
 // "CREATE [UNIQUE] INDEX ... ON t").
 std::vector<std::string> tableStatements(db::Engine engine, std::string_view table);

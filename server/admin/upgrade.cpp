@@ -9,20 +9,22 @@
 namespace admin {
 namespace {
 
+// A column is added as the engine's schema file defines it (its type, NULL, DEFAULT), so that
+// the file stays the one description of the tables: of a new database, of an upgraded one, and
+// of what salary-admin check expects.
 struct AddedColumn {
     std::string_view table;
     std::string_view column;
-    std::string_view definition;  // the same words on every engine
 };
 
 // Every save and delete of these rows names the version it started from, so that a change
 // nobody has seen is never overwritten; existing rows start at version 0. The employee's tax
 // identification number (empty: the identity card number stands for it).
 constexpr std::array<AddedColumn, 4> kAddedColumns{{
-    {"employees", "rowver", "INTEGER NOT NULL DEFAULT 0"},
-    {"payment", "rowver", "INTEGER NOT NULL DEFAULT 0"},
-    {"datalist", "rowver", "INTEGER NOT NULL DEFAULT 0"},
-    {"employees", "taxid", "VARCHAR(13) NULL"},
+    {"employees", "rowver"},
+    {"payment", "rowver"},
+    {"datalist", "rowver"},
+    {"employees", "taxid"},
 }};
 
 // Asked of the table itself rather than of each engine's catalogue: the one form all three
@@ -46,22 +48,41 @@ bool hasTable(db::Connection& connection, std::string_view table) {
     }
 }
 
+std::string addColumnStatement(db::Engine engine, const AddedColumn& added) {
+    return "ALTER TABLE " + std::string(added.table) + " ADD " +
+           columnDefinition(engine, added.table, added.column);
+}
+
 }  // namespace
 
-std::vector<std::string> upgradeDatabase(db::Connection& connection) {
+std::vector<std::string> upgradeStatements(db::Engine engine) {
+    std::vector<std::string> statements;
+    for (const AddedColumn& added : kAddedColumns)
+        statements.push_back(addColumnStatement(engine, added));
+    for (std::string_view table : kAddedTables)
+        for (std::string& statement : tableStatements(engine, table))
+            statements.push_back(std::move(statement));
+    return statements;
+}
+
+std::vector<std::string> upgradeDatabase(db::Connection& connection, UpgradeRun run) {
+    const db::Engine engine = connection.dialect().engine();
     std::vector<std::string> done;
     for (const AddedColumn& added : kAddedColumns) {
         if (hasColumn(connection, added.table, added.column)) continue;
-        connection.execute("ALTER TABLE " + std::string(added.table) + " ADD " +
-                           std::string(added.column) + " " + std::string(added.definition));
+        if (run == UpgradeRun::Apply) connection.execute(addColumnStatement(engine, added));
         done.push_back(std::string(added.table) + "." + std::string(added.column) + " added");
     }
     // Created as the schema file has them, with their indexes.
     for (std::string_view table : kAddedTables) {
         if (hasTable(connection, table)) continue;
+        if (run == UpgradeRun::Report) {
+            done.push_back(std::string(table) + " added");
+            continue;
+        }
         // The table and its indexes together, or neither: a run that fails is simply run again.
         db::Transaction transaction(connection);
-        for (const std::string& statement : tableStatements(connection.dialect().engine(), table))
+        for (const std::string& statement : tableStatements(engine, table))
             connection.execute(statement);
         transaction.commit();
         done.push_back(std::string(table) + " added");

@@ -14,7 +14,14 @@ namespace admin {
 // Tables a later version added: a database of an earlier version lacks them until it is upgraded.
 inline constexpr std::array<std::string_view, 1> kAddedTables{"changelog"};
 
+enum class UpgradeRun { Apply, Report };
+
+// Every statement an upgrade may run on the engine, in order (for the SQL Server text's check).
+std::vector<std::string> upgradeStatements(db::Engine engine);
+
 // The steps carried out, one line each ("payment.rowver added"); empty when nothing was missing.
-std::vector<std::string> upgradeDatabase(db::Connection& connection);
+// Report: the steps that a run would carry out, with nothing changed (salary-admin check).
+std::vector<std::string> upgradeDatabase(db::Connection& connection,
+                                         UpgradeRun run = UpgradeRun::Apply);
 
 }  // namespace admin

@@ -67,6 +67,21 @@ void preview(web::Call& call) {
     call.reply.data["rows"] = plan.json();
 }
 
+// After a large import the planner knows nothing of the new rows until the engine's own
+// counting comes round (PostgreSQL's autovacuum, SQL Server's automatic statistics): counted now.
+// A login without the right to do so leaves it to the engine.
+void refreshStatistics(web::Call& call, size_t applied) {
+    constexpr size_t kLargeImport = 200;
+    if (applied < kLargeImport) return;
+    auto& database = call.session.database();
+    try {
+        database.execute(database.dialect().statisticsStatement("employees"));
+    } catch (const db::Error& error) {
+        call.server.log().write(std::string("Statistics of employees not refreshed: ") +
+                                error.what());
+    }
+}
+
 void apply(web::Call& call) {
     const Upload upload = uploaded(call);
     auto& database = call.session.database();
@@ -76,6 +91,7 @@ void apply(web::Call& call) {
     const size_t applied = applyPersonnelImport(database, call.session.fields.GroupData, plan);
     if (applied > 0) recordImport(call, plan, applied);
     transaction.commit();
+    refreshStatistics(call, applied);
     if (applied == 0) {
         call.reply.box(web::BoxKind::Information, texts::kNothingToApply);
         call.reply.data["applied"] = 0;

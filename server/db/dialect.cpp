@@ -40,6 +40,10 @@ std::string Dialect::limit(const std::string& select, int rows) const {
     return select.substr(0, at) + "TOP (" + std::to_string(rows) + ") " + select.substr(at);
 }
 
+std::string Dialect::statisticsStatement(const std::string& table) const {
+    return (engine_ == Engine::SqlServer ? "UPDATE STATISTICS " : "ANALYZE ") + table;
+}
+
 std::optional<std::string> Dialect::lockTimeoutStatement(std::chrono::seconds wait) const {
     const std::string milliseconds = std::to_string(wait.count() * 1000);
     if (engine_ == Engine::SqlServer) return "SET LOCK_TIMEOUT " + milliseconds;

@@ -21,6 +21,9 @@ class Dialect {
     std::string limit(const std::string& select, int rows) const;
     // A literal for a Boolean column.
     std::string boolean(bool value) const;
+    // The statement that has the planner count a table's rows and values afresh, as it must
+    // after a large load.
+    std::string statisticsStatement(const std::string& table) const;
     // The statement that makes the connection's statements give up waiting for another's lock
     // after `wait`, with a LockConflict; none on SQLite, whose busy timeout does it.
     std::optional<std::string> lockTimeoutStatement(std::chrono::seconds wait) const;

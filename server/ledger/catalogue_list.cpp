@@ -20,14 +20,17 @@ nlohmann::json rowsOf(const db::ResultSet& result) {
 
 }  // namespace
 
-nlohmann::json catalogueRows(db::Connection& connection, ItemKind kind) {
+std::string catalogueStatement(ItemKind kind) {
     std::string sql = kSelect;
     if (kind == ItemKind::Income)
         sql += " WHERE " + app::kindCondition(app::PaymentKind::Income, "lcode");
     else if (kind == ItemKind::Deductions)
         sql += " WHERE " + app::kindCondition(app::PaymentKind::Deduction, "lcode");
-    sql += " ORDER BY lcode";
-    return {{"rows", rowsOf(connection.query(sql))}};
+    return sql + " ORDER BY lcode";
+}
+
+nlohmann::json catalogueRows(db::Connection& connection, ItemKind kind) {
+    return {{"rows", rowsOf(connection.query(catalogueStatement(kind)))}};
 }
 
 nlohmann::json catalogueItem(db::Connection& connection, const std::string& lcode) {

@@ -3,7 +3,8 @@
 -- SQL Server cannot run here, so any change to this text needs the same check.
 -- Statements end at a line "GO"; lines starting with "--" are notes.
 -- The dialect: a row limit, with and without DISTINCT; an insert with its generated id read
--- back in the same batch; a Boolean; the session's lock timeout.
+-- back in the same batch; a Boolean; the session's lock timeout; the planner's
+-- statistics refreshed.
 SELECT TOP (50) code, name FROM employees ORDER BY code
 GO
 SELECT DISTINCT TOP (1) montid FROM payment ORDER BY montid DESC
@@ -13,6 +14,8 @@ GO
 SELECT code FROM datalist WHERE cstat = 1
 GO
 SET LOCK_TIMEOUT 30000
+GO
+UPDATE STATISTICS employees
 GO
 -- The schema step: admin/schema/sqlserver.sql as splitStatements cuts it.
 CREATE TABLE SRtype (
@@ -146,4 +149,38 @@ CONSTRAINT PK_changelog PRIMARY KEY (id)
 )
 GO
 CREATE INDEX IX_changelog_groupdata_montid ON changelog (groupdata, montid, id)
+GO
+-- salary-admin upgrade: each column as the schema file defines it, the tables as it creates them.
+ALTER TABLE employees ADD rowver int NOT NULL DEFAULT 0
+GO
+ALTER TABLE payment ADD rowver int NOT NULL DEFAULT 0
+GO
+ALTER TABLE datalist ADD rowver int NOT NULL DEFAULT 0
+GO
+ALTER TABLE employees ADD taxid nvarchar(13) NULL
+GO
+CREATE TABLE changelog (
+id bigint IDENTITY(1, 1) NOT NULL,
+changed datetime2 NOT NULL,
+usercode nvarchar(20) NULL,
+username nvarchar(100) NULL,
+clientip nvarchar(50) NULL,
+groupdata nvarchar(5) NULL,
+action nvarchar(20) NOT NULL,
+rowkey nvarchar(20) NULL,
+montid nvarchar(6) NULL,
+oldvalues nvarchar(max) NULL,
+newvalues nvarchar(max) NULL,
+CONSTRAINT PK_changelog PRIMARY KEY (id)
+)
+GO
+CREATE INDEX IX_changelog_groupdata_montid ON changelog (groupdata, montid, id)
+GO
+-- salary-admin check reads the catalogue: the columns with their types, widths, identity and
+-- whether their collation holds Thai; the indexes' key columns; the tables with statistics.
+SELECT c.TABLE_NAME AS t, c.COLUMN_NAME AS c, c.DATA_TYPE AS type, c.CHARACTER_MAXIMUM_LENGTH AS width, CAST(c.NUMERIC_SCALE AS INT) AS scale, COLUMNPROPERTY(OBJECT_ID(QUOTENAME(c.TABLE_SCHEMA) + '.' + QUOTENAME(c.TABLE_NAME)), c.COLUMN_NAME, 'IsIdentity') AS generated, CASE WHEN c.DATA_TYPE IN ('varchar', 'char', 'text') AND CAST(COLLATIONPROPERTY(c.COLLATION_NAME, 'CodePage') AS INT) NOT IN (874, 65001) THEN 0 ELSE 1 END AS thai FROM INFORMATION_SCHEMA.COLUMNS c WHERE c.TABLE_SCHEMA = SCHEMA_NAME()
+GO
+SELECT t.name AS t, i.name AS i, CAST(i.is_unique AS INT) AS u, c.name AS c FROM sys.indexes i JOIN sys.tables t ON t.object_id = i.object_id JOIN sys.index_columns ic ON ic.object_id = i.object_id AND ic.index_id = i.index_id JOIN sys.columns c ON c.object_id = ic.object_id AND c.column_id = ic.column_id WHERE ic.key_ordinal > 0 AND t.schema_id = SCHEMA_ID() ORDER BY t.name, i.name, ic.key_ordinal
+GO
+SELECT DISTINCT OBJECT_NAME(s.object_id) AS t FROM sys.stats s WHERE STATS_DATE(s.object_id, s.stats_id) IS NOT NULL
 GO

@@ -6,7 +6,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "admin/check_catalogue.h"
 #include "admin/schema.h"
+#include "admin/upgrade.h"
 #include "db/dialect.h"
 
 namespace {
@@ -39,8 +41,13 @@ std::vector<std::string> sentStatements() {
             "id"),
         "SELECT code FROM datalist WHERE cstat = " + dialect.boolean(true),
         *dialect.lockTimeoutStatement(std::chrono::seconds(30)),
+        dialect.statisticsStatement("employees"),
     };
     for (std::string& statement : admin::splitStatements(admin::schemaSql(db::Engine::SqlServer)))
+        statements.push_back(std::move(statement));
+    for (std::string& statement : admin::upgradeStatements(db::Engine::SqlServer))
+        statements.push_back(std::move(statement));
+    for (std::string& statement : admin::catalogueStatements(db::Engine::SqlServer))
         statements.push_back(std::move(statement));
     return statements;
 }
