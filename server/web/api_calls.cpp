@@ -230,7 +230,7 @@ ApiCalls::HandlerEnd ApiCalls::callHandler(Call& call, const Request& request, b
     } catch (const Refused&) {
         reply.failed = true;
     } catch (const Forbidden&) {
-        return {HandlerEnd::Forbidden};
+        return {HandlerEnd::Forbidden, {}};
     } catch (const InvalidField& error) {
         logError(user, request, error.what());
         return {HandlerEnd::Invalid, error.what()};
@@ -241,7 +241,7 @@ ApiCalls::HandlerEnd ApiCalls::callHandler(Call& call, const Request& request, b
         reply.failed = true;
     } catch (const db::LockConflict& error) {
         logError(user, request, error.what());
-        if (mayRunAgain) return {HandlerEnd::Again};
+        if (mayRunAgain) return {HandlerEnd::Again, {}};
         reply.box(BoxKind::Error,
                   request.route->method == http::verb::get ? kReadBusy : kWriteBusy);
         reply.failed = true;
