@@ -97,6 +97,12 @@ browser_tests() {
       npx playwright test) || { tail -n 50 "$TEST_ROOT/server.out"; return 1; }
 }
 
+# The Debian package, made of the same sanitizer build, installed into this machine and taken out
+# again.
+package_test() {
+  SALARY_PACKAGE_BUILD="$SANITIZE_BUILD" "$REPO/scripts/package-test.sh"
+}
+
 step "Installing what is missing" install_packages "${RUNTIME_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 step "Checking the C++ layout (clang-format)" check_layout
 beside client client_build_and_lint
@@ -106,11 +112,15 @@ beside cpp cpp_tests_and_fuzz
 browser_status=0
 step "Browser tests (the test programs' build, the C++ tests and the fuzz run beside them)" \
   browser_tests || browser_status=$?
+package_status=0
+step "The Debian package: lintian, systemd-analyze, installed, started, upgraded, removed, purged" \
+  package_test || package_status=$?
 cpp_status=0
 step "C++ test programs built and run under sanitizers on SQLite, PostgreSQL and ODBC, fuzzing" \
   waited cpp || cpp_status=$?
 step_times
 [ "$browser_status" -eq 0 ] || echo "The browser tests failed" >&2
 [ "$cpp_status" -eq 0 ] || echo "The C++ tests or the fuzz run failed" >&2
-[ "$browser_status" -eq 0 ] && [ "$cpp_status" -eq 0 ] || exit 1
+[ "$package_status" -eq 0 ] || echo "The package test failed" >&2
+[ "$browser_status" -eq 0 ] && [ "$cpp_status" -eq 0 ] && [ "$package_status" -eq 0 ] || exit 1
 log "All tests passed"

@@ -45,16 +45,21 @@ class Schedule : public testing::Test {
             names.push_back(file.filename().string());
         return names;
     }
-    // Waits (5 s at most) for the folder to hold this many backups.
+    // Waits (5 s at most) until the folder holds this many backups and the log has a line for
+    // the last.
     bool waitFor(size_t count) const {
         for (auto until = std::chrono::steady_clock::now() + 5s;
-             std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(5ms))
-            if (backups().size() >= count) return true;
+             std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(5ms)) {
+            const auto names = backups();
+            if (names.size() >= count && logText().find(names.back()) != std::string::npos)
+                return true;
+        }
         return false;
     }
     std::string logText() const {
         std::stringstream text;
-        for (const auto& file : std::filesystem::directory_iterator(server.logFolder()))
+        std::error_code none;
+        for (const auto& file : std::filesystem::directory_iterator(server.logFolder(), none))
             text << std::ifstream(file.path()).rdbuf();
         return text.str();
     }
