@@ -68,6 +68,7 @@ FirstLoad measureFirstLoad(const std::string& host, int port) {
     // The bytes as they come over the wire, not as the client library would unpack them.
     client.set_decompress(false);
     const httplib::Headers asBrowser{{"Accept-Encoding", "gzip, deflate, br"}};
+    const httplib::Headers overPlainHttp{{"Accept-Encoding", "gzip, deflate"}};
     const httplib::Headers plain{{"Accept-Encoding", "identity"}};
 
     FirstLoad load;
@@ -77,6 +78,7 @@ FirstLoad measureFirstLoad(const std::string& host, int port) {
         const std::string path = waiting.front();
         waiting.pop_front();
         load.sentBytes += fetched(client, path, asBrowser)->body.size();
+        load.plainHttpBytes += fetched(client, path, overPlainHttp)->body.size();
         const std::string text = fetched(client, path, plain)->body;
         load.plainBytes += text.size();
         ++load.files;

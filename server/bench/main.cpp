@@ -595,8 +595,12 @@ int run(const Options& options) {
     if (options.wants("lists")) {
         const auto firstLoad = bench::measureFirstLoad(options.host, options.port);
         std::printf(
-            "first load, login screen: %zu files, %llu bytes as sent with br (%llu plain)\n",
+            "first load, login screen: %zu files, %llu bytes over HTTPS (br), %llu over plain "
+            "HTTP (gzip): %.1f%% less over HTTPS (%llu uncompressed)\n",
             firstLoad.files, static_cast<unsigned long long>(firstLoad.sentBytes),
+            static_cast<unsigned long long>(firstLoad.plainHttpBytes),
+            100.0 * (1.0 - static_cast<double>(firstLoad.sentBytes) /
+                               static_cast<double>(firstLoad.plainHttpBytes)),
             static_cast<unsigned long long>(firstLoad.plainBytes));
     }
     bench::ApiClient api(options.host, options.port);
