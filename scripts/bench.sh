@@ -64,14 +64,6 @@ fi
 # the saves and copies are timed with their records.
 "$PROGRAM_DIR/salary-admin" upgrade --ini "$PROGRAM_DIR/files/etc/jdata.ini"
 
-# A port nobody answers on.
-free_port() {
-  local port
-  while :; do
-    port=$((20000 + RANDOM % 40000))
-    (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || { echo "$port"; return; }
-  done
-}
 PORT="$(free_port)"
 log "Starting the server on port $PORT"
 SALARY_TEST_PORT=$PORT "$PROGRAM_DIR/salary" >"$BENCH_ROOT/server.out" 2>&1 &

@@ -21,6 +21,15 @@ TEST_PACKAGES=("${DEVELOPMENT_PACKAGES[@]}" postgresql chromium curl clang-forma
 
 log() { printf '\n== %s\n' "$*"; }
 
+# A loopback port nobody answers on.
+free_port() {
+  local port
+  while :; do
+    port=$((20000 + RANDOM % 40000))
+    (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || { echo "$port"; return; }
+  done
+}
+
 # step "WHAT" COMMAND...: runs one step of a script and notes how long it took; step_times prints
 # the notes.
 STEP_TIMES=()

@@ -57,13 +57,6 @@ if dpkg-query -W -f='${Status}' salary 2>/dev/null | grep -q "ok installed"; the
 fi
 getent passwd salary >/dev/null || MADE_USER=yes
 
-free_port() {
-  local port
-  while :; do
-    port=$((20000 + RANDOM % 40000))
-    (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || { echo "$port"; return; }
-  done
-}
 PORT="$(free_port)"
 
 # Two versions: the second is the first with a later version and a changed defaults file (the

@@ -40,12 +40,22 @@ void fill(db::Connection& c, int employees) {
     c.execute("INSERT INTO musr (USRCODE, USRLOG, USRPASS) VALUES ('83527', 'admin', 'x')");
 }
 
-TEST(Restore, BringsBackADatabaseThatReadsAsTheBackupDidAndKeepsTheOneItReplaced) {
+// A ledger of a few employees, the settings file that names it, and a backup of it.
+struct BackedUp {
+    explicit BackedUp(int employees) {
+        fill(*ledger.connection, employees);
+        ini = settingsFor(ledger);
+        backup = maintenance::takeBackup(ledger.file, ledger.folder.path() / "backup", 14,
+                                         {2026, 3, 31, 2});
+    }
     test::SqliteLedger ledger;
-    fill(*ledger.connection, 20);
-    const auto ini = settingsFor(ledger);
-    const auto backup =
-        maintenance::takeBackup(ledger.file, ledger.folder.path() / "backup", 14, {2026, 3, 31, 2});
+    std::filesystem::path ini;
+    maintenance::BackupTaken backup;
+};
+
+TEST(Restore, BringsBackADatabaseThatReadsAsTheBackupDidAndKeepsTheOneItReplaced) {
+    BackedUp backedUp(20);
+    auto& [ledger, ini, backup] = backedUp;
     const std::string atBackup = test::dumpOf(ledger.file);
     // The day's work after the backup, some of it still in the write-ahead log.
     ledger.connection->execute("DELETE FROM payment WHERE code > '100010'");
@@ -73,11 +83,8 @@ TEST(Restore, BringsBackADatabaseThatReadsAsTheBackupDidAndKeepsTheOneItReplaced
 }
 
 TEST(Restore, IsRefusedWhileTheServerRuns) {
-    test::SqliteLedger ledger;
-    fill(*ledger.connection, 2);
-    const auto ini = settingsFor(ledger);
-    const auto backup =
-        maintenance::takeBackup(ledger.file, ledger.folder.path() / "backup", 14, {2026, 3, 31, 2});
+    BackedUp backedUp(2);
+    auto& [ledger, ini, backup] = backedUp;
     ledger.connection->execute("DELETE FROM payment");
     const std::string now = test::dumpOf(ledger.file);
     const auto server = maintenance::ServerLock::take(ledger.file.parent_path());
@@ -94,11 +101,9 @@ TEST(Restore, IsRefusedWhileTheServerRuns) {
 // Checked before anything is touched: a file that SQLite cannot read whole, one that is not a
 // ledger, the database itself.
 TEST(Restore, RefusesAFileThatIsNotAWholeLedgerAndTouchesNothing) {
-    test::SqliteLedger ledger;
-    fill(*ledger.connection, 40);
-    const auto ini = settingsFor(ledger);
-    const auto folder = ledger.folder.path() / "candidates";
-    const auto backup = maintenance::takeBackup(ledger.file, folder, 14, {2026, 3, 31, 2});
+    BackedUp backedUp(40);
+    auto& [ledger, ini, backup] = backedUp;
+    const auto folder = ledger.folder.path() / "backup";
     const std::string now = test::dumpOf(ledger.file);
 
     const auto text = folder / "notes.db";

@@ -13,8 +13,8 @@
 #include "support/ledger_database.h"
 #include "support/test_certificate.h"
 #include "support/test_server.h"
-#include "support/tls_client.h"
 #include "web/raw_http.h"
+#include "web/tls_client.h"
 
 extern char** environ;
 
@@ -53,7 +53,7 @@ class HttpsRedirect : public Https {
     HttpsRedirect() : Https(true) {}
 };
 
-std::string cookieOf(const test::TlsAnswer& answer) {
+std::string cookieOf(const test::RawAnswer& answer) {
     const std::string cookie = answer.header("set-cookie");
     return cookie.substr(0, cookie.find(';'));
 }

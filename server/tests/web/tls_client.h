@@ -8,23 +8,13 @@
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <cctype>
 #include <map>
 #include <string>
 
-#include "support/temp_folder.h"
+#include "web/raw_http.h"
 
 namespace test {
-
-struct TlsAnswer {
-    int status = 0;
-    std::map<std::string, std::string> headers;  // names in lower case
-    std::string body;
-
-    std::string header(const std::string& name) const {
-        auto it = headers.find(name);
-        return it == headers.end() ? std::string() : it->second;
-    }
-};
 
 class TlsClient {
   public:
@@ -57,7 +47,7 @@ class TlsClient {
     // The protocol agreed on, e.g. "TLSv1.3".
     std::string protocol() { return SSL_get_version(stream_.native_handle()); }
 
-    TlsAnswer send(boost::beast::http::verb method, const std::string& target,
+    RawAnswer send(boost::beast::http::verb method, const std::string& target,
                    const std::map<std::string, std::string>& headers = {},
                    const std::string& body = {}) {
         namespace http = boost::beast::http;
@@ -72,7 +62,7 @@ class TlsClient {
         http::write(stream_, request);
         http::response<http::string_body> response;
         http::read(stream_, buffer_, response);
-        TlsAnswer answer;
+        RawAnswer answer;
         answer.status = response.result_int();
         for (const auto& field : response)
             answer.headers[lower(std::string(field.name_string()))] = std::string(field.value());
