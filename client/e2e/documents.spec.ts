@@ -10,7 +10,8 @@ import { acknowledgeBox, columnCells, grid, mainForm, openTab, pdfInfo, pdfText,
 const sharedWindow = shareLoggedInWindow('user1');
 let page: Page;
 
-const thaiMonths = ['มกราคม', 'กุมภาพันธ์', 'มีนาคม', 'เมษายน', 'พฤษภาคม', 'มิถุนายน', 'กรกฎาคม', 'สิงหาคม', 'กันยายน', 'ตุลาคม', 'พฤศจิกายน', 'ธันวาคม'];
+// The payslip and the summary keep the system's own spelling of July.
+const thaiMonths = ['มกราคม', 'กุมภาพันธ์', 'มีนาคม', 'เมษายน', 'พฤษภาคม', 'มิถุนายน', 'กรกฏาคม', 'สิงหาคม', 'กันยายน', 'ตุลาคม', 'พฤศจิกายน', 'ธันวาคม'];
 const monthName = (key: string) => thaiMonths[Number(key.slice(4)) - 1];
 const buddhistYear = (key: string) => String(Number(key.slice(0, 4)) + 543);
 const amountsIn = (text: string) => (text.match(/\d{1,3}(?:,\d{3})*\.\d\d/g) ?? []).sort();

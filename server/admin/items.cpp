@@ -56,13 +56,16 @@ constexpr std::array<Named, 38> kNamed{{
 }};
 
 Item item(int code) {
+    // กสจ. and กบข.: the government's pension funds of the permanent employees and officials.
+    const std::optional<std::string_view> mark =
+        code == 208 || code == 209 ? std::optional<std::string_view>("pension") : std::nullopt;
     for (const Named& named : kNamed)
         if (named.code == code)
             return {std::to_string(code), named.group, std::string(named.name),
-                    std::string(named.abbreviation)};
+                    std::string(named.abbreviation), mark};
     bool income = code < 200;
     std::string name = (income ? "รายรับอื่น " : "รายการหักอื่น ") + std::to_string(code);
-    return {std::to_string(code), income ? kIncomeItems : kOtherDeductions, name, name};
+    return {std::to_string(code), income ? kIncomeItems : kOtherDeductions, name, name, mark};
 }
 
 }  // namespace

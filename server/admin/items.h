@@ -1,7 +1,9 @@
 #pragma once
 // The demo item catalogue (datalist): income items 101..130, the neutral item 200 and
 // deduction items 201..250.
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace admin {
@@ -11,6 +13,9 @@ struct Item {
     int group;                 // lcase
     std::string name;          // lname
     std::string abbreviation;  // lsname, the export's column title
+    // taxmark: the funds' contributions that the withholding certificate lists; none: the
+    // item's kind decides.
+    std::optional<std::string_view> taxMark;
 };
 
 // Item groups (lcase).

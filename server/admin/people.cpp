@@ -65,6 +65,27 @@ db::Money salaryFor(Random& random, std::string_view group, std::string_view pos
     return db::Money::fromUnits(baht * db::Money::kScale + satang * 100);
 }
 
+// A home address in the province, made from the sequence alone: no draw of the random sequence
+// that every later person's values follow.
+std::string addressFor(int sequence) {
+    struct District {
+        std::string_view subdistrict, district, postcode;
+    };
+    constexpr std::array<District, 6> kDistricts{{
+        {"ในเมือง", "เมืองมาริสโก", "30000"},
+        {"หนองจะบก", "เมืองมาริสโก", "30000"},
+        {"โพธิ์กลาง", "เมืองมาริสโก", "30310"},
+        {"ปากช่อง", "ปากช่อง", "30130"},
+        {"สีคิ้ว", "สีคิ้ว", "30140"},
+        {"โนนสูง", "โนนสูง", "30160"},
+    }};
+    const District& place = kDistricts[static_cast<size_t>(sequence) % kDistricts.size()];
+    return std::to_string(sequence * 37 % 240 + 1) + "/" + std::to_string(sequence * 5 % 9 + 1) +
+           " หมู่ " + std::to_string(sequence * 11 % 14 + 1) + " ตำบล" +
+           std::string(place.subdistrict) + " อำเภอ" + std::string(place.district) +
+           " จังหวัดมาริสโก " + std::string(place.postcode);
+}
+
 std::string_view statusFor(Random& random) {
     int roll = static_cast<int>(random.between(1, 100));
     return roll <= 92 ? "001" : roll <= 97 ? "002" : "003";
@@ -85,6 +106,7 @@ Person makePerson(Random& random, std::string_view group, int sequence, int sort
     person.idcard = identityNumber(random);
     person.banknumber = bankNumber(random);
     person.password = digits(random, 6);
+    person.address = addressFor(sequence);
     return person;
 }
 

@@ -22,6 +22,7 @@ struct Person {
     std::string types;
     std::string sortby;
     std::string password;
+    std::string address;
 };
 
 // Six in ten people fall in group "01", about a quarter in "02", the rest in "03".

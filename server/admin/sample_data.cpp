@@ -56,19 +56,21 @@ void writeLookups(db::Connection& connection) {
 }
 
 void writeCatalogue(db::Connection& connection) {
-    BatchInsert insert(connection, "datalist", {"lcode", "lcase", "lname", "lsname", "cstat"});
+    BatchInsert insert(connection, "datalist",
+                       {"lcode", "lcase", "lname", "lsname", "cstat", "taxmark"});
     for (const Item& item : catalogue())
-        insert.add({item.code, int64_t{item.group}, item.name, item.abbreviation, true});
+        insert.add({item.code, int64_t{item.group}, item.name, item.abbreviation, true,
+                    item.taxMark ? db::Value(std::string(*item.taxMark)) : db::Value()});
     insert.flush();
 }
 
 void writePeople(db::Connection& connection, const std::vector<Person>& people) {
     BatchInsert insert(connection, "employees",
                        {"code", "employid", "name", "salary", "positionid", "banknumber", "idcard",
-                        "dept", "groupdata", "status", "types", "sortby", "password"});
+                        "dept", "groupdata", "status", "types", "sortby", "password", "address"});
     for (const Person& p : people)
         insert.add({p.code, p.employid, p.name, p.salary, p.positionid, p.banknumber, p.idcard,
-                    p.dept, p.groupdata, p.status, p.types, p.sortby, p.password});
+                    p.dept, p.groupdata, p.status, p.types, p.sortby, p.password, p.address});
     insert.flush();
 }
 

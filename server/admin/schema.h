@@ -9,9 +9,9 @@
 
 namespace admin {
 
-inline constexpr std::array<std::string_view, 10> kTables = {
-    "SRtype",    "SRstatus", "SRposition", "SRgroup", "mdep",
-    "employees", "payment",  "datalist",   "musr",    "changelog"};
+inline constexpr std::array<std::string_view, 11> kTables = {
+    "SRtype",  "SRstatus", "SRposition", "SRgroup",   "mdep",   "employees",
+    "payment", "datalist", "musr",       "changelog", "taxcert"};
 
 std::string_view schemaSql(db::Engine engine);
 

@@ -19,12 +19,16 @@ struct AddedColumn {
 
 // Every save and delete of these rows names the version it started from, so that a change
 // nobody has seen is never overwritten; existing rows start at version 0. The employee's tax
-// identification number (empty: the identity card number stands for it).
-constexpr std::array<AddedColumn, 4> kAddedColumns{{
+// identification number (empty: the identity card number stands for it). The employee's address
+// and the item's mark for the tax forms (empty: by the item's kind), which the yearly
+// withholding documents print and sum.
+constexpr std::array<AddedColumn, 6> kAddedColumns{{
     {"employees", "rowver"},
     {"payment", "rowver"},
     {"datalist", "rowver"},
     {"employees", "taxid"},
+    {"employees", "address"},
+    {"datalist", "taxmark"},
 }};
 
 // Asked of the table itself rather than of each engine's catalogue: the one form all three

@@ -12,7 +12,7 @@
 namespace admin {
 
 // Tables a later version added: a database of an earlier version lacks them until it is upgraded.
-inline constexpr std::array<std::string_view, 1> kAddedTables{"changelog"};
+inline constexpr std::array<std::string_view, 2> kAddedTables{"changelog", "taxcert"};
 
 enum class UpgradeRun { Apply, Report };
 

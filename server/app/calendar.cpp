@@ -58,4 +58,11 @@ std::string ThaiMonthName(std::string yearMonth) {
     return month >= 1 && month <= 12 ? names[month - 1] : std::string();
 }
 
+std::string monthNameOnForms(int month) {
+    static const std::array<const char*, 12> names = {"มกราคม",  "กุมภาพันธ์", "มีนาคม",    "เมษายน",
+                                                      "พฤษภาคม", "มิถุนายน",  "กรกฎาคม",  "สิงหาคม",
+                                                      "กันยายน",  "ตุลาคม",   "พฤศจิกายน", "ธันวาคม"};
+    return month >= 1 && month <= 12 ? names[month - 1] : std::string();
+}
+
 }  // namespace calendar

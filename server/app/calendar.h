@@ -19,7 +19,11 @@ std::string NormalizeMonthKey(std::string yearMonth);
 std::string SwapEraYear(std::string year);
 // "yyyy..." -> the year in the Buddhist era ("2023" -> "2566"; 2400 and above stay).
 std::string ToBuddhistYear(std::string year);
-// "yyyymm" -> Thai month name, or empty text for a month outside 1..12.
+// "yyyymm" -> Thai month name, or empty text for a month outside 1..12. The payslip's and the
+// summary's own text: July is written "กรกฏาคม" there, as those templates have always had it.
 std::string ThaiMonthName(std::string yearMonth);
+// The month's name as the Royal Institute writes it ("กรกฎาคม"), for the forms the ledger lays
+// out itself (the transfer list, the withholding forms); month 1..12, else empty text.
+std::string monthNameOnForms(int month);
 
 }  // namespace calendar

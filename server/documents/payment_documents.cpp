@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/calendar.h"
 #include "app/thai_id.h"
 #include "common/settings_file.h"
 #include "documents/document_run.h"
@@ -23,7 +24,7 @@ Organisation organisation(const app::ServerModule& server) {
     if (!std::filesystem::is_regular_file(path)) return {};
     const common::SettingsFile file(path);
     auto read = [&](const char* key) { return file.get("ORGANISATION", key).value_or(""); };
-    return {read("NAME"), read("TAX_ID"), read("BRANCH")};
+    return {read("NAME"), read("TAX_ID"), read("BRANCH"), read("ADDRESS")};
 }
 
 std::string groupedTaxNumber(std::string_view number) {
@@ -70,7 +71,7 @@ DocumentHeading documentHeading(web::Call& call, size_t count) {
 
 std::function<std::optional<std::string>(const std::string&)> paymentVariables(
     const app::MonthKey& month, const std::string& userName, DocumentHeading heading) {
-    return [common = documentVariables(month.text(), userName),
+    return [common = documentVariables(month.text(), userName), number = month.month(),
             heading = std::move(heading)](const std::string& name) -> std::optional<std::string> {
         if (name == "Organisation") return heading.organisation.name;
         if (name == "TaxNumber")
@@ -78,6 +79,8 @@ std::function<std::optional<std::string>(const std::string&)> paymentVariables(
         if (name == "Branch") return heading.organisation.branch;
         if (name == "GroupName") return heading.groupName;
         if (name == "Count") return std::to_string(heading.count);
+        // These forms are ours: the month spelt as the Royal Institute writes it.
+        if (name == "DateSalary") return calendar::monthNameOnForms(number);
         return common(name);
     };
 }

@@ -17,13 +17,19 @@
 
 namespace documents {
 
+namespace texts {
+inline constexpr const char* kBadOrganisationNumber =
+    "เลขประจำตัวผู้เสียภาษีอากรของหน่วยงาน (TAX_ID ในส่วน ORGANISATION ของไฟล์ตั้งค่า) "
+    "ไม่ถูกต้องตามหลักเลขตรวจสอบ";
+}  // namespace texts
+
 std::filesystem::path transferTemplate(const app::ServerModule& server);
 std::filesystem::path withholdingTemplate(const app::ServerModule& server);
 
 // The organisation as its documents name it, from section ORGANISATION of the settings file
-// (NAME, TAX_ID, BRANCH); empty where the file has no such key.
+// (NAME, TAX_ID, BRANCH, ADDRESS); empty where the file has no such key.
 struct Organisation {
-    std::string name, taxNumber, branch;
+    std::string name, taxNumber, branch, address;
 };
 Organisation organisation(const app::ServerModule& server);
 

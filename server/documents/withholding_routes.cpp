@@ -15,9 +15,6 @@ namespace {
 using Kind = workspace::ExportColumn::Kind;
 
 const char* kBadNumber = "เลขประจำตัวผู้เสียภาษีไม่ถูกต้องตามหลักเลขตรวจสอบ";
-const char* kBadOrganisationNumber =
-    "เลขประจำตัวผู้เสียภาษีอากรของหน่วยงาน (TAX_ID ในส่วน ORGANISATION ของไฟล์ตั้งค่า) "
-    "ไม่ถูกต้องตามหลักเลขตรวจสอบ";
 
 // The month's rows and their date paid; no rows without a month.
 struct Attachment {
@@ -100,7 +97,7 @@ void withholdingPdf(web::Call& call) {
                            withholdingDataSet(attachment.rows, paidOn))
             .taxNumber;
     if (!taxNumber.empty() && !app::validThaiId(taxNumber))
-        call.reply.box(web::BoxKind::Warning, kBadOrganisationNumber);
+        call.reply.box(web::BoxKind::Warning, texts::kBadOrganisationNumber);
 }
 
 }  // namespace

@@ -1,20 +1,28 @@
 #include "ledger/catalogue_list.h"
 
 #include "app/item_kind.h"
+#include "app/tax_mark.h"
 #include "web/row_json.h"
 
 namespace ledger {
 namespace {
 
-const char* kSelect = "SELECT lcode, lcase, lname, lsname, cstat, rowver FROM datalist";
+const char* kSelect = "SELECT lcode, lcase, lname, lsname, cstat, taxmark, rowver FROM datalist";
 
 // cstat is a Boolean on PostgreSQL and a whole number elsewhere: the browser always gets a
-// Boolean.
+// Boolean. The tax mark as the forms read it: an item without one gets its kind's.
 nlohmann::json rowsOf(const db::ResultSet& result) {
     nlohmann::json rows =
-        web::RowJson({"lcode", "lcase", "lname", "lsname", "cstat", "rowver"}).all(result);
-    for (auto& row : rows)
+        web::RowJson({"lcode", "lcase", "lname", "lsname", "cstat", "taxmark", "rowver"})
+            .all(result);
+    for (auto& row : rows) {
         if (row["cstat"].is_number()) row["cstat"] = row["cstat"] != 0;
+        const auto stored = row["taxmark"].is_string()
+                                ? std::optional(row["taxmark"].get<std::string>())
+                                : std::nullopt;
+        row["taxmark"] = std::string(app::taxMarkText(app::effectiveTaxMark(
+            row["lcode"].is_string() ? row["lcode"].get<std::string>() : "", stored)));
+    }
     return rows;
 }
 

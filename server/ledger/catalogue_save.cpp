@@ -1,5 +1,6 @@
 #include "ledger/catalogue_save.h"
 
+#include "app/tax_mark.h"
 #include "db/transaction.h"
 #include "ledger/catalogue_list.h"
 #include "web/row_version.h"
@@ -42,6 +43,14 @@ db::Value flagValue(const nlohmann::json& value, const char* name) {
     throw web::InvalidField(name);
 }
 
+// One of the stored words; null leaves the item to its kind.
+db::Value markValue(const nlohmann::json& value) {
+    if (value.is_null()) return {};
+    if (!value.is_string() || !app::taxMarkOf(value.get<std::string>()))
+        throw web::InvalidField("taxmark");
+    return value.get<std::string>();
+}
+
 std::vector<Column> columnsOf(const nlohmann::json& values) {
     if (!values.is_object()) throw web::InvalidField("values");
     auto field = [&](const char* name) {
@@ -52,7 +61,8 @@ std::vector<Column> columnsOf(const nlohmann::json& values) {
             {"lcase", wholeValue(field("lcase"), "lcase")},
             {"lname", textValue(field("lname"), "lname")},
             {"lsname", textValue(field("lsname"), "lsname")},
-            {"cstat", flagValue(field("cstat"), "cstat")}};
+            {"cstat", flagValue(field("cstat"), "cstat")},
+            {"taxmark", markValue(field("taxmark"))}};
 }
 
 bool isNull(const db::Value& value) {
@@ -118,7 +128,7 @@ nlohmann::json recorded(const std::vector<Column>& columns) {
 // The item as stored, in the record's form; null when it is gone.
 nlohmann::json storedItem(db::Connection& connection, const std::string& key) {
     auto result = connection.query(
-        "SELECT lcode, lcase, lname, lsname, cstat FROM datalist WHERE lcode = :key",
+        "SELECT lcode, lcase, lname, lsname, cstat, taxmark FROM datalist WHERE lcode = :key",
         {{"key", key}});
     if (result.rows.empty()) return nullptr;
     const db::Row& row = result.rows[0];
@@ -131,7 +141,8 @@ nlohmann::json storedItem(db::Connection& connection, const std::string& key) {
         {"lcase", row.isNull("lcase") ? nlohmann::json() : nlohmann::json(row.integer("lcase"))},
         {"lname", text("lname")},
         {"lsname", text("lsname")},
-        {"cstat", row.isNull("cstat") ? nlohmann::json() : nlohmann::json(row.boolean("cstat"))}};
+        {"cstat", row.isNull("cstat") ? nlohmann::json() : nlohmann::json(row.boolean("cstat"))},
+        {"taxmark", text("taxmark")}};
 }
 
 std::optional<std::string> keyOf(const db::Value& lcode) {

@@ -4,8 +4,9 @@
 
 namespace ledger {
 
-// POST /api/catalogue/save {"key": lcode or null, "values": {lcode, lcase, lname, lsname, cstat}}
-// -> {"row"}. The database alone judges the values: its errors come back as error boxes.
+// POST /api/catalogue/save {"key": lcode or null, "values": {lcode, lcase, lname, lsname, cstat,
+// taxmark}} -> {"row"}. The database alone judges the values: its errors come back as error
+// boxes; a tax mark must be one of the stored words (app/tax_mark.h), or null for the kind's.
 void saveCatalogueItem(web::Call& call);
 // POST /api/catalogue/delete/confirmed {"key"}.
 void deleteCatalogueItem(web::Call& call);

@@ -9,6 +9,7 @@
 #include "ledger/routes.h"
 #include "login/routes.h"
 #include "review/routes.h"
+#include "tax/routes.h"
 #include "workspace/routes.h"
 
 namespace program {
@@ -29,6 +30,7 @@ void addAllRoutes(web::WebServer& web) {
     documents::addWithholdingRoutes(web);
     history::addHistoryRoutes(web);
     review::addReviewRoutes(web);
+    tax::addTaxYearRoutes(web);
 }
 
 }  // namespace program

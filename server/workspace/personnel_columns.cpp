@@ -7,8 +7,9 @@ namespace workspace {
 
 const std::vector<PersonnelColumn>& typedPersonnelColumns() {
     static const std::vector<PersonnelColumn> columns{
-        {"code", 6},       {"employid", 13},   {"name", 50},  {"idcard", 13}, {"taxid", 13},
-        {"positionid", 5}, {"banknumber", 15}, {"status", 5}, {"dept", 5},    {"sortby", 10},
+        {"code", 6},   {"employid", 13}, {"name", 50},      {"idcard", 13},
+        {"taxid", 13}, {"address", 250}, {"positionid", 5}, {"banknumber", 15},
+        {"status", 5}, {"dept", 5},      {"sortby", 10},
     };
     return columns;
 }

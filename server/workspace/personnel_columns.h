@@ -13,8 +13,8 @@ struct PersonnelColumn {
     size_t width;  // in characters, as the narrowest engine's column holds them
 };
 
-// code, employid, name, idcard, positionid, banknumber, status, dept, sortby: the typed columns
-// other than the group and the password.
+// code, employid, name, idcard, taxid, address, positionid, banknumber, status, dept, sortby: the
+// typed columns other than the group and the password.
 const std::vector<PersonnelColumn>& typedPersonnelColumns();
 
 // The column of that name, matched without regard to ASCII case.

@@ -23,7 +23,7 @@ const std::vector<ExportColumn>& personnelExportColumns() {
         {"sortby", "ลำดับ", Kind::Text},       {"code", "รหัส", Kind::Text},
         {"name", "ชื่อ-สกุล", Kind::Text},       {"stname", "สถานะ", Kind::Text},
         {"pname", "ประเภท", Kind::Text},      {"DEPNAME", " หน่วยงาน", Kind::Text},
-        {"idcard", "บัตรประชาชน", Kind::Text},
+        {"idcard", "บัตรประชาชน", Kind::Text}, {"address", "ที่อยู่", Kind::Text},
     };
     return columns;
 }

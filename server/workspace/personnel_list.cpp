@@ -7,7 +7,8 @@ namespace {
 
 // The list's columns: what the personnel screen reads of each employee.
 const char* kListColumns =
-    "E.code, E.employid, E.name, E.salary, E.positionid, E.banknumber, E.idcard, E.taxid, E.dept, "
+    "E.code, E.employid, E.name, E.salary, E.positionid, E.banknumber, E.idcard, E.taxid, "
+    "E.address, E.dept, "
     "E.groupdata, E.status, E.types, E.icare, E.sortby, E.rowver, T.tname, D.DEPNAME, S.stname, "
     "P.pname, "
     "CASE WHEN E.picture IS NULL THEN 0 ELSE 1 END AS hasPicture, "
@@ -37,9 +38,10 @@ std::string ordered(std::string sql, const PersonnelFilter& filter) {
 // The flags come as whole numbers from every engine; the browser gets Booleans.
 web::RowJson rowJson() {
     return web::RowJson(
-        {"code",   "employid", "name",      "salary", "positionid", "banknumber", "idcard",
-         "taxid",  "dept",     "groupdata", "status", "types",      "icare",      "sortby",
-         "rowver", "tname",    "DEPNAME",   "stname", "pname",      "hasPicture", "hasPassword"},
+        {"code",   "employid", "name",       "salary",     "positionid", "banknumber",
+         "idcard", "taxid",    "address",    "dept",       "groupdata",  "status",
+         "types",  "icare",    "sortby",     "rowver",     "tname",      "DEPNAME",
+         "stname", "pname",    "hasPicture", "hasPassword"},
         {"hasPicture", "hasPassword"});
 }
 

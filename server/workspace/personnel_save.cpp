@@ -15,9 +15,9 @@ namespace workspace {
 namespace {
 
 // Every other column is the server's or another screen's.
-constexpr std::array<const char*, 12> kEditable{"code",       "employid",   "idcard", "taxid",
-                                                "positionid", "banknumber", "status", "name",
-                                                "dept",       "groupdata",  "sortby", "password"};
+constexpr std::array<const char*, 13> kEditable{
+    "code",   "employid", "idcard", "taxid",     "address", "positionid", "banknumber",
+    "status", "name",     "dept",   "groupdata", "sortby",  "password"};
 
 struct Assignment {
     std::string column;

@@ -43,6 +43,7 @@ CREATE TABLE employees (
     banknumber varchar(15) NULL,
     idcard varchar(13) NULL,
     taxid varchar(13) NULL,
+    address varchar(250) NULL,
     dept varchar(5) NULL,
     groupdata varchar(5) NULL,
     status varchar(5) NULL,
@@ -95,6 +96,7 @@ CREATE TABLE datalist (
     lname varchar(250) NULL,
     lsname varchar(30) NULL,
     cstat boolean NOT NULL,
+    taxmark varchar(10) NULL,
     inserted date NULL,
     updated date NULL,
     insertBy varchar(10) NULL,
@@ -139,3 +141,16 @@ CREATE TABLE changelog (
 );
 
 CREATE INDEX IX_changelog_groupdata_montid ON changelog (groupdata, montid, id);
+
+-- The withholding certificates (50 ทวิ) of each tax year: the number an employee's certificate
+-- got when it was first made, kept for every later print; numbers run per year. When and by
+-- whom a number was given is in the change history.
+CREATE TABLE taxcert (
+    taxyear integer NOT NULL,
+    code varchar(6) NOT NULL,
+    certno integer NOT NULL,
+    groupdata varchar(5) NULL,
+    CONSTRAINT PK_taxcert PRIMARY KEY (taxyear, code)
+);
+
+CREATE UNIQUE INDEX UX_taxcert_taxyear_certno ON taxcert (taxyear, certno);

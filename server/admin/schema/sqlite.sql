@@ -40,6 +40,7 @@ CREATE TABLE employees (
     banknumber TEXT NULL,
     idcard TEXT NULL,
     taxid TEXT NULL,
+    address TEXT NULL,
     dept TEXT NULL,
     groupdata TEXT NULL,
     status TEXT NULL,
@@ -91,6 +92,7 @@ CREATE TABLE datalist (
     lname TEXT NULL,
     lsname TEXT NULL,
     cstat INTEGER NOT NULL,
+    taxmark TEXT NULL,
     inserted TEXT NULL,
     updated TEXT NULL,
     insertBy TEXT NULL,
@@ -133,3 +135,16 @@ CREATE TABLE changelog (
 );
 
 CREATE INDEX IX_changelog_groupdata_montid ON changelog (groupdata, montid, id);
+
+-- The withholding certificates (50 ทวิ) of each tax year: the number an employee's certificate
+-- got when it was first made, kept for every later print; numbers run per year. When and by
+-- whom a number was given is in the change history.
+CREATE TABLE taxcert (
+    taxyear INTEGER NOT NULL,
+    code TEXT NOT NULL,
+    certno INTEGER NOT NULL,
+    groupdata TEXT NULL,
+    PRIMARY KEY (taxyear, code)
+);
+
+CREATE UNIQUE INDEX UX_taxcert_taxyear_certno ON taxcert (taxyear, certno);

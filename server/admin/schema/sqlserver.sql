@@ -44,6 +44,7 @@ CREATE TABLE employees (
     banknumber nvarchar(15) NULL,
     idcard nvarchar(13) NULL,
     taxid nvarchar(13) NULL,
+    address nvarchar(250) NULL,
     dept nvarchar(5) NULL,
     groupdata nvarchar(5) NULL,
     status nvarchar(5) NULL,
@@ -96,6 +97,7 @@ CREATE TABLE datalist (
     lname nvarchar(250) NULL,
     lsname nvarchar(30) NULL,
     cstat bit NOT NULL,
+    taxmark nvarchar(10) NULL,
     inserted date NULL,
     updated date NULL,
     insertBy nvarchar(10) NULL,
@@ -140,3 +142,16 @@ CREATE TABLE changelog (
 );
 
 CREATE INDEX IX_changelog_groupdata_montid ON changelog (groupdata, montid, id);
+
+-- The withholding certificates (50 ทวิ) of each tax year: the number an employee's certificate
+-- got when it was first made, kept for every later print; numbers run per year. When and by
+-- whom a number was given is in the change history.
+CREATE TABLE taxcert (
+    taxyear int NOT NULL,
+    code nvarchar(6) NOT NULL,
+    certno int NOT NULL,
+    groupdata nvarchar(5) NULL,
+    CONSTRAINT PK_taxcert PRIMARY KEY (taxyear, code)
+);
+
+CREATE UNIQUE INDEX UX_taxcert_taxyear_certno ON taxcert (taxyear, certno);

@@ -17,16 +17,17 @@ using Columns = std::vector<std::string>;
 // Every column the server reads or writes, in read order.
 const std::map<std::string, Columns>& expectedColumns() {
     static const std::map<std::string, Columns> columns = {
-        {"employees", {"code",   "employid", "name",        "salary",    "positionid", "banknumber",
-                       "idcard", "taxid",    "dept",        "groupdata", "status",     "types",
-                       "icare",  "sortby",   "inserted",    "updated",   "insertBy",   "updateBy",
-                       "sent",   "password", "LastConnect", "LastIp",    "picture",    "rowver"}},
+        {"employees",
+         {"code",        "employid", "name",    "salary",    "positionid", "banknumber", "idcard",
+          "taxid",       "address",  "dept",    "groupdata", "status",     "types",      "icare",
+          "sortby",      "inserted", "updated", "insertBy",  "updateBy",   "sent",       "password",
+          "LastConnect", "LastIp",   "picture", "rowver"}},
         {"payment",
          {"montid", "code", "lcode", "lname", "lsname", "money", "id", "banknumber", "inserted",
           "updated", "insertBy", "updateBy", "sent", "rowver"}},
         {"datalist",
-         {"lcode", "lcase", "lname", "lsname", "cstat", "inserted", "updated", "insertBy",
-          "updateBy", "sent", "rowver"}},
+         {"lcode", "lcase", "lname", "lsname", "cstat", "taxmark", "inserted", "updated",
+          "insertBy", "updateBy", "sent", "rowver"}},
         {"musr",
          {"USRCODE", "USRNAME", "USRLOG", "USRPASS", "USRSTS", "groupdata", "LastConnect",
           "LastIp"}},
@@ -38,6 +39,7 @@ const std::map<std::string, Columns>& expectedColumns() {
         {"changelog",
          {"id", "changed", "usercode", "username", "clientip", "groupdata", "action", "rowkey",
           "montid", "oldvalues", "newvalues"}},
+        {"taxcert", {"taxyear", "code", "certno", "groupdata"}},
     };
     return columns;
 }
@@ -97,7 +99,8 @@ TEST_P(AdminSchemaText, IndexesTheAccessPaths) {
           "IX_payment_code_montid ON payment (code, montid)",
           "IX_payment_lcode_montid ON payment (lcode, montid)",
           "UX_datalist_lcode ON datalist (lcode)", "IX_musr_USRLOG ON musr (USRLOG)",
-          "IX_changelog_groupdata_montid ON changelog (groupdata, montid, id)"})
+          "IX_changelog_groupdata_montid ON changelog (groupdata, montid, id)",
+          "UX_taxcert_taxyear_certno ON taxcert (taxyear, certno)"})
         EXPECT_NE(sql.find(index), std::string::npos) << index;
 }
 

@@ -57,6 +57,7 @@ positionid nvarchar(5) NULL,
 banknumber nvarchar(15) NULL,
 idcard nvarchar(13) NULL,
 taxid nvarchar(13) NULL,
+address nvarchar(250) NULL,
 dept nvarchar(5) NULL,
 groupdata nvarchar(5) NULL,
 status nvarchar(5) NULL,
@@ -109,6 +110,7 @@ lcase int NULL,
 lname nvarchar(250) NULL,
 lsname nvarchar(30) NULL,
 cstat bit NOT NULL,
+taxmark nvarchar(10) NULL,
 inserted date NULL,
 updated date NULL,
 insertBy nvarchar(10) NULL,
@@ -150,6 +152,16 @@ CONSTRAINT PK_changelog PRIMARY KEY (id)
 GO
 CREATE INDEX IX_changelog_groupdata_montid ON changelog (groupdata, montid, id)
 GO
+CREATE TABLE taxcert (
+taxyear int NOT NULL,
+code nvarchar(6) NOT NULL,
+certno int NOT NULL,
+groupdata nvarchar(5) NULL,
+CONSTRAINT PK_taxcert PRIMARY KEY (taxyear, code)
+)
+GO
+CREATE UNIQUE INDEX UX_taxcert_taxyear_certno ON taxcert (taxyear, certno)
+GO
 -- salary-admin upgrade: each column as the schema file defines it, the tables as it creates them.
 ALTER TABLE employees ADD rowver int NOT NULL DEFAULT 0
 GO
@@ -158,6 +170,10 @@ GO
 ALTER TABLE datalist ADD rowver int NOT NULL DEFAULT 0
 GO
 ALTER TABLE employees ADD taxid nvarchar(13) NULL
+GO
+ALTER TABLE employees ADD address nvarchar(250) NULL
+GO
+ALTER TABLE datalist ADD taxmark nvarchar(10) NULL
 GO
 CREATE TABLE changelog (
 id bigint IDENTITY(1, 1) NOT NULL,
@@ -175,6 +191,16 @@ CONSTRAINT PK_changelog PRIMARY KEY (id)
 )
 GO
 CREATE INDEX IX_changelog_groupdata_montid ON changelog (groupdata, montid, id)
+GO
+CREATE TABLE taxcert (
+taxyear int NOT NULL,
+code nvarchar(6) NOT NULL,
+certno int NOT NULL,
+groupdata nvarchar(5) NULL,
+CONSTRAINT PK_taxcert PRIMARY KEY (taxyear, code)
+)
+GO
+CREATE UNIQUE INDEX UX_taxcert_taxyear_certno ON taxcert (taxyear, certno)
 GO
 -- salary-admin check reads the catalogue: the columns with their types, widths, identity and
 -- whether their collation holds Thai; the indexes' key columns; the tables with statistics.

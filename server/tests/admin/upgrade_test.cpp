@@ -14,7 +14,10 @@ void makeEarlier(db::Connection& connection) {
     for (const char* table : {"employees", "payment", "datalist"})
         connection.execute(std::string("ALTER TABLE ") + table + " DROP COLUMN rowver");
     connection.execute("ALTER TABLE employees DROP COLUMN taxid");
+    connection.execute("ALTER TABLE employees DROP COLUMN address");
+    connection.execute("ALTER TABLE datalist DROP COLUMN taxmark");
     connection.execute("DROP TABLE changelog");
+    connection.execute("DROP TABLE taxcert");
     connection.execute("INSERT INTO employees (code, groupdata) VALUES ('E1', '01')");
     connection.execute(
         "INSERT INTO payment (montid, code, lcode, money) VALUES ('202601', 'E1', '101', 5)");
@@ -31,7 +34,8 @@ TEST_P(AdminUpgrade, AddsTheRowVersionsOnceAndKeepsTheRows) {
     EXPECT_EQ(admin::upgradeDatabase(connection),
               (std::vector<std::string>{"employees.rowver added", "payment.rowver added",
                                         "datalist.rowver added", "employees.taxid added",
-                                        "changelog added"}));
+                                        "employees.address added", "datalist.taxmark added",
+                                        "changelog added", "taxcert added"}));
     EXPECT_TRUE(admin::upgradeDatabase(connection).empty()) << "a second run changes nothing";
 
     const db::ResultSet rows = connection.query(
@@ -45,6 +49,13 @@ TEST_P(AdminUpgrade, AddsTheRowVersionsOnceAndKeepsTheRows) {
     // The tax number: empty on the rows there were, and takes thirteen digits.
     EXPECT_TRUE(connection.query("SELECT taxid FROM employees").rows.at(0).isNull("taxid"));
     connection.execute("UPDATE employees SET taxid = '1101700230074'");
+    // The address holds Thai text as long as the personnel screen lets it be; the item's mark
+    // is empty on the items there were.
+    std::string thai;
+    for (int i = 0; i < 250; ++i) thai += "ก";
+    connection.execute("UPDATE employees SET address = :a", {{"a", thai}});
+    EXPECT_EQ(connection.query("SELECT address FROM employees").rows.at(0).text("address"), thai);
+    EXPECT_TRUE(connection.query("SELECT taxmark FROM datalist").rows.at(0).isNull("taxmark"));
     // New rows get their version from the database's default.
     connection.execute("INSERT INTO datalist (lcode, cstat) VALUES ('102', " +
                        connection.dialect().boolean(true) + ")");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 
 namespace {
@@ -54,6 +55,20 @@ TEST(Calendar, SwapEraYearTwiceGivesTheYearBack) {
 
 TEST(Calendar, ThaiMonthSevenIsSpelledWithToPatak) {
     EXPECT_NE(calendar::ThaiMonthName("202307").find("\u0E0F"), std::string::npos);
+}
+
+// The forms of our own write July with ฎ (to chada); every other month as the system's text.
+TEST(Calendar, FormsSpellTheMonthsAsTheRoyalInstitute) {
+    for (int month = 1; month <= 12; ++month) {
+        char key[8];
+        std::snprintf(key, sizeof key, "2025%02d", month);
+        if (month == 7)
+            EXPECT_EQ(calendar::monthNameOnForms(month), "กรกฎาคม");
+        else
+            EXPECT_EQ(calendar::monthNameOnForms(month), calendar::ThaiMonthName(key)) << month;
+    }
+    EXPECT_EQ(calendar::monthNameOnForms(0), "");
+    EXPECT_EQ(calendar::monthNameOnForms(13), "");
 }
 
 TEST(Calendar, TextThatIsNotANumberIsAConversionError) {

@@ -123,9 +123,9 @@ TEST_P(TransferList, TheListForSigningHoldsTheFilesRows) {
 
     const std::string text = pdfTextOf(visit, "/api/documents/transfer/pdf",
                                        {{"montid", "202507"}, {"leftOut", {"100003", "100004"}}});
-    for (const char* expected :
-         {"อบจ.ทดสอบ", "กลุ่ม กองคลัง", "2568", "1 100001 นายสมชาย ใจดี 1234567890 1,131.75",
-          "รวมหน้านี้ 1,131.75", "(หนึ่งพันหนึ่งร้อยสามสิบเอ็ดบาทเจ็ดสิบห้าสตางค์)", "1 ราย 1,131.75", "ผู้อนุมัติ"})
+    for (const char* expected : {"อบจ.ทดสอบ", "กลุ่ม กองคลัง", "ประจำเดือนกรกฎาคม พ.ศ. 2568",
+                                 "1 100001 นายสมชาย ใจดี 1234567890 1,131.75", "รวมหน้านี้ 1,131.75",
+                                 "(หนึ่งพันหนึ่งร้อยสามสิบเอ็ดบาทเจ็ดสิบห้าสตางค์)", "1 ราย 1,131.75", "ผู้อนุมัติ"})
         EXPECT_TRUE(test::hasText(text, expected)) << expected << "\n" << text;
     EXPECT_FALSE(test::hasText(text, "100003")) << text;
 }

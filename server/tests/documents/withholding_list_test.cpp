@@ -112,7 +112,7 @@ TEST_P(WithholdingList, TheFormNamesTheOrganisationFromTheSettings) {
                                     taxId.substr(12);
         for (const std::string& expected :
              {std::string("ใบแนบ ภ.ง.ด.1"), grouped, std::string("สาขาที่ 00001"),
-              std::string("อบจ.ทดสอบ"), std::string("2568"),
+              std::string("อบจ.ทดสอบ"), std::string("เดือนที่จ่ายเงินได้ กรกฎาคม พ.ศ. 2568"),
               std::string("1 1 1017 00230 07 5 Sale 50% off_now [A] 01/08/2568 15,000.00 0.25 1"),
               std::string("2 3 1006 00109 82 1 นาย สมชาย ใจดี 01/08/2568 30,500.00 1,200.50 1"),
               std::string("3 ราย 45,500.00 1,275.75")})
