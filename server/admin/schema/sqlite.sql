@@ -144,7 +144,7 @@ CREATE TABLE taxcert (
     code TEXT NOT NULL,
     certno INTEGER NOT NULL,
     groupdata TEXT NULL,
-    PRIMARY KEY (taxyear, code)
+    CONSTRAINT PK_taxcert PRIMARY KEY (taxyear, code)
 );
 
 CREATE UNIQUE INDEX UX_taxcert_taxyear_certno ON taxcert (taxyear, certno);

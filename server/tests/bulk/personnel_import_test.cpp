@@ -172,6 +172,27 @@ TEST_P(PersonnelImport, AnExportedListWithEditsShowsExactlyItsChangesAndAppliesT
     EXPECT_EQ(again.value("failed", false), false);
 }
 
+// The address the tax forms print goes out with the list and comes back in its column.
+TEST_P(PersonnelImport, TheAddressTravelsThroughTheExportAndTheImport) {
+    const std::string home = "99/1 หมู่ 5 ตำบลในเมือง อำเภอเมือง จังหวัดมาริสโก 30000";
+    database.connection().execute("UPDATE employees SET address = :a WHERE code = '100001'",
+                                  {{"a", home}});
+    auto visit = loggedIn("user1");
+    test::Cells cells = exported(visit);
+    const size_t header = 1, code = columnOf(cells, header, "รหัส"),
+                 address = columnOf(cells, header, "ที่อยู่");
+    for (size_t r = header + 1; r < cells.size(); ++r) {
+        if (cells[r].size() <= address) cells[r].resize(address + 1);
+        if (cells[r][code] == "100001") EXPECT_EQ(cells[r][address], home);
+        if (cells[r][code] == "100002") cells[r][address] = "1 ถนนราชดำเนิน กรุงเทพมหานคร 10200";
+    }
+    EXPECT_EQ(summary(upload(visit, kPreview, test::writtenWorkbook(cells)))[2],
+              "5 100002 change address:->1 ถนนราชดำเนิน กรุงเทพมหานคร 10200");
+    upload(visit, kApply, test::writtenWorkbook(cells));
+    EXPECT_EQ(column("100002", "address"), "1 ถนนราชดำเนิน กรุงเทพมหานคร 10200");
+    EXPECT_EQ(column("100001", "address"), home);
+}
+
 TEST_P(PersonnelImport, RefusesRowsItMayNotOrCannotWriteAndAppliesTheRest) {
     auto visit = loggedIn("user1");
     std::string thaiFifty, thaiFiftyOne;

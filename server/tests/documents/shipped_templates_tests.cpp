@@ -6,7 +6,6 @@
 #include <sstream>
 
 #include "app/baht_text.h"
-#include "app/calendar.h"
 #include "documents/fixtures.h"
 #include "documents/payment_documents.h"
 #include "documents/pdf.h"
@@ -389,7 +388,8 @@ void headPaymentDocument(ReportData& data, size_t count) {
     data.runTime = test::runTime();
 }
 
-const std::string july = calendar::ThaiMonthName("202607");
+// The forms of our own spell July as the Royal Institute does.
+const std::string july = "กรกฎาคม";
 
 std::string printedAmount(int64_t satang) {
     return documents::report::formatAmount(db::Money::fromUnits(satang * 100), "%2.2n");

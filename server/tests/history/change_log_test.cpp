@@ -83,14 +83,18 @@ TEST_P(ChangeHistory, EveryWritePathLeavesExactlyItsRecord) {
         {"montid", "202507"}, {"code", "100001"}, {"lcode", "101"}, {"money", "1000"}};
     // The employee without a password, as the record keeps every editable column.
     const json employee100004 = {
-        {"code", "100004"},  {"employid", nullptr},  {"idcard", "3100000000022"},
-        {"taxid", nullptr},  {"positionid", "101"},  {"banknumber", nullptr},
-        {"status", "001"},   {"name", "ANNA Upper"}, {"dept", "D2"},
-        {"groupdata", "01"}, {"sortby", nullptr},    {"password", nullptr},
-        {"picture", nullptr}};
-    json adminRecord = userOne(
-        "item.save", "103", nullptr, nullptr,
-        {{"lcode", "103"}, {"lcase", 1}, {"lname", "โบนัส"}, {"lsname", "โบนัส"}, {"cstat", true}});
+        {"code", "100004"},      {"employid", nullptr}, {"idcard", "3100000000022"},
+        {"taxid", nullptr},      {"address", nullptr},  {"positionid", "101"},
+        {"banknumber", nullptr}, {"status", "001"},     {"name", "ANNA Upper"},
+        {"dept", "D2"},          {"groupdata", "01"},   {"sortby", nullptr},
+        {"password", nullptr},   {"picture", nullptr}};
+    json adminRecord = userOne("item.save", "103", nullptr, nullptr,
+                               {{"lcode", "103"},
+                                {"lcase", 1},
+                                {"lname", "โบนัส"},
+                                {"lsname", "โบนัส"},
+                                {"cstat", true},
+                                {"taxmark", nullptr}});
     adminRecord["user"] = "83527";
     adminRecord["name"] = "ผู้ดูแลระบบ";
     json itemEdit = adminRecord;
@@ -100,8 +104,8 @@ TEST_P(ChangeHistory, EveryWritePathLeavesExactlyItsRecord) {
     json itemDelete = adminRecord;
     itemDelete["action"] = "item.delete";
     itemDelete["key"] = "202";
-    itemDelete["before"] = {
-        {"lcode", "202"}, {"lcase", 2}, {"lname", "สหกรณ์"}, {"lsname", "สหกรณ์"}, {"cstat", true}};
+    itemDelete["before"] = {{"lcode", "202"},    {"lcase", 2},    {"lname", "สหกรณ์"},
+                            {"lsname", "สหกรณ์"}, {"cstat", true}, {"taxmark", nullptr}};
     itemDelete["after"] = nullptr;
 
     const struct {

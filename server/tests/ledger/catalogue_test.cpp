@@ -39,6 +39,7 @@ TEST_P(Catalogue, ListsEveryItemOrIncomeOrDeductions) {
                                {"lname", "เงินเดือน"},
                                {"lsname", "เงินเดือน"},
                                {"cstat", true},
+                               {"taxmark", "income"},
                                {"rowver", 0}}));
     EXPECT_EQ(codes(visit, "/api/catalogue/income"), (std::vector<std::string>{"101", "102"}));
     EXPECT_EQ(codes(visit, "/api/catalogue/deductions"), (std::vector<std::string>{"201", "202"}));

@@ -103,7 +103,7 @@ TEST_P(PersonnelExport, SendsTheGroupsRowsInTheGivenOrderAsAWorkbook) {
     ASSERT_EQ(sheet.rows.size(), 5u);
     EXPECT_EQ(sheet.texts(0), std::vector<std::string>{"Exported Grid"});
     EXPECT_EQ(sheet.texts(1), (std::vector<std::string>{"ลำดับ", "รหัส", "ชื่อ-สกุล", "สถานะ", "ประเภท",
-                                                        " หน่วยงาน", "บัตรประชาชน"}));
+                                                        " หน่วยงาน", "บัตรประชาชน", "ที่อยู่"}));
     EXPECT_EQ(sheet.texts(2), (std::vector<std::string>{"2", "100002", "=HYPERLINK(\"x\")", "ปกติ",
                                                         "ลูกจ้างประจำ", "กองคลัง"}));
     EXPECT_EQ(sheet.cell(2, 2)->formula, "");
