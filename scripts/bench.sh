@@ -54,6 +54,7 @@ rm -rf "$PROGRAM_DIR/web" && cp -r "$REPO/client/dist" "$PROGRAM_DIR/web"
 mkdir -p "$PROGRAM_DIR/files/report"
 cp "$REPO/server/etc/report/rpttotalsalary.fr3" "$PROGRAM_DIR/files/report/rpttotalsalary01.fr3"
 cp "$REPO/server/etc/report/TransferList.fr3" "$REPO/server/etc/report/Pnd1Attachment.fr3" \
+  "$REPO/server/etc/report/Pnd1kAttachment.fr3" "$REPO/server/etc/report/Certificate50.fr3" \
   "$PROGRAM_DIR/files/report/"
 DATABASE="$PROGRAM_DIR/files/bench.db"
 if [ ! -s "$DATABASE" ]; then

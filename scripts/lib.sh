@@ -93,7 +93,7 @@ lay_out_program() {
   # The document templates: the office edits its copies, so an existing one is never replaced.
   mkdir -p "$dir/files/report"
   local template
-  for template in Slip2023 TransferList Pnd1Attachment; do
+  for template in Slip2023 TransferList Pnd1Attachment Pnd1kAttachment Certificate50; do
     [ -f "$dir/files/report/$template.fr3" ] ||
       cp "$REPO/server/etc/report/$template.fr3" "$dir/files/report/$template.fr3"
   done

@@ -1,5 +1,5 @@
 import { expect, test, type Page } from '@playwright/test';
-import { drawnRows, filterBox, grid, mainForm, msgbox, openTab, rowWith, shareLoggedInWindow } from './support';
+import { drawnRows, filterBox, grid, mainForm, msgbox, openTab, pickChoice, rowWith, shareLoggedInWindow } from './support';
 
 // Editing the item catalogue as its administrator; each test leaves the catalogue as it was.
 
@@ -55,6 +55,15 @@ test('edit starts from the row; Cancel keeps it, Enter saves', async () => {
   await expect(rowWith(page, id, 'lcode', lcode).locator('[col-id="lname"]')).toHaveText('รายการแก้ไข');
   // The per-item tab shows the selected item's name.
   await expect(mainForm(page).getByTestId('UniDBEdit9')).toHaveValue('รายการแก้ไข');
+});
+
+test('an item’s mark for the tax forms is chosen in the row editor', async () => {
+  await expect(rowWith(page, id, 'lcode', lcode).locator('[col-id="taxmark"]')).toHaveText('-');
+  await rowWith(page, id, 'lcode', lcode).locator('[col-id="lname"]').dblclick();
+  await pickChoice(page, editor('taxmark'), 'ประกันสังคม');
+  await grid(page, id).getByTestId('rowEditor-update').click();
+  await expect(grid(page, id).getByTestId('rowEditor')).toBeHidden();
+  await expect(rowWith(page, id, 'lcode', lcode).locator('[col-id="taxmark"]')).toHaveText('ประกันสังคม');
 });
 
 test('delete asks "Delete record?", then the server asks its own question', async () => {

@@ -8,11 +8,16 @@ export interface Item {
   lname: string | null;
   lsname: string | null;
   cstat: boolean | null;
+  /** What the item is to the tax forms; the server gives an item without a mark its kind's. */
+  taxmark: TaxMark | null;
   /** The row's version: a change names the one it started from. */
   rowver: number;
 }
 
-export type ItemValues = Pick<Item, 'lcode' | 'lcase' | 'lname' | 'lsname' | 'cstat'>;
+/** 40(1) income, a contribution the certificate lists, or nothing to the forms. */
+export type TaxMark = 'income' | 'pension' | 'provident' | 'social' | 'none';
+
+export type ItemValues = Pick<Item, 'lcode' | 'lcase' | 'lname' | 'lsname' | 'cstat' | 'taxmark'>;
 
 export const catalogue = {
   list: () => get<Rows<Item>>('/api/catalogue'),

@@ -12,6 +12,8 @@ export interface Employee {
   idcard: string | null;
   /** The tax identification number; empty where the identity card number stands for it. */
   taxid: string | null;
+  /** Where the employee lives, as the tax forms print it. */
+  address: string | null;
   dept: string | null;
   groupdata: string | null;
   status: string | null;
@@ -34,6 +36,7 @@ export interface EmployeeValues {
   employid: string | null;
   idcard: string | null;
   taxid: string | null;
+  address: string | null;
   positionid: string | null;
   banknumber: string | null;
   status: string | null;

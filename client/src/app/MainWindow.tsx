@@ -20,6 +20,7 @@ import {
   PersonnelListPane,
   ReviewTab,
   SummaryTab,
+  TaxYearTab,
   TransferTab,
   WithholdingTab,
   YearlyExportTab,
@@ -113,6 +114,7 @@ function Workspace({ info }: { info: WorkspaceInfo }) {
                       yearlyExport: <YearlyExportTab year={exportYear} onYearChange={setExportYear} />,
                       transfer: <TransferTab />,
                       withholding: <WithholdingTab />,
+                      taxYear: <TaxYearTab />,
                     }}
                   />
                 ),

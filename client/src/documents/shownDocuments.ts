@@ -5,10 +5,14 @@ export const payslipDocument = createDocumentSlot();
 export const summaryDocument = createDocumentSlot();
 export const transferDocument = createDocumentSlot();
 export const withholdingDocument = createDocumentSlot();
+export const yearlyAttachmentDocument = createDocumentSlot();
+export const certificatesDocument = createDocumentSlot();
 
 export function resetShownDocuments() {
   clearDocument(payslipDocument);
   clearDocument(summaryDocument);
   clearDocument(transferDocument);
   clearDocument(withholdingDocument);
+  clearDocument(yearlyAttachmentDocument);
+  clearDocument(certificatesDocument);
 }

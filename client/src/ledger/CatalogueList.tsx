@@ -1,10 +1,23 @@
 import { useRef, useState } from 'react';
-import { act, api, type Item, type ItemValues } from '../api';
-import { DataGrid, Navigator, type DataGridHandle, type GridColumn, type GridEditing } from '../ui/grid';
+import { act, api, type Item, type ItemValues, type TaxMark } from '../api';
+import { DataGrid, Navigator, type ChoiceEditor, type DataGridHandle, type GridColumn, type GridEditing } from '../ui/grid';
 import { catalogueList } from '../workspace/lists';
 import { useWorkspace } from '../workspace/WorkspaceContext';
 import { itemKey as rowKey, selectListedItem, selectedItemKey } from './catalogueStore';
 import './ledger.css';
+
+/** What an item is to the tax forms: the year's 40(1) income, a contribution the certificate lists, or neither. */
+const taxMarks: ChoiceEditor = {
+  choices: [
+    { value: 'income', label: 'เงินได้ 40(1)' },
+    { value: 'pension', label: 'กบข./กสจ.' },
+    { value: 'provident', label: 'กองทุนสำรองเลี้ยงชีพ' },
+    { value: 'social', label: 'ประกันสังคม' },
+    { value: 'none', label: '-' },
+  ] satisfies { value: TaxMark; label: string }[],
+  shows: 'label',
+};
+const taxMarkLabel = (value: unknown) => taxMarks.choices.find((choice) => choice.value === value)?.label ?? '';
 
 const columns: GridColumn<Item>[] = [
   { field: 'lcode', title: 'รหัส', width: 52, filter: 'box', editor: 'text' },
@@ -12,13 +25,14 @@ const columns: GridColumn<Item>[] = [
   { field: 'lname', title: 'รายการ', width: 177, filter: 'box', editor: 'text' },
   { field: 'lsname', title: 'คำย่อ', width: 97, filter: 'box', editor: 'text' },
   { field: 'cstat', title: 'สถานะ', width: 52, kind: 'flag', filter: 'flag', editor: 'flag' },
+  { field: 'taxmark', title: 'ภาษี', width: 110, editor: taxMarks, format: taxMarkLabel },
 ];
 
 const localFiltering = { mode: 'local' } as const;
-const editedFields = ['lcode', 'lcase', 'lname', 'lsname', 'cstat'] as const;
+const editedFields = ['lcode', 'lcase', 'lname', 'lsname', 'cstat', 'taxmark'] as const;
 
 // A new item starts empty, its status too: the database's own rule answers a missing one.
-const emptyItem: ItemValues = { lcode: null, lcase: null, lname: null, lsname: null, cstat: null };
+const emptyItem: ItemValues = { lcode: null, lcase: null, lname: null, lsname: null, cstat: null, taxmark: null };
 
 const valuesOf = (row: Partial<Item>): ItemValues => ({
   lcode: row.lcode ?? null,
@@ -26,6 +40,7 @@ const valuesOf = (row: Partial<Item>): ItemValues => ({
   lname: row.lname ?? null,
   lsname: row.lsname ?? null,
   cstat: row.cstat ?? null,
+  taxmark: row.taxmark ?? null,
 });
 
 /** Reads the catalogue again; the selection goes to `select` when given and listed. */

@@ -23,6 +23,7 @@ export const sheets = {
   yearlyExport: { set: 'documents', testId: 'UniTabSheet11', caption: 'ส่งออกข้อมูลรายปี' },
   transfer: { set: 'documents', testId: 'transferTab', caption: 'โอนเงินเข้าบัญชี' },
   withholding: { set: 'documents', testId: 'withholdingTab', caption: 'ภ.ง.ด.1' },
+  taxYear: { set: 'documents', testId: 'taxYearTab', caption: 'ภ.ง.ด.1ก / 50 ทวิ' },
 } satisfies Record<string, SheetInfo>;
 
 export type TabKey = keyof typeof sheets;

@@ -25,7 +25,7 @@ import {
 import { LookupBox } from './LookupBox';
 import './personnel.css';
 
-type TextColumn = 'code' | 'employid' | 'idcard' | 'taxid' | 'banknumber' | 'name';
+type TextColumn = 'code' | 'employid' | 'idcard' | 'taxid' | 'address' | 'banknumber' | 'name';
 
 const actions: { hint: string; icon: ReactNode; run: () => Promise<unknown> | void }[] = [
   { hint: 'Delete', icon: <DeleteOutlined />, run: deleteEmployee },
@@ -99,6 +99,7 @@ export function PersonnelDetail() {
           {text('taxid', 'เลขที่ผู้เสียภาษี')}
           {lookup('dept', 'field-dept', 'หน่วยงาน', lookups.departments)}
           {lookup('groupdata', 'field-groupdata', 'กลุ่มข้อมูล', lookups.groups)}
+          {text('address', 'ที่อยู่')}
           <Field label="รหัสผ่าน">
             <Input
               data-testid="field-password"
