@@ -33,6 +33,9 @@
 #include "ledger/person_rows.h"
 #include "review/month_review.h"
 #include "review/month_totals.h"
+#include "tax/certificate_numbers.h"
+#include "tax/yearly_attachment.h"
+#include "tax/yearly_documents.h"
 #include "workspace/personnel_filter.h"
 #include "workspace/personnel_list.h"
 
@@ -52,8 +55,7 @@ struct Options {
     std::string postgres;  // libpq's connection string for its database
     pid_t serverPid = 0;   // for the server's memory, when given
     // One part alone (postgres, lists, payments, bulk, documents, summary, paying, review,
-    // history), e.g. under a
-    // profiler; empty for all.
+    // history, tax), e.g. under a profiler; empty for all.
     std::string only;
 
     bool wants(const char* part) const { return only.empty() || only == part; }
@@ -131,8 +133,9 @@ std::string urlEncoded(const std::string& text) {
 // The cells of the personnel export, as the list gives them.
 bench::Grid personnelGrid(const nlohmann::json& rows) {
     bench::Grid grid;
-    grid.titles = {"ลำดับ", "รหัส", "ชื่อ-สกุล", "สถานะ", "ประเภท", " หน่วยงาน", "บัตรประชาชน"};
-    const char* fields[] = {"sortby", "code", "name", "stname", "pname", "DEPNAME", "idcard"};
+    grid.titles = {"ลำดับ", "รหัส", "ชื่อ-สกุล", "สถานะ", "ประเภท", " หน่วยงาน", "บัตรประชาชน", "ที่อยู่"};
+    const char* fields[] = {"sortby", "code",    "name",   "stname",
+                            "pname",  "DEPNAME", "idcard", "address"};
     for (const auto& row : rows) {
         auto& cells = grid.rows.emplace_back();
         for (const char* field : fields) {
@@ -463,6 +466,77 @@ void payingFigures(const Options& options, bench::ApiClient& api, bench::BareDat
             "Pnd1Attachment.fr3", attachment);
 }
 
+// The tax year's tab on the group's last whole year: the attachment's list against the bare
+// statements it runs, its PDF against the bare drawing of its pages, and every employee's
+// certificates in one PDF (numbers given on the first run, kept after), with the server's
+// memory above what it held before.
+void taxFigures(const Options& options, bench::ApiClient& api, bench::BareDatabase& bare) {
+    const app::MonthKey latest = latestMonth(options, bare);
+    const int year = latest.month() == 12 ? latest.year() : latest.year() - 1;
+    const std::string shownYear = std::to_string(year + 543);
+    const auto months = tax::MonthRange::wholeYear(year);
+    const db::Params range{{"first", months.first}, {"last", months.last}};
+    const db::Params taxYear{{"taxyear", std::to_string(year)}};
+    const std::string path = "/api/tax/year?year=" + shownYear;
+    const size_t lines = api.rows(path).size();
+    const auto [listApi, listBare] = bench::pairedMedianMs(
+        options.runs, [&] { api.get(path); },
+        [&] {
+            bare.stepAll(tax::figuresStatement(), options.group, range);
+            bare.stepAll(tax::particularsStatement(), options.group);
+            bare.stepAll("SELECT lcode, taxmark FROM datalist WHERE lcode IS NOT NULL", "");
+            bare.stepAll("SELECT code, certno FROM taxcert WHERE taxyear = :taxyear", "", taxYear);
+        });
+    report("ภ.ง.ด.1ก list of group " + options.group + ", " + std::to_string(year) + " (" +
+               std::to_string(lines) + " rows)",
+           listApi, listBare);
+
+    db::ConnectionSettings settings;
+    settings.engine = db::Engine::SQLite;
+    settings.database = options.database;
+    auto connection = db::connect(settings);
+    const auto rows = tax::yearlyAttachment(*connection, options.group, year);
+    documents::ReportData data;
+    data.dataSets["YearlyAttachment"] = tax::attachmentDataSet(rows);
+    const auto heading =
+        documents::DocumentHeading{{"องค์การบริหารส่วนจังหวัดมาริสโก", "0994000123451", "00000", ""},
+                                   "กลุ่ม " + options.group,
+                                   rows.size()};
+    data.variable = tax::yearlyVariables(
+        year, rows,
+        documents::paymentVariables(app::MonthKey::parse(std::to_string(year) + "12"), options.user,
+                                    heading));
+    data.runTime = db::DateTime::now();
+    const auto folder = std::filesystem::path(options.database).parent_path() / "report";
+    const auto pages =
+        documents::report::layOut(documents::Template::read(folder / "Pnd1kAttachment.fr3"), data);
+    const auto file = std::filesystem::path(options.tempFolder) / "tax-year-bare.pdf";
+    const nlohmann::json body{{"year", shownYear}};
+    const size_t bytes = runDocument(api, "/api/tax/year/pdf", body);
+    const auto [pdfApi, pdfBare] = bench::pairedMedianMs(
+        options.runs, [&] { runDocument(api, "/api/tax/year/pdf", body); },
+        [&] { bench::drawBarePdf(pages, file); });
+    report("ภ.ง.ด.1ก PDF (" + std::to_string(pages.size()) + " pages, " +
+               std::to_string(bytes / 1024) + " KiB)",
+           pdfApi, pdfBare);
+
+    // The certificates: the first run gives the numbers, the timed ones find them given.
+    const nlohmann::json all{{"year", shownYear}, {"codes", nullptr}};
+    const size_t certificateBytes = runDocument(api, "/api/tax/year/certificates", all);
+    if (options.serverPid) std::this_thread::sleep_for(std::chrono::seconds(1));
+    const double before = options.serverPid ? bench::memoryOf(options.serverPid).residentMb : 0;
+    if (options.serverPid) bench::resetPeak(options.serverPid);
+    const bench::Runs few{1, 3};
+    const double certificates = bench::medianMs(
+        few, [&] { runDocument(api, "/api/tax/year/certificates", all); }, [] {}, [] {});
+    std::printf(
+        "50 ทวิ certificates of group %s, %d: %zu in one PDF (%zu pages, %zu KiB): %.0f ms\n",
+        options.group.c_str(), year, lines, 2 * lines, certificateBytes / 1024, certificates);
+    if (options.serverPid)
+        std::printf("  peak memory of the certificates: %.0f MB above the %.0f MB held before\n",
+                    bench::memoryOf(options.serverPid).peakMb - before, before);
+}
+
 // The personnel screen: the whole list, a name filter and the export.
 void listFigures(const Options& options, bench::ApiClient& api, bench::BareDatabase& bare) {
     // 1. The whole list.
@@ -624,6 +698,8 @@ int run(const Options& options) {
     if (options.wants("review")) reviewFigures(options, api, bare);
     // 15. The change history.
     if (options.wants("history")) historyFigures(options, api, bare);
+    // The tax year's attachment and certificates.
+    if (options.wants("tax")) taxFigures(options, api, bare);
     // 13. What the server keeps once it falls quiet.
     if (options.serverPid) {
         std::this_thread::sleep_for(std::chrono::seconds(2));

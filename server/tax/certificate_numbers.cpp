@@ -17,9 +17,10 @@ IssuedNumbers issueCertificateNumbers(db::Connection& connection, int year,
                                       const std::string& group) {
     const auto given = certificateNumbers(connection, year);
     int64_t next = connection
-                       .query("SELECT COALESCE(MAX(certno), 0) AS n FROM taxcert "
-                              "WHERE taxyear = :taxyear",
-                              {{"taxyear", int64_t{year}}})
+                       .query(
+                           "SELECT COALESCE(MAX(certno), 0) AS n FROM taxcert "
+                           "WHERE taxyear = :taxyear",
+                           {{"taxyear", int64_t{year}}})
                        .rows.at(0)
                        .integer("n");
     IssuedNumbers issued;
@@ -30,10 +31,8 @@ IssuedNumbers issueCertificateNumbers(db::Connection& connection, int year,
     for (const std::string& code : codes) {
         if (given.contains(code) || !fresh.insert(code).second) continue;
         ++next;
-        insert.execute({{"taxyear", int64_t{year}},
-                        {"code", code},
-                        {"certno", next},
-                        {"groupdata", group}});
+        insert.execute(
+            {{"taxyear", int64_t{year}}, {"code", code}, {"certno", next}, {"groupdata", group}});
         if (issued.count++ == 0) issued.first = next;
         issued.last = next;
     }

@@ -15,7 +15,7 @@ namespace tax {
 std::map<std::string, int64_t> certificateNumbers(db::Connection& connection, int year);
 
 struct IssuedNumbers {
-    size_t count = 0;         // numbers given by this call
+    size_t count = 0;             // numbers given by this call
     int64_t first = 0, last = 0;  // the range they took (0 when none)
 };
 

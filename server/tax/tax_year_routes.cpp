@@ -41,9 +41,9 @@ std::vector<AttachmentLine> linesOf(web::Call& call, int year) {
 }
 
 const std::vector<std::string> kFields{
-    "sequence",    "code",          "taxNumber",      "taxNumberValid", "title",
-    "first",       "surname",       "address",        "income",         "tax",
-    "condition",   "pensionFund",   "providentFund",  "socialSecurity", "certificate",
+    "sequence",  "code",        "taxNumber",     "taxNumberValid", "title",
+    "first",     "surname",     "address",       "income",         "tax",
+    "condition", "pensionFund", "providentFund", "socialSecurity", "certificate",
     "note"};
 
 std::vector<db::Value> valuesOf(const AttachmentLine& line) {
@@ -96,7 +96,8 @@ void exportYear(web::Call& call) {
     workspace::answerExport(call, columns, rows.take());
 }
 
-documents::ReportData yearlyData(web::Call& call, int year, const std::vector<AttachmentLine>& lines,
+documents::ReportData yearlyData(web::Call& call, int year,
+                                 const std::vector<AttachmentLine>& lines,
                                  const documents::DocumentHeading& heading) {
     documents::ReportData data;
     data.variable = yearlyVariables(
@@ -171,8 +172,8 @@ std::map<std::string, int64_t> numbersFor(web::Call& call, int year,
     for (int attempt = 1;; ++attempt) {
         try {
             db::Transaction transaction(database);
-            const IssuedNumbers issued = issueCertificateNumbers(
-                database, year, codes, call.session.fields.GroupData);
+            const IssuedNumbers issued =
+                issueCertificateNumbers(database, year, codes, call.session.fields.GroupData);
             if (issued.count > 0)
                 workspace::recordChange(call, {kCertificatesIssued,
                                                std::to_string(year),
@@ -204,21 +205,20 @@ void printCertificates(web::Call& call) {
     const auto numbers = numbersFor(call, year, chosen);
 
     const auto heading = documents::documentHeading(call, chosen.size());
-    const CertificateHeading certificate{heading.organisation, year, issued};
     documents::ReportData data = yearlyData(call, year, lines, heading);
+    data.variable = certificateVariables({heading.organisation, year, issued}, data.variable);
     const long total = static_cast<long>(chosen.size());
     call.session.progress.count(0, total);
-    documents::runDocument(
-        call, certificateTemplate(call.server),
-        [&](documents::PdfWriter& writer, const documents::Template& report) {
-            for (long i = 0; i < total; ++i) {
-                const AttachmentLine& line = *chosen[static_cast<size_t>(i)];
-                data.dataSets["Certificate"] =
-                    certificateDataSet(line, numbers.at(line.code), certificate);
-                writer.add(report, data);
-                call.session.progress.count(i + 1, total);
-            }
-        });
+    documents::runDocument(call, certificateTemplate(call.server),
+                           [&](documents::PdfWriter& writer, const documents::Template& report) {
+                               for (long i = 0; i < total; ++i) {
+                                   const AttachmentLine& line = *chosen[static_cast<size_t>(i)];
+                                   data.dataSets["Certificate"] =
+                                       certificateDataSet(line, numbers.at(line.code));
+                                   writer.add(report, data);
+                                   call.session.progress.count(i + 1, total);
+                               }
+                           });
     warnOfOrganisationNumber(call, heading.organisation);
 }
 

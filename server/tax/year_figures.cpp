@@ -49,8 +49,7 @@ std::vector<EmployeeFigures> employeeFigures(db::Connection& connection, const s
                                              const std::map<std::string, app::TaxMark>& marks) {
     std::vector<EmployeeFigures> figures;
     connection.forEach(
-        figuresStatement(),
-        {{"first", months.first}, {"last", months.last}, {"groupdata", group}},
+        figuresStatement(), {{"first", months.first}, {"last", months.last}, {"groupdata", group}},
         [&](const db::Row& row) {
             const std::string code = row.text(0);
             if (figures.empty() || figures.back().code != code) figures.push_back({code});

@@ -15,7 +15,7 @@
 namespace tax {
 
 struct Contributions {
-    db::Money pensionFund;     // กบข./กสจ./กองทุนสงเคราะห์ครูโรงเรียนเอกชน
+    db::Money pensionFund;  // กบข./กสจ./กองทุนสงเคราะห์ครูโรงเรียนเอกชน
     db::Money providentFund;   // กองทุนสำรองเลี้ยงชีพ
     db::Money socialSecurity;  // กองทุนประกันสังคม
 };

@@ -6,11 +6,6 @@
 namespace tax {
 namespace {
 
-constexpr const char* kCopies[] = {
-    "ฉบับที่ 1 (สำหรับผู้ถูกหักภาษี ณ ที่จ่าย ใช้แนบพร้อมกับแบบแสดงรายการภาษี)",
-    "ฉบับที่ 2 (สำหรับผู้ถูกหักภาษี ณ ที่จ่าย เก็บไว้เป็นหลักฐาน)",
-};
-
 const char* kBadNumbers = "* เลขประจำตัวผู้เสียภาษีอากรไม่ถูกต้องตามหลักเลขตรวจสอบ กรุณาตรวจสอบก่อนยื่นแบบ";
 
 std::string buddhistYear(int year) {
@@ -29,51 +24,28 @@ std::filesystem::path certificateTemplate(const app::ServerModule& server) {
 
 documents::DataSet attachmentDataSet(const std::vector<AttachmentLine>& lines) {
     documents::DataSet set;
-    set.fields = {"sequence", "taxNumber", "mark",    "title", "first",
-                  "surname",  "address",   "income",  "tax",   "condition"};
+    set.fields = {"sequence", "taxNumber", "mark",   "title", "first",
+                  "surname",  "address",   "income", "tax",   "condition"};
     for (const AttachmentLine& line : lines)
         set.rows.push_back({int64_t{line.sequence}, documents::groupedTaxNumber(line.taxNumber),
                             std::string(line.taxNumberValid ? "" : "*"), line.parts.title,
-                            line.parts.first, line.parts.surname, line.address,
-                            line.figures.income, line.figures.tax, std::string("1")});
+                            line.parts.first, line.parts.surname, line.address, line.figures.income,
+                            line.figures.tax, std::string("1")});
     return set;
 }
 
-documents::DataSet certificateDataSet(const AttachmentLine& line, int64_t number,
-                                      const CertificateHeading& heading) {
+documents::DataSet certificateDataSet(const AttachmentLine& line, int64_t number) {
     documents::DataSet set;
-    set.fields = {"copy",          "book",          "number",         "payerName",
-                  "payerTaxNumber", "payerAddress",  "payeeName",      "payeeTaxNumber",
-                  "payeeAddress",  "sequence",      "taxYear",        "income",
-                  "tax",           "pensionFund",   "providentFund",  "socialSecurity",
-                  "issuedDay",     "issuedMonth",   "issuedYear"};
+    set.fields = {"number", "payeeName", "payeeTaxNumber", "payeeAddress",  "sequence",
+                  "income", "tax",       "pensionFund",    "providentFund", "socialSecurity"};
     const Contributions& paid = line.figures.contributions;
-    for (const char* copy : kCopies)
-        set.rows.push_back({std::string(copy),
-                            buddhistYear(heading.year),
-                            number,
-                            heading.payer.name,
-                            documents::groupedTaxNumber(heading.payer.taxNumber),
-                            heading.payer.address,
-                            line.name,
-                            documents::groupedTaxNumber(line.taxNumber),
-                            line.address,
-                            int64_t{line.sequence},
-                            buddhistYear(heading.year),
-                            line.figures.income,
-                            line.figures.tax,
-                            paid.pensionFund,
-                            paid.providentFund,
-                            paid.socialSecurity,
-                            std::to_string(heading.issued.day),
-                            calendar::monthNameOnForms(heading.issued.month),
-                            buddhistYear(heading.issued.year)});
+    set.rows.push_back({number, line.name, documents::groupedTaxNumber(line.taxNumber),
+                        line.address, int64_t{line.sequence}, line.figures.income, line.figures.tax,
+                        paid.pensionFund, paid.providentFund, paid.socialSecurity});
     return set;
 }
 
-std::function<std::optional<std::string>(const std::string&)> yearlyVariables(
-    int year, const std::vector<AttachmentLine>& lines,
-    std::function<std::optional<std::string>(const std::string&)> payment) {
+Variables yearlyVariables(int year, const std::vector<AttachmentLine>& lines, Variables payment) {
     bool marked = false;
     for (const AttachmentLine& line : lines) marked = marked || !line.taxNumberValid;
     return [taxYear = buddhistYear(year), note = std::string(marked ? kBadNumbers : ""),
@@ -81,6 +53,19 @@ std::function<std::optional<std::string>(const std::string&)> yearlyVariables(
         if (name == "TaxYear") return taxYear;
         if (name == "BadNumbers") return note;
         return payment(name);
+    };
+}
+
+Variables certificateVariables(const CertificateHeading& heading, Variables yearly) {
+    return [address = heading.payer.address, day = std::to_string(heading.issued.day),
+            month = calendar::monthNameOnForms(heading.issued.month),
+            year = buddhistYear(heading.issued.year),
+            yearly = std::move(yearly)](const std::string& name) -> std::optional<std::string> {
+        if (name == "Address") return address;
+        if (name == "IssuedDay") return day;
+        if (name == "IssuedMonth") return month;
+        if (name == "IssuedYear") return year;
+        return yearly(name);
     };
 }
 

@@ -27,20 +27,24 @@ documents::DataSet attachmentDataSet(const std::vector<AttachmentLine>& lines);
 // What a certificate prints beside the employee's line.
 struct CertificateHeading {
     documents::Organisation payer;
-    int year = 0;           // Gregorian
-    db::DateTime issued;    // the date the certificate is given
+    int year = 0;         // Gregorian
+    db::DateTime issued;  // the date the certificate is given
 };
 
-// "Certificate": the employee's two copies, one row each (copy, book, number, payer..., payee...,
-// sequence, year, income, tax, pensionFund, providentFund, socialSecurity, issued day, month and
-// year). The book is the tax year in the Buddhist era, the number the employee's of that year.
-documents::DataSet certificateDataSet(const AttachmentLine& line, int64_t number,
-                                      const CertificateHeading& heading);
+// "Certificate": the employee's row (number, payeeName, payeeTaxNumber (grouped), payeeAddress,
+// sequence, income, tax, pensionFund, providentFund, socialSecurity); the template prints it
+// twice, on its page of each copy. The number is the employee's of the year.
+documents::DataSet certificateDataSet(const AttachmentLine& line, int64_t number);
+
+using Variables = std::function<std::optional<std::string>(const std::string&)>;
 
 // The names the yearly templates ask for beyond the payment documents': TaxYear (Buddhist era)
 // and BadNumbers (the note under a sheet with a marked number, empty without one).
-std::function<std::optional<std::string>(const std::string&)> yearlyVariables(
-    int year, const std::vector<AttachmentLine>& lines,
-    std::function<std::optional<std::string>(const std::string&)> payment);
+Variables yearlyVariables(int year, const std::vector<AttachmentLine>& lines, Variables payment);
+
+// The certificates' names beyond those: the payer's Address, and the day they are given as
+// IssuedDay, IssuedMonth (its Thai name) and IssuedYear (Buddhist era). What is the same on
+// every certificate of a print comes as a name, so that the engine draws it once for them all.
+Variables certificateVariables(const CertificateHeading& heading, Variables yearly);
 
 }  // namespace tax

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 
 #include "documents/report/plain_glyphs.h"
@@ -534,9 +536,160 @@ struct Painter::Pictures {
     std::vector<std::shared_ptr<const std::vector<unsigned char>>> owners;
 };
 
+// The fixed primitives of the bands, each band's drawn once into a recording: cairo's PDF output
+// keeps a recording shown on many pages as one form, so that a form of eighty labels and their
+// frames costs every further page one reference instead of all of them written and compressed
+// again.
+struct Painter::Layers {
+    struct Recorded {
+        std::string signature;  // what it holds: a band of another template, or whose variables
+                                // differ from one run to the next, is told apart
+        Surface surface;
+    };
+    // The latest few of each band, the last used first.
+    static constexpr size_t kPerBand = 4;
+    std::unordered_map<const void*, std::vector<Recorded>> byBand;
+
+    // The band's recording of these primitives; a new, empty one to be drawn when there is none.
+    Recorded& find(const void* band, std::string signature, bool& found) {
+        auto& kept = byBand[band];
+        const auto match = std::find_if(kept.begin(), kept.end(), [&](const Recorded& recorded) {
+            return recorded.signature == signature;
+        });
+        found = match != kept.end();
+        if (found) {
+            std::rotate(kept.begin(), match, match + 1);
+        } else {
+            if (kept.size() == kPerBand) kept.pop_back();
+            kept.insert(kept.begin(), Recorded{std::move(signature), nullptr});
+        }
+        return kept.front();
+    }
+};
+
+namespace {
+
+const Fixed* fixedOf(const Primitive& item) {
+    return std::visit(
+        [](const auto& primitive) -> const Fixed* {
+            using T = std::decay_t<decltype(primitive)>;
+            if constexpr (std::is_same_v<T, Image>) {
+                return nullptr;
+            } else {
+                return primitive.fixed.band ? &primitive.fixed : nullptr;
+            }
+        },
+        item);
+}
+
+template <class T>
+void appendBytes(std::string& out, const T& value) {
+    out.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+// What a layer's primitives are, each where it stands from the band's origin.
+std::string signatureOf(const std::vector<const Primitive*>& items, const Fixed& origin) {
+    std::string signature;
+    for (const Primitive* item : items) {
+        signature += static_cast<char>(item->index());
+        std::visit(
+            [&](const auto& p) {
+                using T = std::decay_t<decltype(p)>;
+                if constexpr (std::is_same_v<T, TextBox>) {
+                    for (double value :
+                         {p.x - origin.x, p.y - origin.y, p.width, p.height, p.sizePt})
+                        appendBytes(signature, value);
+                    appendBytes(signature, p.color);
+                    signature += static_cast<char>(p.bold | p.italic << 1 | p.underline << 2 |
+                                                   p.wordWrap << 3 | p.clip << 4);
+                    signature += static_cast<char>(static_cast<int>(p.hAlign) << 2 |
+                                                   static_cast<int>(p.vAlign));
+                    signature += p.family + '\0' + p.text + '\0';
+                } else if constexpr (std::is_same_v<T, Line>) {
+                    for (double value : {p.x1 - origin.x, p.y1 - origin.y, p.x2 - origin.x,
+                                         p.y2 - origin.y, p.width})
+                        appendBytes(signature, value);
+                    appendBytes(signature, p.color);
+                } else if constexpr (std::is_same_v<T, Rect>) {
+                    for (double value :
+                         {p.x - origin.x, p.y - origin.y, p.width, p.height, p.strokeWidth})
+                        appendBytes(signature, value);
+                    appendBytes(signature, p.fill);
+                    appendBytes(signature, p.stroke);
+                    signature += static_cast<char>(p.filled | p.ellipse << 1);
+                }
+            },
+            *item);
+    }
+    return signature;
+}
+
+// Where a layer's primitives may draw, from the band's origin: their boxes with room around them
+// for marks above and below, texts drawn past their edges and the width of strokes.
+cairo_rectangle_t extentsOf(const std::vector<const Primitive*>& items, const Fixed& origin) {
+    double left = 0, top = 0, right = 0, bottom = 0;
+    auto cover = [&](double x1, double y1, double x2, double y2) {
+        left = std::min({left, x1 - origin.x, x2 - origin.x});
+        right = std::max({right, x1 - origin.x, x2 - origin.x});
+        top = std::min({top, y1 - origin.y, y2 - origin.y});
+        bottom = std::max({bottom, y1 - origin.y, y2 - origin.y});
+    };
+    for (const Primitive* item : items) {
+        if (const auto* line = std::get_if<Line>(item))
+            cover(line->x1, line->y1, line->x2, line->y2);
+        else if (const auto* box = std::get_if<TextBox>(item))
+            cover(box->x, box->y, box->x + box->width, box->y + box->height);
+        else if (const auto* rect = std::get_if<Rect>(item))
+            cover(rect->x, rect->y, rect->x + rect->width, rect->y + rect->height);
+    }
+    constexpr double kMargin = 24;
+    return {left - kMargin, top - kMargin, right - left + 2 * kMargin, bottom - top + 2 * kMargin};
+}
+
+}  // namespace
+
 Painter::Painter(PlainTexts plainTexts)
-    : pictures_(std::make_unique<Pictures>()), texts_(std::make_unique<Texts>(plainTexts)) {}
+    : pictures_(std::make_unique<Pictures>()),
+      texts_(std::make_unique<Texts>(plainTexts)),
+      layers_(std::make_unique<Layers>()) {}
 Painter::~Painter() = default;
+
+// The fixed primitives of the band that prints where items[first] stands, from its recording.
+void Painter::drawLayer(cairo_t* cr, const LaidOutPage& page, size_t first) {
+    const Fixed origin = *fixedOf(page.items[first]);
+    std::vector<const Primitive*> items;
+    for (size_t i = first; i < page.items.size(); ++i) {
+        const Fixed* fixed = fixedOf(page.items[i]);
+        if (fixed && *fixed == origin) items.push_back(&page.items[i]);
+    }
+    bool found = false;
+    Layers::Recorded& recorded = layers_->find(origin.band, signatureOf(items, origin), found);
+    if (!found) {
+        const cairo_rectangle_t extents = extentsOf(items, origin);
+        recorded.surface.reset(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents));
+        cairo_t* recording = cairo_create(recorded.surface.get());
+        cairo_translate(recording, -origin.x, -origin.y);
+        for (const Primitive* item : items) {
+            std::visit(
+                [&](const auto& primitive) {
+                    using T = std::decay_t<decltype(primitive)>;
+                    if constexpr (std::is_same_v<T, TextBox>) {
+                        texts_->draw(recording, primitive);
+                    } else {
+                        texts_->flush(recording);
+                        if constexpr (!std::is_same_v<T, Image>) report::draw(recording, primitive);
+                    }
+                },
+                *item);
+        }
+        texts_->flush(recording);
+        cairo_destroy(recording);
+    }
+    cairo_save(cr);
+    cairo_set_source_surface(cr, recorded.surface.get(), origin.x, origin.y);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
 
 void Painter::draw(cairo_t* cr, const LaidOutPage& page) {
     texts_->use(cr);
@@ -547,7 +700,18 @@ void Painter::draw(cairo_t* cr, const LaidOutPage& page) {
     cairo_rectangle(cr, 0, 0, page.width, page.height);
     cairo_fill(cr);
     cairo_restore(cr);
-    for (const auto& item : page.items) {
+    // The bands whose fixed primitives this page has shown: the first of a band's draws them
+    // all, where it stands among the page's items.
+    std::set<std::tuple<const void*, double, double>> shownLayers;
+    for (size_t i = 0; i < page.items.size(); ++i) {
+        const auto& item = page.items[i];
+        if (const Fixed* fixed = fixedOf(item)) {
+            if (shownLayers.emplace(fixed->band, fixed->x, fixed->y).second) {
+                texts_->flush(cr);
+                drawLayer(cr, page, i);
+            }
+            continue;
+        }
         std::visit(
             [&](const auto& primitive) {
                 using T = std::decay_t<decltype(primitive)>;

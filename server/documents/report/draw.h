@@ -25,8 +25,11 @@ class Painter {
   private:
     struct Pictures;
     struct Texts;
+    struct Layers;
+    void drawLayer(cairo_t* cr, const LaidOutPage& page, size_t first);
     std::unique_ptr<Pictures> pictures_;
     std::unique_ptr<Texts> texts_;
+    std::unique_ptr<Layers> layers_;
 };
 
 // One page without a painter of its own pictures.

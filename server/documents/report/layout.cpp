@@ -31,6 +31,7 @@ void translate(Primitive& item, double dx, double dy) {
             } else {
                 p.x += dx, p.y += dy;
             }
+            if constexpr (!std::is_same_v<T, Image>) p.fixed.x += dx, p.fixed.y += dy;
         },
         item);
 }
@@ -409,7 +410,7 @@ class Layout final : public Scope {
             const double w = px(object.width), h = px(object.height);
             switch (object.kind) {
                 case Object::Kind::Memo:
-                    memo(object.memo, x, y, w, h, text(object.memo), items);
+                    memo(object.memo, x, y, w, h, text(object.memo), items, &band);
                     break;
                 case Object::Kind::Line: {
                     Line line{x,
@@ -417,12 +418,14 @@ class Layout final : public Scope {
                               x + w,
                               y + h,
                               std::max(px(object.line.width), 0.1),
-                              object.line.color};
+                              object.line.color,
+                              {&band}};
                     items.emplace_back(line);
                     break;
                 }
                 case Object::Kind::Shape: {
                     Rect rect{x, y, w, h};
+                    rect.fixed = {&band};
                     rect.filled = object.shape.fill.has_value();
                     rect.fill = object.shape.fill.value_or(0xFFFFFF);
                     rect.strokeWidth = px(object.shape.frame.width);
@@ -462,12 +465,41 @@ class Layout final : public Scope {
         return result;
     }
 
+    // Whether an expression gives the same wherever it prints in one run: variables, the date
+    // and time of the run and numbers do; fields, sums and page or line numbers do not.
+    static bool isConstant(const Expression& expression) {
+        switch (expression.kind) {
+            case Expression::Kind::Variable:
+            case Expression::Kind::Date:
+            case Expression::Kind::Time:
+            case Expression::Kind::Number:
+                return true;
+            case Expression::Kind::Terms:
+            case Expression::Kind::Words:
+                return std::all_of(expression.terms.begin(), expression.terms.end(),
+                                   [](const auto& term) { return isConstant(term.second); });
+            default:
+                return false;
+        }
+    }
+
+    // A memo that prints the same wherever its band does in one run.
+    static bool isFixed(const Memo& memo) {
+        return std::all_of(memo.text.begin(), memo.text.end(), [](const Segment& segment) {
+            return !segment.expression || isConstant(*segment.expression);
+        });
+    }
+
+    // A memo of a band (`band`, null for a cross-table's cells, which follow the data): its fill
+    // and frame are the band's fixed primitives, and so is its text when it holds no data.
     static void memo(const Memo& memo, double x, double y, double w, double h, std::string text,
-                     std::vector<Primitive>& items) {
+                     std::vector<Primitive>& items, const Band* band) {
+        const Fixed fixed{band};
         if (memo.fill) {
             Rect fill{x, y, w, h};
             fill.filled = true;
             fill.fill = *memo.fill;
+            fill.fixed = fixed;
             items.emplace_back(fill);
         }
         if (!text.empty()) {
@@ -488,13 +520,14 @@ class Layout final : public Scope {
             box.vAlign = static_cast<TextBox::VAlign>(memo.vAlign);
             box.wordWrap = memo.wordWrap;
             box.clip = memo.clipped;
+            if (isFixed(memo)) box.fixed = fixed;
             items.emplace_back(std::move(box));
         }
         const Frame& frame = memo.frame;
         if (frame.sides && frame.width > 0) {
             const double width = px(frame.width);
             auto side = [&](double x1, double y1, double x2, double y2) {
-                items.emplace_back(Line{x1, y1, x2, y2, width, frame.color});
+                items.emplace_back(Line{x1, y1, x2, y2, width, frame.color, fixed});
             };
             if (frame.sides & 1) side(x, y, x, y + h);
             if (frame.sides & 2) side(x + w, y, x + w, y + h);
@@ -548,8 +581,8 @@ class Layout final : public Scope {
         double at = y;
         auto row = [&](const Memo& left, std::string leftText, const Memo& right,
                        std::string rightText, double height) {
-            memo(left, x, at, rowW, height, std::move(leftText), items);
-            memo(right, x + rowW, at, cellW, height, std::move(rightText), items);
+            memo(left, x, at, rowW, height, std::move(leftText), items, nullptr);
+            memo(right, x + rowW, at, cellW, height, std::move(rightText), items, nullptr);
             at += height;
         };
         auto amount = [](const Memo& memo, const std::optional<db::Money>& value) {

@@ -21,8 +21,10 @@ struct Run {
     double from, to;
 };
 
-// Lines in one line: the same axis, position across it, width and colour.
-using Track = std::tuple<bool, long long, long long, uint32_t>;  // vertical, across, width, colour
+// Lines in one line: the same axis, position across it, width and colour, and the same band's
+// fixed lines where they are (a band's fixed lines are drawn together, apart from the page's).
+using Track = std::tuple<bool, long long, long long, uint32_t, const void*, long long,
+                         long long>;  // vertical, across, width, colour, band, its origin
 
 void joinRuns(std::vector<Run>& runs) {
     std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.from < b.from; });
@@ -55,7 +57,8 @@ void joinStretch(std::vector<Primitive>& items, size_t begin, size_t end,
         }
         const double across = vertical ? line->x1 : line->y1;
         const double a = vertical ? line->y1 : line->x1, b = vertical ? line->y2 : line->x2;
-        auto& track = tracks[{vertical, grid(across), grid(line->width), line->color}];
+        auto& track = tracks[{vertical, grid(across), grid(line->width), line->color,
+                              line->fixed.band, grid(line->fixed.x), grid(line->fixed.y)}];
         if (track.first.empty()) track.second = *line;
         track.first.push_back({std::min(a, b), std::max(a, b)});
     }

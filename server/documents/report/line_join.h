@@ -9,8 +9,9 @@
 namespace documents::report {
 
 // Drops repeated lines and joins horizontal and vertical ones of the same width and colour that
-// touch or overlap in line. Lines move behind the texts that follow them, but never across a
-// rectangle or image, so that whatever covered a line still does.
+// touch or overlap in line, a band's fixed lines among themselves. Lines move behind the texts
+// that follow them, but never across a rectangle or image, so that whatever covered a line
+// still does.
 void joinLines(std::vector<Primitive>& items);
 
 }  // namespace documents::report

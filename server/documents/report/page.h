@@ -9,6 +9,16 @@
 
 namespace documents::report {
 
+// A primitive that is the same wherever its band prints (a frame, a line, a shape, a text
+// without data): the band it belongs to and where that band's origin falls, so that the painter
+// draws a band's fixed primitives once into the file and shows them again by reference. No
+// band: the primitive is drawn by itself.
+struct Fixed {
+    const void* band = nullptr;
+    double x = 0, y = 0;
+    bool operator==(const Fixed&) const = default;
+};
+
 struct TextBox {
     double x = 0, y = 0, width = 0, height = 0;  // the box the text is clipped to
     std::string text;                            // UTF-8, '\n' between lines
@@ -20,12 +30,14 @@ struct TextBox {
     enum class VAlign { Top, Center, Bottom } vAlign = VAlign::Top;
     bool wordWrap = true;
     bool clip = true;  // to the box (with a little room for marks above and below)
+    Fixed fixed;
 };
 
 struct Line {
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     double width = 0.75;
     uint32_t color = 0;
+    Fixed fixed;
 };
 
 struct Rect {
@@ -35,6 +47,7 @@ struct Rect {
     double strokeWidth = 0;  // 0: no outline
     uint32_t stroke = 0;
     bool ellipse = false;
+    Fixed fixed;
 };
 
 struct Image {
