@@ -1,8 +1,6 @@
 // The tax year's tab: the year's 40(1) income and tax of each employee of the session's group,
 // read here from the ledger; the browser names only the year, the certificates it wants and
 // the date they are given.
-#include <algorithm>
-#include <cstdio>
 #include <set>
 
 #include "app/thai_id.h"
@@ -129,24 +127,9 @@ void yearlyAttachmentPdf(web::Call& call) {
 
 // "yyyy-mm-dd" as typed, else the server's today.
 db::DateTime issuedOn(const web::Call& call) {
-    const std::string typed = call.text("issued");
-    if (typed.empty()) {
-        db::DateTime today = call.server.now();
-        return {today.year, today.month, today.day, 0, 0, 0};
-    }
-    int year = 0, month = 0, day = 0;
-    char rest = 0;
-    const bool shaped =
-        typed.size() == 10 && typed[4] == '-' && typed[7] == '-' &&
-        std::all_of(typed.begin(), typed.end(),
-                    [](char c) { return c == '-' || (c >= '0' && c <= '9'); }) &&
-        std::sscanf(typed.c_str(), "%4d-%2d-%2d%c", &year, &month, &day, &rest) == 3;
-    static const int days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    if (!shaped || month < 1 || month > 12 || day < 1 || day > days[month - 1] ||
-        (month == 2 && day == 29 && !leap))
-        throw web::InvalidField("issued");
-    return {year, month, day, 0, 0, 0};
+    if (const auto typed = call.date("issued")) return *typed;
+    const db::DateTime today = call.server.now();
+    return {today.year, today.month, today.day, 0, 0, 0};
 }
 
 // The lines whose certificates are asked for: every line, or those of the codes named.
