@@ -48,7 +48,8 @@ stage() {
   ln -s /var/cache/salary "$lib/temp"
   ln -s /var/log/salary "$lib/log"
   ln -s ../lib/salary/salary-admin "$ROOT/usr/sbin/salary-admin"
-  install -m 644 "$REPO/server/etc/report/"{Slip2023,TransferList,Pnd1Attachment,rpttotalsalary}.fr3 \
+  install -m 644 \
+    "$REPO/server/etc/report/"{Slip2023,TransferList,Pnd1Attachment,Pnd1kAttachment,Certificate50,rpttotalsalary}.fr3 \
     "$share/report/"
   # The settings hold the database's password: never readable by others, not even while the
   # package unpacks (postinst gives the group salary read access).
