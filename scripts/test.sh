@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every check and test: the C++ layout, the client's
-# lint, the C++ unit and integration tests under AddressSanitizer and UndefinedBehaviorSanitizer
-# (on SQLite and on a throw-away PostgreSQL cluster, through libpq and again through psqlODBC for
-# the ODBC engine that SQL Server uses), a short fuzz run of the report template
-# reader, and the browser tests against an installed test server. The C++ is compiled once, with
-# the sanitizers: the browser tests drive that same server, so a fault it meets on their paths
-# stops it, and no second build is needed.
+# Installs what is missing, builds and runs every check and test: the C++ layout, the SQL Server
+# statements read by a Transact-SQL parser, the client's lint, the C++ unit and integration tests
+# under AddressSanitizer and UndefinedBehaviorSanitizer (on SQLite and on a throw-away PostgreSQL
+# cluster, through libpq and again through psqlODBC for the ODBC engine that SQL Server uses), a
+# short fuzz run of the report template reader, and the browser tests against an installed test
+# server. The C++ is compiled once, with the sanitizers: the browser tests drive that same server,
+# so a fault it meets on their paths stops it, and no second build is needed.
 source "$(dirname "$0")/lib.sh"
 
 TEST_ROOT="$REPO/build/test"
@@ -44,6 +44,12 @@ waited() {
 
 check_layout() {
   (cd "$REPO" && git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror)
+}
+
+# No SQL Server runs here: what the ledger sends it, and its schema file, are read by a
+# Transact-SQL parser instead.
+check_tsql() {
+  (cd "$REPO/scripts/tsql-check" && npm ci --no-audit --no-fund --loglevel=error && node check.js)
 }
 
 # The client's build and lint wait mostly on npm and the disk: they go beside the C++ build,
@@ -105,6 +111,7 @@ package_test() {
 
 step "Installing what is missing" install_packages "${RUNTIME_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 step "Checking the C++ layout (clang-format)" check_layout
+step "Reading the SQL Server statements with a Transact-SQL parser" check_tsql
 beside client client_build_and_lint
 step "Building the server and the admin tool with sanitizers" build_programs
 step "Building and linting the client (beside the C++ build)" waited client

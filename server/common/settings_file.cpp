@@ -89,6 +89,7 @@ db::ConnectionSettings connectionSettings(const SettingsFile& file, const Settin
     settings.password = read("PASSWORD").value_or("");
     settings.port = parsePort(read("DB_PORT"));
     settings.odbcDriver = file.get("ODBC_DRIVER").value_or("");
+    settings.encryption = db::asciiLower(file.get("DB_ENCRYPTION").value_or(""));
     if (settings.engine == db::Engine::SQLite &&
         std::filesystem::path(settings.database).is_relative())
         settings.database = (dataFilesFolder / settings.database).string();

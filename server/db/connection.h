@@ -27,6 +27,9 @@ struct ConnectionSettings {
     // SQL Server: the ODBC driver, empty for FreeTDS. PostgreSQL: empty for libpq, or the ODBC
     // driver to reach it through (psqlODBC, which speaks UTF-16 as SQL Server's path does).
     std::string odbcDriver;
+    // SQL Server through FreeTDS: whether the connection is encrypted, in FreeTDS's words ("off",
+    // "request", "require"); empty means "request", FreeTDS's own default.
+    std::string encryption;
     bool create = false;  // SQLite only: make the file if it is missing (the admin tool)
 };
 

@@ -24,6 +24,14 @@ std::string postgresValue(std::string_view key, std::string_view value) {
     return std::string(key) + "=" + std::string(value) + ";";
 }
 
+// FreeTDS's encryption level, one of its own words or none.
+std::string encryption(const ConnectionSettings& s) {
+    const std::string level = s.encryption.empty() ? "request" : s.encryption;
+    if (level != "off" && level != "request" && level != "require")
+        throw Error("DB_ENCRYPTION must be off, request or require, not \"" + s.encryption + "\"");
+    return "Encryption=" + level + ";";
+}
+
 std::string sqlServer(const ConnectionSettings& s) {
     const std::string credentials = sqlServerValue("Database", s.database) +
                                     sqlServerValue("UID", s.user) +
@@ -31,7 +39,7 @@ std::string sqlServer(const ConnectionSettings& s) {
     if (s.odbcDriver.empty() || s.odbcDriver == "FreeTDS") {
         return "Driver={FreeTDS};" + sqlServerValue("Server", s.server) +
                "Port=" + std::to_string(s.port) + ";" + credentials +
-               "TDS_Version=7.4;ClientCharset=UTF-8;";
+               "TDS_Version=7.4;ClientCharset=UTF-8;" + encryption(s);
     }
     // Microsoft's drivers take the port after the host and insist on a trusted certificate.
     return quoted("Driver", s.odbcDriver) +

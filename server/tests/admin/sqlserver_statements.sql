@@ -4,7 +4,7 @@
 -- Statements end at a line "GO"; lines starting with "--" are notes.
 -- The dialect: a row limit, with and without DISTINCT; an insert with its generated id read
 -- back in the same batch; a Boolean; the session's lock timeout; the planner's
--- statistics refreshed.
+-- statistics refreshed; an employee's row held until the transaction ends.
 SELECT TOP (50) code, name FROM employees ORDER BY code
 GO
 SELECT DISTINCT TOP (1) montid FROM payment ORDER BY montid DESC
@@ -16,6 +16,8 @@ GO
 SET LOCK_TIMEOUT 30000
 GO
 UPDATE STATISTICS employees
+GO
+SELECT E.code FROM employees E WITH (UPDLOCK, ROWLOCK) WHERE E.code = :code
 GO
 -- The schema step: admin/schema/sqlserver.sql as splitStatements cuts it.
 CREATE TABLE SRtype (

@@ -42,6 +42,8 @@ std::vector<std::string> sentStatements() {
         "SELECT code FROM datalist WHERE cstat = " + dialect.boolean(true),
         *dialect.lockTimeoutStatement(std::chrono::seconds(30)),
         dialect.statisticsStatement("employees"),
+        "SELECT E.code FROM employees E" + dialect.heldRows() + " WHERE E.code = :code" +
+            dialect.forUpdate(),
     };
     for (std::string& statement : admin::splitStatements(admin::schemaSql(db::Engine::SqlServer)))
         statements.push_back(std::move(statement));

@@ -222,6 +222,14 @@ TEST(SettingsFile, ChoosesTheEngineAndPlacesSqliteFilesBelowTheDataFolder) {
     common::SettingsFile pg(write(temp.path() / "b.ini", "[SECURITY]\nDB_DRIVER=postgresql\n"));
     EXPECT_EQ(common::connectionSettings(pg, nullptr, "/").engine, db::Engine::PostgreSQL);
 
+    // PostgreSQL through an ODBC driver; SQL Server's encryption as FreeTDS words it.
+    common::SettingsFile odbc(write(temp.path() / "d.ini",
+                                    "[SECURITY]\nDB_DRIVER=PostgreSQL\nODBC_DRIVER=PostgreSQL "
+                                    "Unicode\nDB_ENCRYPTION= Require \n"));
+    const auto viaOdbc = common::connectionSettings(odbc, nullptr, "/");
+    EXPECT_EQ(viaOdbc.odbcDriver, "PostgreSQL Unicode");
+    EXPECT_EQ(viaOdbc.encryption, "require");
+
     common::SettingsFile odd(write(temp.path() / "c.ini", "[SECURITY]\nDB_DRIVER=Oracle\n"));
     EXPECT_THROW(common::connectionSettings(odd, nullptr, "/"), db::Error);
 }

@@ -29,7 +29,16 @@ TEST(OdbcConnectionString, PerDriver) {
     ConnectionSettings settings = settingsFor("p;w{ 'x");
     EXPECT_EQ(odbcConnectionString(settings),
               "Driver={FreeTDS};Server={db.local};Port=1433;Database={salary};UID={sa};"
-              "PWD={p;w{ 'x};TDS_Version=7.4;ClientCharset=UTF-8;");
+              "PWD={p;w{ 'x};TDS_Version=7.4;ClientCharset=UTF-8;Encryption=request;");
+    // The same settings as the README's freetds.conf example gives FreeTDS's own tools.
+    settings.encryption = "require";
+    EXPECT_TRUE(odbcConnectionString(settings).ends_with(
+        "TDS_Version=7.4;ClientCharset=UTF-8;Encryption=require;"));
+    for (const char* level : {"yes", "require;Port=1", "strict"}) {
+        settings.encryption = level;
+        EXPECT_THROW(odbcConnectionString(settings), Error) << level;
+    }
+    settings.encryption.clear();
 
     settings.odbcDriver = "ODBC Driver 18 for SQL Server";
     EXPECT_EQ(odbcConnectionString(settings),
