@@ -10,7 +10,8 @@
 #   SALARY_BENCH_CORES   the processors the browser of the page part runs on (default the last
 #                        two: a clerk's office computer has two)
 # The lists are also timed on PostgreSQL: a throw-away cluster of its own holds the same large
-# data, and a second server runs on it. The page part drives the built client in Chromium on the
+# data, and a second server runs on it, a third through psqlODBC (the ODBC engine of SQL
+# Server's path, timed against libpq's). The page part drives the built client in Chromium on the
 # same server, each action from the clerk's input to the frame that shows its last change.
 source "$(dirname "$0")/lib.sh"
 install_packages "${RUNTIME_PACKAGES[@]}" "${DEVELOPMENT_PACKAGES[@]}" postgresql chromium
@@ -23,10 +24,14 @@ SERVER_PID=""
 PG_PROGRAM_DIR="$BENCH_ROOT/program-pg"
 PG_CLUSTER="$BENCH_ROOT/pg"
 PG_SERVER_PID=""
+PG_ODBC_PROGRAM_DIR="$BENCH_ROOT/program-pg-odbc"
+PG_ODBC_SERVER_PID=""
 
 cleanup() {
   [ -n "$SERVER_PID" ] && kill "$SERVER_PID" 2>/dev/null && wait "$SERVER_PID" 2>/dev/null
   [ -n "$PG_SERVER_PID" ] && kill "$PG_SERVER_PID" 2>/dev/null && wait "$PG_SERVER_PID" 2>/dev/null
+  [ -n "$PG_ODBC_SERVER_PID" ] && kill "$PG_ODBC_SERVER_PID" 2>/dev/null &&
+    wait "$PG_ODBC_SERVER_PID" 2>/dev/null
   "$REPO/scripts/pg-test-cluster.sh" stop "$PG_CLUSTER" || true
   return 0
 }
@@ -113,19 +118,33 @@ printf '[SECURITY]\nDB_DRIVER=PostgreSQL\nDB_SERVER=127.0.0.1\nDB_NAME=salary_be
   "$PG_PORT" >"$PG_PROGRAM_DIR/files/etc/jdata.ini"
 "$PG_PROGRAM_DIR/salary-admin" bench --ini "$PG_PROGRAM_DIR/files/etc/jdata.ini" --if-empty
 "$PG_PROGRAM_DIR/salary-admin" upgrade --ini "$PG_PROGRAM_DIR/files/etc/jdata.ini"
+# The same database through psqlODBC: a third server on the ODBC engine, SQL Server's path.
+rm -rf "$PG_ODBC_PROGRAM_DIR"
+cp -a "$PG_PROGRAM_DIR" "$PG_ODBC_PROGRAM_DIR"
+echo "ODBC_DRIVER=PostgreSQL Unicode" >>"$PG_ODBC_PROGRAM_DIR/files/etc/jdata.ini"
+# start_server DIR LOG PORT: starts the program of DIR on PORT (its pid in STARTED_PID) and
+# waits for its answer.
+start_server() {
+  SALARY_TEST_PORT=$3 "$1/salary" >"$2" 2>&1 &
+  STARTED_PID=$!
+  for _ in $(seq 100); do
+    curl -fs "http://127.0.0.1:$3/" >/dev/null && break
+    kill -0 "$STARTED_PID" 2>/dev/null || { cat "$2"; exit 1; }
+    sleep 0.1
+  done
+}
 PG_WEB_PORT="$(free_port)"
-SALARY_TEST_PORT=$PG_WEB_PORT "$PG_PROGRAM_DIR/salary" >"$BENCH_ROOT/server-pg.out" 2>&1 &
-PG_SERVER_PID=$!
-for _ in $(seq 100); do
-  curl -fs "http://127.0.0.1:$PG_WEB_PORT/" >/dev/null && break
-  kill -0 "$PG_SERVER_PID" 2>/dev/null || { cat "$BENCH_ROOT/server-pg.out"; exit 1; }
-  sleep 0.1
-done
+start_server "$PG_PROGRAM_DIR" "$BENCH_ROOT/server-pg.out" "$PG_WEB_PORT"
+PG_SERVER_PID=$STARTED_PID
+PG_ODBC_WEB_PORT="$(free_port)"
+start_server "$PG_ODBC_PROGRAM_DIR" "$BENCH_ROOT/server-pg-odbc.out" "$PG_ODBC_WEB_PORT"
+PG_ODBC_SERVER_PID=$STARTED_PID
 
 log "Medians of ${SALARY_BENCH_RUNS:-15} runs after 3 warm-ups (group 01, the largest)"
 mkdir -p "$BENCH_ROOT/temp"
 "$BENCH_BUILD/server/bench/salary_bench" --port "$PORT" --db "$DATABASE" \
   --user user1 --password user1 --group 01 --temp "$BENCH_ROOT/temp" \
   --runs "${SALARY_BENCH_RUNS:-15}" --server-pid "$SERVER_PID" --pg-port "$PG_WEB_PORT" --pg "$PG_CONNECTION" \
+  --pg-odbc-port "$PG_ODBC_WEB_PORT" \
   ${ONLY:+--only "$ONLY"}
 [ -n "$ONLY" ] || page_part

@@ -51,9 +51,10 @@ struct Options {
     std::string nameFilter = "สม";
     std::string tempFolder = "/tmp";
     bench::Runs runs;
-    int postgresPort = 0;  // the server on PostgreSQL, when the script started one
-    std::string postgres;  // libpq's connection string for its database
-    pid_t serverPid = 0;   // for the server's memory, when given
+    int postgresPort = 0;      // the server on PostgreSQL, when the script started one
+    int postgresOdbcPort = 0;  // a server on the same database through psqlODBC
+    std::string postgres;      // libpq's connection string for its database
+    pid_t serverPid = 0;       // for the server's memory, when given
     // One part alone (postgres, lists, payments, bulk, documents, summary, paying, review,
     // history, tax), e.g. under a profiler; empty for all.
     std::string only;
@@ -79,6 +80,8 @@ Options parse(int argc, char** argv) {
     if (values.count("--runs")) options.runs.timed = std::stoi(values["--runs"]);
     if (values.count("--warm-ups")) options.runs.warmUps = std::stoi(values["--warm-ups"]);
     if (values.count("--pg-port")) options.postgresPort = std::stoi(values["--pg-port"]);
+    if (values.count("--pg-odbc-port"))
+        options.postgresOdbcPort = std::stoi(values["--pg-odbc-port"]);
     take("--pg", options.postgres);
     take("--only", options.only);
     if (values.count("--server-pid")) options.serverPid = std::stoi(values["--server-pid"]);
@@ -662,9 +665,10 @@ std::unique_ptr<bench::ApiClient> visitWithoutHistory(const Options& options) {
 
 int run(const Options& options) {
     if (options.postgresPort != 0 && options.wants("postgres")) {
-        bench::postgresFigures({options.host, options.postgresPort, options.postgres, options.user,
-                                options.password, options.group, options.runs},
-                               report);
+        bench::postgresFigures(
+            {options.host, options.postgresPort, options.postgresOdbcPort, options.postgres,
+             options.user, options.password, options.group, options.runs},
+            report);
     }
     if (options.wants("lists")) {
         const auto firstLoad = bench::measureFirstLoad(options.host, options.port);

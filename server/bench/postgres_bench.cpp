@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -82,12 +83,26 @@ void postgresFigures(const PostgresTarget& target, const Report& report) {
     BarePostgres bare(target.connection);
     const db::Params group{{"groupdata", target.group}};
 
+    std::optional<ApiClient> odbc;
+    if (target.odbcServerPort != 0) {
+        odbc.emplace(target.host, target.odbcServerPort);
+        odbc->logIn(target.user, target.password);
+    }
+    // The same call through the ODBC engine, against the call through libpq.
+    auto throughOdbc = [&](const std::string& path, const std::string& what) {
+        if (!odbc) return;
+        const auto [odbcApi, libpqApi] = pairedMedianMs(
+            target.runs, [&] { odbc->get(path); }, [&] { api.get(path); });
+        report("PostgreSQL through ODBC: " + what + " vs libpq", odbcApi, libpqApi);
+    };
+
     const std::string list = workspace::employeeListStatement({});
     const size_t people = api.rows("/api/personnel").size();
     const auto [listApi, listBare] = pairedMedianMs(
         target.runs, [&] { api.get("/api/personnel"); }, [&] { bare.readAll(list, group); });
     report("PostgreSQL: personnel list (" + std::to_string(people) + " rows) vs libpq", listApi,
            listBare);
+    throughOdbc("/api/personnel", "personnel list");
 
     // The item with the most rows of the group in its latest month.
     const std::string month = bare.first(
@@ -109,6 +124,7 @@ void postgresFigures(const PostgresTarget& target, const Report& report) {
     report("PostgreSQL: item " + lcode + ", " + month + " (" + std::to_string(rows) +
                " rows) vs libpq",
            itemApi, itemBare);
+    throughOdbc(path, "item " + lcode + " (" + std::to_string(rows) + " rows)");
 }
 
 }  // namespace bench

@@ -1,5 +1,7 @@
 #include "db/odbc_connection.h"
 
+#include <cstdlib>
+
 #include "db/odbc_connection_string.h"
 #include "db/odbc_statement.h"
 #include "db/utf16.h"
@@ -8,6 +10,16 @@ namespace db {
 namespace {
 
 constexpr SQLULEN kLoginTimeoutSeconds = 10;
+
+// The tests reach this engine through psqlODBC, which allows SQLGetData on bound columns, in any
+// order, within blocks. FreeTDS allows only the last (SQL_GD_BLOCK alone), so SQL Server's rows
+// come a row at a time, read value by value: SALARY_TEST_ODBC_GETDATA, a number, narrows what the
+// driver allows to what another driver would, so that the tests walk that driver's path here.
+SQLUINTEGER testedGetDataExtensions() {
+    const char* mask = std::getenv("SALARY_TEST_ODBC_GETDATA");
+    if (mask == nullptr || *mask == '\0') return ~SQLUINTEGER{0};
+    return static_cast<SQLUINTEGER>(std::strtoul(mask, nullptr, 0));
+}
 
 }  // namespace
 
@@ -30,6 +42,7 @@ OdbcConnection::OdbcConnection(const ConnectionSettings& settings)
     connected_ = true;
     connection_.check(SQLGetInfoW(connection_.get(), SQL_GETDATA_EXTENSIONS, &getData_,
                                   sizeof getData_, nullptr));
+    getData_ &= testedGetDataExtensions();
 }
 
 OdbcConnection::~OdbcConnection() {
