@@ -102,7 +102,7 @@ void postgresFigures(const PostgresTarget& target, const Report& report) {
         target.runs, [&] { api.get("/api/personnel"); }, [&] { bare.readAll(list, group); });
     report("PostgreSQL: personnel list (" + std::to_string(people) + " rows) vs libpq", listApi,
            listBare);
-    throughOdbc("/api/personnel", "personnel list");
+    throughOdbc("/api/personnel", "personnel list (" + std::to_string(people) + " rows)");
 
     // The item with the most rows of the group in its latest month.
     const std::string month = bare.first(
