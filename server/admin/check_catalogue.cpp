@@ -1,8 +1,5 @@
 #include "admin/check_catalogue.h"
 
-#include <map>
-#include <utility>
-
 #include "db/text.h"
 
 namespace admin {

@@ -1,6 +1,7 @@
 #include "admin/check_schema.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 
 #include "admin/schema.h"
