@@ -20,8 +20,40 @@ const char* kindName(BoxKind kind) {
     return "plain";
 }
 
+namespace {
+
+// A box that only tells (its one button OK): one that follows it would replace it on screen
+// before it was read. An error box stands alone: it says what stopped the call, and what was
+// said before it may no longer hold.
+bool tellsOnly(const MessageBox& box) {
+    return box.kind != BoxKind::Confirmation && box.kind != BoxKind::Error &&
+           box.buttons == std::vector<std::string>{"OK"};
+}
+
+int gravity(BoxKind kind) {
+    switch (kind) {
+        case BoxKind::Warning:
+            return 2;
+        case BoxKind::Information:
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
 void Reply::box(BoxKind kind, std::string text, std::vector<std::string> buttons) {
-    boxes.push_back({kind, std::move(text), std::move(buttons)});
+    MessageBox next{kind, std::move(text), std::move(buttons)};
+    // One answer tells in one box: what it says after a box that only tells goes into that box,
+    // on lines of its own, and the box takes the graver kind.
+    if (!boxes.empty() && tellsOnly(boxes.back()) && tellsOnly(next)) {
+        MessageBox& last = boxes.back();
+        last.text += "\r\n" + next.text;
+        if (gravity(next.kind) > gravity(last.kind)) last.kind = next.kind;
+        return;
+    }
+    boxes.push_back(std::move(next));
 }
 
 void Reply::refuse(BoxKind kind, std::string text) {

@@ -36,6 +36,8 @@ struct Forbidden {};
 
 class Reply {
   public:
+    // A box that only tells (OK alone, no error) after another such box joins it: the browser
+    // would show the second in place of the first.
     void box(BoxKind kind, std::string text, std::vector<std::string> buttons = {"OK"});
     [[noreturn]] void refuse(BoxKind kind, std::string text);
 

@@ -143,10 +143,10 @@ TEST_P(PersonnelImport, AnExportedListWithEditsShowsExactlyItsChangesAndAppliesT
     EXPECT_EQ(employees(), before);
 
     auto applied = upload(visit, kApply, file);
-    // The edited card number fails its check: imported, with a warning.
+    // The edited card number fails its check: imported, the count and the warning in one box.
     EXPECT_EQ(test::boxesIn(applied), (std::vector<std::pair<std::string, std::string>>{
-                                          {"information", "นำเข้าข้อมูลบุคลากรแล้ว 4"},
                                           {"warning",
+                                           "นำเข้าข้อมูลบุคลากรแล้ว 4\r\n"
                                            "แถวที่ 7 (100004) บัตรประชาชน 3100000000099: "
                                            "เลขไม่ถูกต้องตามหลักเลขตรวจสอบ\r\nบันทึกข้อมูลแล้ว "
                                            "กรุณาตรวจสอบเลขอีกครั้ง"}}));
@@ -269,10 +269,12 @@ TEST_P(PersonnelImport, WarnsOfIdentificationNumbersThatFailTheirCheck) {
     EXPECT_EQ(applied["applied"], 3) << applied.dump();
     EXPECT_EQ(column("100001", "idcard"), "1101700230075");
     EXPECT_EQ(column("100002", "taxid"), "12345");
+    // One box holds the count and the warnings: a second would take the first one's place.
     const auto boxes = test::boxesIn(applied);
-    ASSERT_EQ(boxes.size(), 2u) << applied.dump();
-    EXPECT_EQ(boxes[1].first, "warning");
-    EXPECT_EQ(boxes[1].second,
+    ASSERT_EQ(boxes.size(), 1u) << applied.dump();
+    EXPECT_EQ(boxes[0].first, "warning");
+    EXPECT_EQ(boxes[0].second,
+              "นำเข้าข้อมูลบุคลากรแล้ว 3\r\n"
               "แถวที่ 3 (100001) บัตรประชาชน 1101700230075: เลขไม่ถูกต้องตามหลักเลขตรวจสอบ\r\n"
               "แถวที่ 4 (100002) เลขที่ผู้เสียภาษี 12345: เลขไม่ถูกต้องตามหลักเลขตรวจสอบ\r\n"
               "บันทึกข้อมูลแล้ว กรุณาตรวจสอบเลขอีกครั้ง");

@@ -53,6 +53,23 @@ TEST(ReplyText, RawFieldsJoinTheDataBoxesAndFailure) {
     }
 }
 
+TEST(ReplyBoxes, BoxesThatOnlyTellJoinInOneOfTheGraverKind) {
+    using web::BoxKind;
+    web::Reply reply;
+    reply.box(BoxKind::Information, "นำเข้าข้อมูลบุคลากรแล้ว 4");
+    reply.box(BoxKind::Warning, "แถวที่ 7\r\nบันทึกข้อมูลแล้ว");
+    reply.box(BoxKind::Information, "ต่อท้าย");
+    reply.box(BoxKind::Confirmation, "ยืนยัน", {"Yes", "No"});
+    reply.box(BoxKind::Information, "หลังคำถาม");
+    reply.box(BoxKind::Error, "ผิดพลาด");
+    ASSERT_EQ(reply.boxes.size(), 4u);
+    EXPECT_EQ(reply.boxes[0].kind, BoxKind::Warning);
+    EXPECT_EQ(reply.boxes[0].text, "นำเข้าข้อมูลบุคลากรแล้ว 4\r\nแถวที่ 7\r\nบันทึกข้อมูลแล้ว\r\nต่อท้าย");
+    EXPECT_EQ(reply.boxes[1].kind, BoxKind::Confirmation);
+    EXPECT_EQ(reply.boxes[2].text, "หลังคำถาม");
+    EXPECT_EQ(reply.boxes[3].kind, BoxKind::Error) << "an error box stands alone";
+}
+
 TEST(ReplyText, BrokenUtf8InDataIsReplacedNotRefused) {
     web::Reply reply;
     reply.data["name"] = "a\xFF";
