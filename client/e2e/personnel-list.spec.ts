@@ -129,7 +129,8 @@ test('the export holds the heading, the titles and the rows as the list shows th
   const sheet = readSheet(await readFile(await file.path()));
 
   expect(sheet[0][0].text).toBe('Exported Grid');
-  expect(sheet[1].map((cell) => cell.text)).toEqual(['ลำดับ', 'รหัส', 'ชื่อ-สกุล', 'สถานะ', 'ประเภท', ' หน่วยงาน', 'บัตรประชาชน', 'ที่อยู่']);
+  // The list's columns, the address, and the tax number that an import takes back.
+  expect(sheet[1].map((cell) => cell.text)).toEqual(['ลำดับ', 'รหัส', 'ชื่อ-สกุล', 'สถานะ', 'ประเภท', ' หน่วยงาน', 'บัตรประชาชน', 'ที่อยู่', 'เลขที่ผู้เสียภาษี']);
   const exported = sheet.slice(2).map((row) => Object.fromEntries(fields.map((field, i) => [field, row[i]?.text ?? ''])));
   expect(exported).toEqual(shown);
   await grid.getByTestId('filter-code-clear').click();

@@ -20,10 +20,16 @@ void exportPersonnel(web::Call& call) {
 
 const std::vector<ExportColumn>& personnelExportColumns() {
     static const std::vector<ExportColumn> columns{
-        {"sortby", "ลำดับ", Kind::Text},       {"code", "รหัส", Kind::Text},
-        {"name", "ชื่อ-สกุล", Kind::Text},       {"stname", "สถานะ", Kind::Text},
-        {"pname", "ประเภท", Kind::Text},      {"DEPNAME", " หน่วยงาน", Kind::Text},
-        {"idcard", "บัตรประชาชน", Kind::Text}, {"address", "ที่อยู่", Kind::Text},
+        {"sortby", "ลำดับ", Kind::Text},
+        {"code", "รหัส", Kind::Text},
+        {"name", "ชื่อ-สกุล", Kind::Text},
+        {"stname", "สถานะ", Kind::Text},
+        {"pname", "ประเภท", Kind::Text},
+        {"DEPNAME", " หน่วยงาน", Kind::Text},
+        {"idcard", "บัตรประชาชน", Kind::Text},
+        {"address", "ที่อยู่", Kind::Text},
+        // Not in the list, but a column of the register that an import takes back.
+        {"taxid", "เลขที่ผู้เสียภาษี", Kind::Text},
     };
     return columns;
 }

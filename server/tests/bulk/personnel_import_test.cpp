@@ -280,6 +280,19 @@ TEST_P(PersonnelImport, WarnsOfIdentificationNumbersThatFailTheirCheck) {
               "บันทึกข้อมูลแล้ว กรุณาตรวจสอบเลขอีกครั้ง");
 }
 
+// The tax number comes back under the export's title as under its field name.
+TEST_P(PersonnelImport, TakesTheTaxNumberUnderEitherHeader) {
+    auto visit = loggedIn("user1");
+    for (const char* header : {"taxid", "เลขที่ผู้เสียภาษี"}) {
+        const test::Cells cells{{"รหัส", header}, {"100001", "3100600109821"}};
+        auto preview = upload(visit, kPreview, test::writtenWorkbook(cells));
+        ASSERT_EQ(preview["rows"].size(), 1u) << preview.dump();
+        EXPECT_EQ(preview["rows"][0]["changes"],
+                  json::array({{{"field", "taxid"}, {"from", nullptr}, {"to", "3100600109821"}}}))
+            << header << preview.dump();
+    }
+}
+
 TEST_P(PersonnelImport, AFileThatIsNoImportableWorkbookGetsABoxAndChangesNothing) {
     auto visit = loggedIn("user1");
     const struct {

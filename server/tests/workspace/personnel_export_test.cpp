@@ -61,6 +61,7 @@ class PersonnelExport : public test::LoginFixture {
         addEmployee("100002", "=HYPERLINK(\"x\")", "01", "2", std::nullopt);
         addEmployee(std::nullopt, "นางสาวไม่มี รหัส", "01", "3", "3100000000001");
         addEmployee("200001", "นายกลุ่ม สอง", "02", "1", "1111111111111");
+        db.execute("update employees set taxid = '3100600109821' where code = '100001'");
     }
 
     void addEmployee(std::optional<std::string> code, const std::string& name,
@@ -102,16 +103,19 @@ TEST_P(PersonnelExport, SendsTheGroupsRowsInTheGivenOrderAsAWorkbook) {
     test::XlsxSheet sheet = test::XlsxFile(answer->body).sheet();
     ASSERT_EQ(sheet.rows.size(), 5u);
     EXPECT_EQ(sheet.texts(0), std::vector<std::string>{"Exported Grid"});
-    EXPECT_EQ(sheet.texts(1), (std::vector<std::string>{"ลำดับ", "รหัส", "ชื่อ-สกุล", "สถานะ", "ประเภท",
-                                                        " หน่วยงาน", "บัตรประชาชน", "ที่อยู่"}));
+    EXPECT_EQ(sheet.texts(1),
+              (std::vector<std::string>{"ลำดับ", "รหัส", "ชื่อ-สกุล", "สถานะ", "ประเภท", " หน่วยงาน",
+                                        "บัตรประชาชน", "ที่อยู่", "เลขที่ผู้เสียภาษี"}));
     EXPECT_EQ(sheet.texts(2), (std::vector<std::string>{"2", "100002", "=HYPERLINK(\"x\")", "ปกติ",
                                                         "ลูกจ้างประจำ", "กองคลัง"}));
     EXPECT_EQ(sheet.cell(2, 2)->formula, "");
     EXPECT_EQ(sheet.texts(3), (std::vector<std::string>{"3", "", "นางสาวไม่มี รหัส", "ปกติ",
                                                         "ลูกจ้างประจำ", "กองคลัง", "3100000000001"}));
-    EXPECT_EQ(sheet.texts(4), (std::vector<std::string>{"1", "100001", "นายสมชาย ใจดี", "ปกติ",
-                                                        "ลูกจ้างประจำ", "กองคลัง", "1234567890123"}));
+    EXPECT_EQ(sheet.texts(4),
+              (std::vector<std::string>{"1", "100001", "นายสมชาย ใจดี", "ปกติ", "ลูกจ้างประจำ",
+                                        "กองคลัง", "1234567890123", "", "3100600109821"}));
     EXPECT_EQ(sheet.cell(4, 6)->type, test::XlsxCell::Type::Text) << "id cards stay text";
+    EXPECT_EQ(sheet.cell(4, 8)->type, test::XlsxCell::Type::Text) << "tax numbers stay text";
 }
 
 TEST_P(PersonnelExport, AnswersLikeAnyCallWhenItCannotExport) {
