@@ -24,7 +24,8 @@ Organisation organisation(const app::ServerModule& server) {
     if (!std::filesystem::is_regular_file(path)) return {};
     const common::SettingsFile file(path);
     auto read = [&](const char* key) { return file.get("ORGANISATION", key).value_or(""); };
-    return {read("NAME"), read("TAX_ID"), read("BRANCH"), read("ADDRESS")};
+    return {read("NAME"), read("TAX_ID"),      read("BRANCH"),      read("ADDRESS"),
+            read("BANK"), read("BANK_BRANCH"), read("BANK_ACCOUNT")};
 }
 
 std::string groupedTaxNumber(std::string_view number) {
@@ -45,18 +46,20 @@ DataSet transferDataSet(const std::vector<const TransferRow*>& rows) {
     set.fields = {"sequence", "code", "name", "account", "amount"};
     int64_t sequence = 0;
     for (const TransferRow* row : rows)
-        set.rows.push_back({++sequence, row->code, row->name, row->account, row->net});
+        set.rows.push_back(
+            {++sequence, row->code, row->name, groupedAccount(row->account), row->net});
     return set;
 }
 
 DataSet withholdingDataSet(const std::vector<WithholdingRow>& rows, const db::DateTime& paid) {
     DataSet set;
-    set.fields = {"sequence", "taxNumber", "title", "first",    "surname",
-                  "paid",     "income",    "tax",   "condition"};
+    set.fields = {"sequence", "taxNumber", "title", "first",     "surname",
+                  "paid",     "income",    "tax",   "condition", "note"};
     for (const WithholdingRow& row : rows)
         set.rows.push_back({int64_t{row.sequence}, groupedTaxNumber(row.taxNumber), row.name.title,
                             row.name.first, row.name.surname, paid, row.income, row.tax,
-                            std::string("1")});
+                            std::string("1"),
+                            std::string(row.taxNumberValid ? "" : kBadTaxNumber)});
     return set;
 }
 
@@ -77,6 +80,10 @@ std::function<std::optional<std::string>(const std::string&)> paymentVariables(
         if (name == "TaxNumber")
             return groupedTaxNumber(app::idDigits(heading.organisation.taxNumber));
         if (name == "Branch") return heading.organisation.branch;
+        if (name == "Bank") return heading.organisation.bank;
+        if (name == "BankBranch") return heading.organisation.bankBranch;
+        if (name == "PayingAccount")
+            return groupedAccount(accountDigits(heading.organisation.bankAccount));
         if (name == "GroupName") return heading.groupName;
         if (name == "Count") return std::to_string(heading.count);
         // These forms are ours: the month spelt as the Royal Institute writes it.

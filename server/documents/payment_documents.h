@@ -27,9 +27,11 @@ std::filesystem::path transferTemplate(const app::ServerModule& server);
 std::filesystem::path withholdingTemplate(const app::ServerModule& server);
 
 // The organisation as its documents name it, from section ORGANISATION of the settings file
-// (NAME, TAX_ID, BRANCH, ADDRESS); empty where the file has no such key.
+// (NAME, TAX_ID, BRANCH, ADDRESS; the bank that pays the salaries: BANK, BANK_BRANCH,
+// BANK_ACCOUNT); empty where the file has no such key.
 struct Organisation {
     std::string name, taxNumber, branch, address;
+    std::string bank, bankBranch, bankAccount;
 };
 Organisation organisation(const app::ServerModule& server);
 
@@ -37,14 +39,15 @@ Organisation organisation(const app::ServerModule& server);
 // thirteen digits stays as it is.
 std::string groupedTaxNumber(std::string_view number);
 
-// "Transfer": sequence, code, name, account, amount.
+// "Transfer": sequence, code, name, account (grouped), amount.
 DataSet transferDataSet(const std::vector<const TransferRow*>& rows);
 // "Attachment": sequence, taxNumber (grouped), title, first, surname, paid, income, tax,
-// condition.
+// condition, note (what the tab's list says of a number that fails its check, else empty).
 DataSet withholdingDataSet(const std::vector<WithholdingRow>& rows, const db::DateTime& paid);
 
-// The names both templates ask for: Organisation, TaxNumber (grouped), Branch, GroupName,
-// Count, with DateSalary, YearSalary and UserName of every document.
+// The names both templates ask for: Organisation, TaxNumber (grouped), Branch, Bank,
+// BankBranch, PayingAccount (grouped), GroupName, Count, with DateSalary, YearSalary and UserName
+// of every document.
 struct DocumentHeading {
     Organisation organisation;
     std::string groupName;

@@ -40,6 +40,15 @@ std::string accountDigits(std::string_view banknumber) {
     return digits;
 }
 
+std::string groupedAccount(std::string_view digits) {
+    const bool ten = digits.size() == 10 && std::all_of(digits.begin(), digits.end(), [](char c) {
+                         return c >= '0' && c <= '9';
+                     });
+    if (!ten) return std::string(digits);
+    return std::string(digits.substr(0, 3)) + "-" + std::string(digits.substr(3, 1)) + "-" +
+           std::string(digits.substr(4, 5)) + "-" + std::string(digits.substr(9, 1));
+}
+
 TransferState transferState(const std::optional<std::string>& banknumber, db::Money net) {
     if (net <= db::Money{}) return TransferState::NotPositive;
     const std::string digits = accountDigits(banknumber.value_or(""));

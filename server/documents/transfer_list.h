@@ -31,6 +31,10 @@ struct TransferRow {
 // The account number as the bank takes it: blanks and dashes dropped.
 std::string accountDigits(std::string_view banknumber);
 
+// The account as a signer reads it: ten digits grouped as the banks print them (123-4-56789-0);
+// any other number stays as it is.
+std::string groupedAccount(std::string_view digits);
+
 // The row's state from its stored account number and its net pay.
 TransferState transferState(const std::optional<std::string>& banknumber, db::Money net);
 

@@ -24,6 +24,9 @@ struct PersonName {
 // front, the first name up to the first blank, the rest the surname.
 PersonName splitName(std::string_view name);
 
+// What the tab's list and the attachment say of an employee's number that fails its check.
+inline constexpr const char* kBadTaxNumber = "เลขประจำตัวผู้เสียภาษีไม่ถูกต้องตามหลักเลขตรวจสอบ";
+
 struct WithholdingRow {
     int sequence = 0;
     std::string code;

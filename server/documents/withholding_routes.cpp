@@ -14,8 +14,6 @@ namespace {
 
 using Kind = workspace::ExportColumn::Kind;
 
-const char* kBadNumber = "เลขประจำตัวผู้เสียภาษีไม่ถูกต้องตามหลักเลขตรวจสอบ";
-
 // The month's rows and their date paid; no rows without a month.
 struct Attachment {
     std::vector<WithholdingRow> rows;
@@ -51,7 +49,7 @@ std::vector<db::Value> valuesOf(const WithholdingRow& row, const std::string& pa
             row.income,
             row.tax,
             std::string("1"),
-            std::string(row.taxNumberValid ? "" : kBadNumber)};
+            std::string(row.taxNumberValid ? "" : kBadTaxNumber)};
 }
 
 // GET /api/documents/withholding?montid=&paid=: {"fields", "rows", "paid"}.

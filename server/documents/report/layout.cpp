@@ -134,9 +134,12 @@ class Layout final : public Scope {
 
     // The number of pages laid out.
     int run() {
+        const Page* lastPage = nullptr;
+        for (const auto& page : model_.pages)
+            if (!page.isSubreport) lastPage = &page;
         for (const auto& page : model_.pages) {
             if (page.isSubreport) continue;
-            runPage(page);
+            runPage(page, &page == lastPage);
         }
         return pageCount_;
     }
@@ -162,11 +165,14 @@ class Layout final : public Scope {
             const auto found = bandsByName_.find(bandName);
             band = found == bandsByName_.end() ? nullptr : found->second;
         }
+        // Naming the page footer sums what it sums: the rows of the page (its first data band).
+        const bool ofPage = inPageFooter_ || (band && band->kind == BandKind::PageFooter);
+        if (band && band->kind == BandKind::PageFooter) band = defaultSumBand_;
         if (!band) return {};
         const auto walked = walked_.find(band);
         std::optional<db::Money> total = db::Money{};
         if (walked == walked_.end()) return asValue(total);
-        const auto& rows = inPageFooter_        ? walked->second.page
+        const auto& rows = ofPage               ? walked->second.page
                            : band == groupBand_ ? walked->second.group
                                                 : walked->second.all;
         const auto set = data_.dataSets.find(dataSet);
@@ -211,7 +217,7 @@ class Layout final : public Scope {
 
     // --- pages -----------------------------------------------------------------------------
 
-    void runPage(const Page& page) {
+    void runPage(const Page& page, bool lastOfReport) {
         page_ = &page;
         pageHeader_ = pageFooter_ = columnHeader_ = nullptr;
         for (const auto& band : page.bands) {
@@ -232,7 +238,7 @@ class Layout final : public Scope {
         for (const auto& band : page.bands) {
             if (band.kind == BandKind::ReportSummary) emit(band, flow, 0);
         }
-        finishPage();
+        finishPage(lastOfReport);
     }
 
     // The report title, when given, comes first on the page, above the page header.
@@ -259,8 +265,10 @@ class Layout final : public Scope {
     }
 
     // The page footer, then the page goes to the sink: only one page is ever held.
-    void finishPage() {
-        if (pageFooter_) {
+    void finishPage(bool lastOfReport = false) {
+        const bool footed = pageFooter_ && (pageFooter_->printOnLastPage || !lastOfReport) &&
+                            (pageFooter_->printOnFirstPage || pageCount_ > 1);
+        if (footed) {
             Flow flow;
             flow.items = &current_.items;
             flow.x = page_->leftMargin * kPointsPerMm;
@@ -305,6 +313,8 @@ class Layout final : public Scope {
             items.clear();
             render(band, items, depth);
         }
+        // A footer of the last page's total: on a report of one page that is the report's.
+        if (band.kind == BandKind::Footer && !band.printOnFirstPage && pageCount_ == 1) return;
         append(items, flow, height);
         bodyStarted_ = true;
         if (band.kind == BandKind::Data) {

@@ -110,6 +110,9 @@ struct Band {
     int rowCount = 0;  // rows of a data band without a data set
     bool startNewPage = false;
     bool reprintOnNewPage = false;  // headers
+    // The page footer's PrintOnFirstPage and PrintOnLastPage; a data band's footer that is not
+    // for the first page is left out of a report of one page.
+    bool printOnFirstPage = true, printOnLastPage = true;
     std::vector<Object> objects;
     // Data bands: their header/footer and detail bands, as indexes into Page::bands.
     int header = -1, footer = -1;

@@ -321,6 +321,8 @@ class Reader {
         band.rowCount = static_cast<int>(number(node, "RowCount", 0, 0, 10000));
         band.startNewPage = flag(node, "StartNewPage", false);
         band.reprintOnNewPage = flag(node, "ReprintOnNewPage", false);
+        band.printOnFirstPage = flag(node, "PrintOnFirstPage", true);
+        band.printOnLastPage = flag(node, "PrintOnLastPage", true);
         if (!flag(node, "Visible", true)) return std::nullopt;
         for (const auto child : node.children()) {
             if (child.type() != pugi::node_element) continue;

@@ -381,8 +381,10 @@ TEST(ShippedTemplates, PayslipsOfEveryEmployeeInOneFile) {
 
 // The month's heading of both payment documents, as the server gives it.
 void headPaymentDocument(ReportData& data, size_t count) {
-    documents::DocumentHeading heading{
-        {"องค์การบริหารส่วนจังหวัดมาริสโก", "0-9940-00123-45-1", "00000"}, "กองคลัง", count};
+    documents::DocumentHeading heading{{"องค์การบริหารส่วนจังหวัดมาริสโก", "0-9940-00123-45-1", "00000",
+                                        "", "ธนาคารกรุงไทย", "มาริสโก", "987-6543210"},
+                                       "กองคลัง",
+                                       count};
     data.variable =
         documents::paymentVariables(app::MonthKey::parse("202607"), "user1", std::move(heading));
     data.runTime = test::runTime();
@@ -407,51 +409,96 @@ int64_t pageTotal(const std::string& page, int count, const std::function<std::s
     return total;
 }
 
+// The transfer list's rows, each with its account of ten digits and an amount of its own.
+struct TransferFixture {
+    std::vector<documents::TransferRow> rows;
+    std::vector<const documents::TransferRow*> filed;
+    static int64_t satang(int i) { return int64_t{i} * 100025 + (i == 7 ? 50 : 0); }
+
+    explicit TransferFixture(int count) {
+        for (int i = 1; i <= count; ++i)
+            rows.push_back({std::to_string(100000 + i), "พนักงาน คนที่" + std::to_string(i),
+                            std::nullopt, std::to_string(1000000000LL + i),
+                            db::Money::fromUnits(satang(i) * 100),
+                            documents::TransferState::Payable});
+        for (const auto& row : rows) filed.push_back(&row);
+    }
+    // A row as printed: its account grouped as the banks print it.
+    std::string line(int i) const {
+        return std::to_string(i) + " " + rows[i - 1].code + " " + rows[i - 1].name + " " +
+               documents::groupedAccount(rows[i - 1].account) + " " + printedAmount(satang(i));
+    }
+};
+
+// Where a text stands on the page, top to bottom (the PDF's text is read in that order).
+size_t placeOf(const std::string& page, const std::string& text) {
+    return test::squeezed(page).find(test::squeezed(text));
+}
+
 TEST(ShippedTemplates, TransferListWithPageTotalsInFiguresAndWords) {
     const auto report = Template::read(test::shippedTemplate("TransferList.fr3"));
     EXPECT_TRUE(report.skippedElements().empty());
     constexpr int kRows = 70;
-    auto satang = [](int i) { return int64_t{i} * 100025 + (i == 7 ? 50 : 0); };
-    std::vector<documents::TransferRow> rows;
-    for (int i = 1; i <= kRows; ++i)
-        rows.push_back({std::to_string(100000 + i), "พนักงาน คนที่" + std::to_string(i), std::nullopt,
-                        std::to_string(1000000000LL + i), db::Money::fromUnits(satang(i) * 100),
-                        documents::TransferState::Payable});
-    std::vector<const documents::TransferRow*> filed;
-    for (const auto& row : rows) filed.push_back(&row);
+    const TransferFixture fixture(kRows);
     ReportData data;
-    data.dataSets["Transfer"] = documents::transferDataSet(filed);
-    headPaymentDocument(data, filed.size());
+    data.dataSets["Transfer"] = documents::transferDataSet(fixture.filed);
+    headPaymentDocument(data, fixture.filed.size());
     const auto drawn = draw(report, data);
     ASSERT_GE(drawn.info.pages, 2);
     EXPECT_NEAR(drawn.info.sizes.at(0).width, 595.3, 0.5);  // A4 portrait
-    auto line = [&](int i) {
-        return std::to_string(i) + " " + rows[i - 1].code + " " + rows[i - 1].name + " " +
-               rows[i - 1].account + " " + printedAmount(satang(i));
-    };
+    auto line = [&](int i) { return fixture.line(i); };
+    EXPECT_TRUE(hasText(drawn.pages[0], "1 100001 พนักงาน คนที่1 100-0-00000-1 1,000.25"));
     int64_t grand = 0;
-    for (int i = 1; i <= kRows; ++i) grand += satang(i);
+    for (int i = 1; i <= kRows; ++i) grand += TransferFixture::satang(i);
     int64_t pagesTotal = 0;
     for (size_t p = 0; p < drawn.pages.size(); ++p) {
         const std::string& page = drawn.pages[p];
+        const bool last = p + 1 == drawn.pages.size();
         expectTexts(
             page,
             {"องค์การบริหารส่วนจังหวัดมาริสโก",
-             "บัญชีรายชื่อผู้รับเงินโอนเข้าบัญชีเงินฝากธนาคาร ประจำเดือน" + july + " พ.ศ. 2569", "กลุ่ม กองคลัง",
-             "หน้า " + std::to_string(p + 1) + "/" + std::to_string(drawn.pages.size())});
+             "บัญชีรายชื่อผู้รับเงินโอนเข้าบัญชีเงินฝากธนาคาร ประจำเดือน" + july + " พ.ศ. 2569",
+             "ธนาคารกรุงไทย สาขามาริสโก บัญชีเงินฝากเลขที่ 987-6-54321-0", "กลุ่ม กองคลัง",
+             "หน้า " + std::to_string(p + 1) + "/" + std::to_string(drawn.pages.size()), "พิมพ์วันที่"});
         // Only the grand total's page may print no row, when the last full page left it no
         // room.
-        const int64_t total = pageTotal(page, kRows, line, satang);
-        EXPECT_TRUE(total > 0 || p + 1 == drawn.pages.size()) << page;
+        const int64_t total = pageTotal(page, kRows, line, TransferFixture::satang);
+        EXPECT_TRUE(total > 0 || last) << page;
         pagesTotal += total;
         const auto words = app::bahtText(db::Money::fromUnits(total * 100));
         expectTexts(page, {"รวมหน้านี้ " + printedAmount(total), "(" + words + ")"});
-        EXPECT_EQ(hasText(page, "ผู้อนุมัติ"), p + 1 == drawn.pages.size()) << page;
+        EXPECT_EQ(hasText(page, "ผู้อนุมัติ"), last) << page;
+        // Each page shows its total once; the last one above the grand total and the signatures.
+        const std::string squeezed = test::squeezed(page);
+        const std::string caption = test::squeezed("รวมหน้านี้");
+        EXPECT_EQ(squeezed.find(caption, squeezed.find(caption) + 1), std::string::npos) << page;
+        if (last) {
+            EXPECT_LT(placeOf(page, "รวมหน้านี้"), placeOf(page, "(ตัวอักษร)")) << page;
+            EXPECT_LT(placeOf(page, "(ตัวอักษร)"), placeOf(page, "ผู้จัดทำ")) << page;
+        }
     }
     EXPECT_EQ(pagesTotal, grand);
     expectTexts(drawn.pages.back(), {"70 ราย " + printedAmount(grand),
                                      "(ตัวอักษร) " + app::bahtText(db::Money::fromUnits(grand * 100)),
                                      "ผู้จัดทำ", "ผู้ตรวจสอบ"});
+}
+
+// A list of one page shows its total once: the grand total, above the signatures.
+TEST(ShippedTemplates, TransferListOfOnePageShowsItsTotalOnce) {
+    const auto report = Template::read(test::shippedTemplate("TransferList.fr3"));
+    const TransferFixture fixture(3);
+    ReportData data;
+    data.dataSets["Transfer"] = documents::transferDataSet(fixture.filed);
+    headPaymentDocument(data, fixture.filed.size());
+    const auto drawn = draw(report, data);
+    ASSERT_EQ(drawn.info.pages, 1);
+    const std::string& page = drawn.pages[0];
+    const int64_t grand =
+        TransferFixture::satang(1) + TransferFixture::satang(2) + TransferFixture::satang(3);
+    expectTexts(page,
+                {fixture.line(1), fixture.line(3), "3 ราย " + printedAmount(grand), "พิมพ์วันที่"});
+    EXPECT_FALSE(hasText(page, "รวมหน้านี้")) << page;
+    EXPECT_LT(placeOf(page, "(ตัวอักษร)"), placeOf(page, "ผู้จัดทำ")) << page;
 }
 
 // The attachment prints eight rows a sheet with the sheet's totals, and the grand total on the
@@ -497,10 +544,35 @@ TEST(ShippedTemplates, WithholdingAttachmentEightRowsASheet) {
                  "เดือนที่จ่ายเงินได้ " + july + " พ.ศ. 2569",
                  "(ถ้ามี)) " + printedAmount(pageIncome) + " " + printedAmount(pageTax)});
             EXPECT_EQ(hasText(page, " ราย "), p + 1 == sheets) << count << page;
+            // Signed as the form is: the payer's name, position and the filing date.
+            expectTexts(page, {"ผู้จ่ายเงิน", "ตำแหน่ง", "ยื่นวันที่", "เดือน", "พ.ศ."});
         }
         expectTexts(drawn.pages.back(), {std::to_string(count) + " ราย " +
                                          printedAmount(allIncome) + " " + printedAmount(allTax)});
     }
+}
+
+// A number that fails its check is marked on the sheet with the list's words; the others are not.
+TEST(ShippedTemplates, WithholdingAttachmentMarksANumberThatFailsItsCheck) {
+    const auto report = Template::read(test::shippedTemplate("Pnd1Attachment.fr3"));
+    std::vector<documents::WithholdingRow> rows{
+        {1, "100001", "1101700230075", false, documents::splitName("นายผิด เลขตรวจ"),
+         db::Money::fromUnits(3000000), db::Money::fromUnits(10000)},
+        {2, "100002", "1101700230074", true, documents::splitName("นายถูก เลขตรวจ"),
+         db::Money::fromUnits(3000000), db::Money::fromUnits(10000)}};
+    ReportData data;
+    data.dataSets["Attachment"] = documents::withholdingDataSet(rows, {2026, 7, 31, 0, 0, 0});
+    headPaymentDocument(data, rows.size());
+    const auto drawn = draw(report, data);
+    ASSERT_EQ(drawn.info.pages, 1);
+    const std::string& page = drawn.pages[0];
+    const std::string squeezed = test::squeezed(page);
+    const std::string mark = test::squeezed(documents::kBadTaxNumber);
+    const size_t marked = squeezed.find(mark);
+    ASSERT_NE(marked, std::string::npos) << page;
+    EXPECT_EQ(squeezed.find(mark, marked + 1), std::string::npos) << "one row is marked\n" << page;
+    EXPECT_LT(squeezed.find(test::squeezed("1 1017 00230 07 5")), marked) << page;
+    EXPECT_GT(squeezed.find(test::squeezed("1 1017 00230 07 4")), marked) << page;
 }
 
 }  // namespace

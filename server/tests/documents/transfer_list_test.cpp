@@ -110,12 +110,13 @@ TEST_P(TransferList, TheBanksFileWaitsForEveryProblem) {
 }
 
 // The list for signing holds the bank file's rows, waits for the same problems, and totals
-// in figures and in words; the organisation and the group head it.
+// in figures and in words; the organisation, the account it pays from and the group head it.
 TEST_P(TransferList, TheListForSigningHoldsTheFilesRows) {
     useShippedTemplate("TransferList.fr3");
-    server.writeDataFile(
-        "etc/jdata.ini",
-        database.settingsFile() + "\n[ORGANISATION]\nNAME=อบจ.ทดสอบ\nTAX_ID=0994000123451\n");
+    server.writeDataFile("etc/jdata.ini",
+                         database.settingsFile() +
+                             "\n[ORGANISATION]\nNAME=อบจ.ทดสอบ\nTAX_ID=0994000123451\n"
+                             "BANK=ธนาคารออมสิน\nBANK_BRANCH=ทดสอบ\nBANK_ACCOUNT=020 0123456\n");
     auto visit = loggedIn("user1");
     auto refused = visit.postJson("/api/documents/transfer/pdf", {{"montid", "202507"}});
     EXPECT_TRUE(refused.value("failed", false)) << refused.dump();
@@ -123,11 +124,14 @@ TEST_P(TransferList, TheListForSigningHoldsTheFilesRows) {
 
     const std::string text = pdfTextOf(visit, "/api/documents/transfer/pdf",
                                        {{"montid", "202507"}, {"leftOut", {"100003", "100004"}}});
-    for (const char* expected : {"อบจ.ทดสอบ", "กลุ่ม กองคลัง", "ประจำเดือนกรกฎาคม พ.ศ. 2568",
-                                 "1 100001 นายสมชาย ใจดี 1234567890 1,131.75", "รวมหน้านี้ 1,131.75",
-                                 "(หนึ่งพันหนึ่งร้อยสามสิบเอ็ดบาทเจ็ดสิบห้าสตางค์)", "1 ราย 1,131.75", "ผู้อนุมัติ"})
+    for (const char* expected :
+         {"อบจ.ทดสอบ", "ธนาคารออมสิน สาขาทดสอบ บัญชีเงินฝากเลขที่ 020-0-12345-6", "กลุ่ม กองคลัง",
+          "ประจำเดือนกรกฎาคม พ.ศ. 2568", "1 100001 นายสมชาย ใจดี 123-4-56789-0 1,131.75",
+          "(ตัวอักษร) หนึ่งพันหนึ่งร้อยสามสิบเอ็ดบาทเจ็ดสิบห้าสตางค์", "1 ราย 1,131.75", "ผู้อนุมัติ"})
         EXPECT_TRUE(test::hasText(text, expected)) << expected << "\n" << text;
     EXPECT_FALSE(test::hasText(text, "100003")) << text;
+    // One page: its total is the list's, printed once.
+    EXPECT_FALSE(test::hasText(text, "รวมหน้านี้")) << text;
 }
 
 // Amounts that need rounding to the satang, names that need quoting: read back, the lines add
