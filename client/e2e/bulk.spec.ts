@@ -361,7 +361,15 @@ test('every cancel closes the dialog and reads the lists again, in order; the fr
     await control(button).click();
     await expect(dialog()).toHaveCount(0);
     await lastRead;
-    expect(reads, button).toEqual(['/api/personnel', '/api/catalogue', '/api/ledger/person income', '/api/ledger/person deduction', '/api/ledger/item']);
+    // The employee list too, for names changed since (an import renames).
+    expect(reads, button).toEqual([
+      '/api/personnel',
+      '/api/catalogue',
+      '/api/employees/choices',
+      '/api/ledger/person income',
+      '/api/ledger/person deduction',
+      '/api/ledger/item',
+    ]);
     await expect(page.getByTestId('busyMask')).toBeHidden();
   }
 

@@ -1,6 +1,6 @@
 import { expect, test, type Page } from '@playwright/test';
 import { readFile } from 'node:fs/promises';
-import { acknowledgeBox, drawnRows, grid, mainForm, msgbox, openTab, rowWith, shareLoggedInWindow, tabHeader } from './support';
+import { acknowledgeBox, drawnRows, filterBox, grid, mainForm, msgbox, openTab, rowWith, shareLoggedInWindow, tabHeader } from './support';
 import { readSheet, writeSheet } from './xlsx';
 
 // The data-management dialog's personnel import, on the demo data of group 01: a workbook made
@@ -50,7 +50,8 @@ test('an edited export shows its changes and, on OK, the personnel list has them
   expect(sheet[1]).toContain('รหัส');
   const code = sheet[1].indexOf('รหัส');
   const name = sheet[1].indexOf('ชื่อ-สกุล');
-  const edited = sheet.findIndex((row, i) => i > 1 && row[code]);
+  // An employee of the demo data (one an earlier run added has no entries to show the name in).
+  const edited = sheet.findIndex((row, i) => i > 1 && /^1\d{5}$/.test(row[code] ?? ''));
   const oldName = sheet[edited][name];
   const newName = `นำเข้า ${Date.now() % 100000}`;
   sheet[edited][name] = newName;
@@ -79,6 +80,20 @@ test('an edited export shows its changes and, on OK, the personnel list has them
   await openTab(page, 'MainForm', 'UniTabSheet4');
   await expect(rowWith(page, 'UniDBGrid1', 'code', sheet[edited][code]).locator('[col-id="name"]')).toHaveText(newName);
   await expect(rowWith(page, 'UniDBGrid1', 'code', newCode)).toHaveCount(1);
+
+  // The lists that name employees from the group's employee list follow the new name too: the
+  // per-item list and the history's employee box. The new employee waits for the next session.
+  const editedCode = sheet[edited][code];
+  await openTab(page, 'MainForm', 'UniTabSheet2');
+  await openTab(page, 'MainForm', 'UniTabSheet7');
+  await filterBox(page, 'UniDBGrid5', 'code').fill(editedCode);
+  await expect(rowWith(page, 'UniDBGrid5', 'code', editedCode).locator('[col-id="LookupName"]')).toHaveText(newName);
+  await filterBox(page, 'UniDBGrid5', 'code').fill('');
+  await openTab(page, 'MainForm', 'historyTab');
+  await page.getByTestId('historyEmployee').click();
+  await page.keyboard.type(editedCode);
+  await expect(page.locator('.ant-select-dropdown:visible .ant-select-item-option').filter({ hasText: editedCode })).toContainText(newName);
+  await page.keyboard.press('Escape');
 });
 
 test('a file that is no workbook gets the box and no preview', async () => {

@@ -12,6 +12,7 @@ import {
   incomeItemList,
   loadSessionLookups,
   positionList,
+  readEmployeeNamesAgain,
   resetLists,
   statusList,
 } from '../workspace/lists';
@@ -52,7 +53,7 @@ async function allOf(work: Promise<unknown>[]) {
  * its box, and what was read stays.
  */
 export async function searchLists(month: MonthKey) {
-  await allOf([loadPersonnel(), loadCatalogue()]);
+  await allOf([loadPersonnel(), loadCatalogue(), readEmployeeNamesAgain()]);
   await searchLedgers(month, selectedCode(), selectedItemKey.get());
 }
 
@@ -63,7 +64,7 @@ const ledgerOf = (list: typeof incomeLedger) => [list.state.get().owner, list.st
  * with what it last read. The ledger lists keep their employee, item and month.
  */
 export async function readListsAgain() {
-  await allOf([loadPersonnel(), loadCatalogue(), readTogether([incomeLedger.read(...ledgerOf(incomeLedger)), deductionLedger.read(...ledgerOf(deductionLedger))]), itemLedger.reload()]);
+  await allOf([loadPersonnel(), loadCatalogue(), readEmployeeNamesAgain(), readTogether([incomeLedger.read(...ledgerOf(incomeLedger)), deductionLedger.read(...ledgerOf(deductionLedger))]), itemLedger.reload()]);
 }
 
 /**

@@ -44,3 +44,16 @@ export function resetLists() {
 export async function loadSessionLookups() {
   sessionLookups.set(await api.lookups.session());
 }
+
+/**
+ * The employee list read again for its names alone: an employee renamed since shows the new name
+ * in the per-item list and the history's box, while the list keeps the employees the window's
+ * start read (one added since is offered from the next session on).
+ */
+export async function readEmployeeNamesAgain() {
+  const { rows: read } = await api.lookups.employeeChoices();
+  const names = new Map(read.map((row) => [row.code, row.name]));
+  const { rows } = employeeChoiceList.state.get();
+  const renamed = rows.map((row) => (names.has(row.code) && names.get(row.code) !== row.name ? { ...row, name: names.get(row.code) ?? null } : row));
+  if (renamed.some((row, i) => row !== rows[i])) employeeChoiceList.state.set({ ...employeeChoiceList.state.get(), rows: renamed });
+}

@@ -2,6 +2,7 @@ import { api, type Employee, type EmployeeKey, type EmployeeValues, type Personn
 import { withBusyMask } from '../../ui/busyMask';
 import { saveFile } from '../../ui/saveFile';
 import { createStore, sameRowsKept } from '../../ui/store';
+import { readEmployeeNamesAgain } from '../lists';
 
 /** The record being changed: what the boxes hold until Post or Cancel. */
 export interface PersonnelRecord {
@@ -196,7 +197,7 @@ export async function postEmployee() {
     moving,
   );
   update({ record: null, pictureVersion: personnelState.get().pictureVersion + 1 });
-  await loadPersonnel(row ? row.code : neighbourOf(rows, record.key));
+  await Promise.all([loadPersonnel(row ? row.code : neighbourOf(rows, record.key)), readEmployeeNamesAgain()]);
 }
 
 /** The row after `key` in the list, else the one before: where the selection goes when it leaves. */
