@@ -162,6 +162,11 @@ test('the chart: twelve Thai months, and the figures of the searched month are t
   const answer = await read;
   expect(new URL(answer.url()).searchParams.get('lcode')).toBe('101');
   await expect(chart.locator('.recharts-line')).toHaveCount(4);
+  // The axis counts baht, and the lines run straight between months: their paths hold no curve.
+  await expect(chart.locator('.recharts-label')).toHaveText('บาท');
+  const paths = await chart.locator('.recharts-line-curve').evaluateAll((lines) => lines.map((line) => line.getAttribute('d') ?? ''));
+  expect(paths).toHaveLength(4);
+  for (const path of paths) expect(path).toMatch(/^M[^C]*$/);
   const readAgain = answerOf('/api/review/totals');
   const listedAgain = answerOf('/api/review/month');
   await search(page);

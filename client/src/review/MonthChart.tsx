@@ -31,15 +31,23 @@ const pointOf = (month: MonthTotal): Point => {
 };
 
 const axisAmount = (value: number) => value.toLocaleString('th-TH', { maximumFractionDigits: 0 });
+// The amounts are money: the axis says so. Lines run straight from month to month (type
+// "linear"), so that a month without rows shows as the drop it is, not as a curve through it.
+const axisTitle = { value: 'บาท', angle: -90, position: 'insideLeft', offset: 0, fontSize: 12 } as const;
 
 interface MonthChartProps {
-  month: MonthKey;
-  /** Changes with every Search: the totals are read again. */
-  searches: number;
+  /** The month the tab's list was read for; null before it is. */
+  month: MonthKey | null;
+  /**
+   * The tab's list as last read (null before): the totals are read again after each reading of
+   * it, so that the list's call goes first (the server answers a session's calls one at a time,
+   * and the twelve months take it longer).
+   */
+  listed: object | null;
 }
 
 /** The group's income, deductions, net and one chosen item over the twelve months up to `month`. */
-export function MonthChart({ month, searches }: MonthChartProps) {
+export function MonthChart({ month, listed }: MonthChartProps) {
   const catalogue = catalogueList.state.use().rows;
   const [lcode, setLcode] = useState<string | null>(null);
   const [months, setMonths] = useState<MonthTotal[]>([]);
@@ -48,13 +56,14 @@ export function MonthChart({ month, searches }: MonthChartProps) {
   useWhileShown(
     'review',
     () => {
+      if (month === null || listed === null) return;
       const ticket = ++latest.current;
       act(async () => {
         const { months: read } = await api.review.totals(month, lcode);
         if (ticket === latest.current) setMonths(read);
       })();
     },
-    [month, lcode, searches],
+    [month, lcode, listed],
   );
 
   const points = useMemo(() => months.map(pointOf), [months]);
@@ -89,7 +98,7 @@ export function MonthChart({ month, searches }: MonthChartProps) {
           <LineChart data={points} margin={{ top: 8, right: 28, bottom: 0, left: 8 }}>
             <CartesianGrid stroke="#eef0f3" />
             <XAxis dataKey="label" tick={{ fontSize: 12 }} interval={0} />
-            <YAxis tickFormatter={axisAmount} tick={{ fontSize: 12 }} width={84} />
+            <YAxis tickFormatter={axisAmount} tick={{ fontSize: 12 }} width={84} label={axisTitle} />
             <Tooltip
               itemSorter={(entry) => seriesOrder.indexOf(entry.dataKey as Series)}
               formatter={(_value, _name, entry) => {
@@ -99,9 +108,9 @@ export function MonthChart({ month, searches }: MonthChartProps) {
             />
             <Legend itemSorter={null} formatter={(series: Series) => names[series]} />
             {(['income', 'deductions', 'net'] as const).map((series) => (
-              <Line key={series} type="monotone" dataKey={series} stroke={lineColours[series]} strokeWidth={2} dot={{ r: 3 }} isAnimationActive={false} />
+              <Line key={series} type="linear" dataKey={series} stroke={lineColours[series]} strokeWidth={2} dot={{ r: 3 }} isAnimationActive={false} />
             ))}
-            {lcode !== null && <Line type="monotone" dataKey="item" stroke={lineColours.item} strokeDasharray="5 3" strokeWidth={2} dot={{ r: 3 }} isAnimationActive={false} />}
+            {lcode !== null && <Line type="linear" dataKey="item" stroke={lineColours.item} strokeDasharray="5 3" strokeWidth={2} dot={{ r: 3 }} isAnimationActive={false} />}
           </LineChart>
         </ResponsiveContainer>
       </div>

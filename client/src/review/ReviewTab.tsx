@@ -3,7 +3,6 @@ import { useMemo, useRef, useState } from 'react';
 import { act, api, type ReviewRow } from '../api';
 import { DataGrid, ExportButton, rowsAsShown, saveExport, type DataGridHandle } from '../ui/grid';
 import { useMonthRead } from '../workspace/useMonthRead';
-import { useWorkspace } from '../workspace/WorkspaceContext';
 import { MonthChart } from './MonthChart';
 import { reviewColumns } from './reviewColumns';
 import { exceeds, thresholdOf } from './threshold';
@@ -16,7 +15,6 @@ const byCode = (row: ReviewRow) => row.code;
  * server's order), narrowed to changes above the typed amount; below it the twelve months' chart.
  */
 export function ReviewTab() {
-  const { searchedMonth, searches } = useWorkspace();
   const [thresholdText, setThresholdText] = useState('');
   const grid = useRef<DataGridHandle<ReviewRow>>(null);
   const read = useMonthRead('review', api.review.month);
@@ -52,7 +50,7 @@ export function ReviewTab() {
         <ExportButton testId="reviewExport" onClick={() => act(() => saveExport(exportFile))()} />
       </div>
       <DataGrid<ReviewRow> ref={grid} testId="reviewGrid" className="review-grid" columns={reviewColumns} rows={shownRows} loading={read.loading} rowKey={byCode} readOnly />
-      <MonthChart month={searchedMonth} searches={searches} />
+      <MonthChart month={read.month} listed={read.answer} />
     </div>
   );
 }
