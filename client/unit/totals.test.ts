@@ -34,3 +34,14 @@ test('decimals are read exactly or not at all', () => {
   for (const text of ['', '.', 'abc', '1.2.3', null]) expect(parseDecimal(text), String(text)).toBeNull();
   expect(formatTotal({ units: -5n, scale: 1 })).toBe('-.50');
 });
+
+test('a sum keeps the finest scale it was given, across amounts of every size', () => {
+  const cases: { money: unknown[]; sum: { units: bigint; scale: number } }[] = [
+    { money: ['1.5', '0.00001'], sum: { units: 150001n, scale: 5 } },
+    { money: ['12', '3'], sum: { units: 15n, scale: 0 } },
+    { money: ['-.5', '0.25', 2], sum: { units: 175n, scale: 2 } },
+    { money: ['99999999999.9999', '99999999999.9999', '1'], sum: { units: 2000000000009998n, scale: 4 } },
+    { money: ['123456789012.5', '1'], sum: { units: 1234567890135n, scale: 1 } },
+  ];
+  for (const { money, sum } of cases) expect(sumDecimals(money), money.join(' + ')).toEqual(sum);
+});

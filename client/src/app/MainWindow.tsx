@@ -8,6 +8,7 @@ import { MonthSelector } from '../workspace/MonthSelector';
 import { setSessionGroup } from '../workspace/personnel/personnelStore';
 import { isShownIn, sheets, startTabs, type TabKey } from '../workspace/tabs';
 import { WorkspaceContext } from '../workspace/WorkspaceContext';
+import { followSelections } from '../ledger/ledgerLists';
 import { DataDialog } from './DataDialog';
 import {
   CatalogueList,
@@ -50,6 +51,9 @@ function Workspace({ info }: { info: WorkspaceInfo }) {
     if (clearsYearPicker(key)) setExportYear(null);
     setFront((current) => frontAfterUserChoice(current, key));
   };
+
+  // The ledger lists follow the selections for as long as the window is up.
+  useEffect(() => followSelections(), []);
 
   // The window's start: its lists in order, then a Search on today's month. Once per window,
   // however often React mounts it.

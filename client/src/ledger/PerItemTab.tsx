@@ -7,8 +7,7 @@ import { DataGrid, ExportButton, Navigator, saveExport, type DataGridHandle, typ
 import { catalogueList, employeeChoiceList } from '../workspace/lists';
 import { useWorkspace } from '../workspace/WorkspaceContext';
 import { selectedItemKey } from './catalogueStore';
-import { itemLedger, itemLedgers } from './ledgerLists';
-import { useFollow } from './paymentList';
+import { itemLedger } from './ledgerLists';
 import { moneyTotal } from './totals';
 import { paymentKey, usePaymentEditing } from './usePaymentEditing';
 import './ledger.css';
@@ -62,7 +61,6 @@ export function PerItemTab() {
   const catalogue = catalogueList.state.use().rows;
   const employees = employeeChoiceList.state.use().rows;
   const { rows, loading } = itemLedger.state.use();
-  useFollow(itemLedgers, item);
 
   const columns = useMemo(() => columnsOf(employees), [employees]);
   const shown = useMemo(() => {

@@ -5,8 +5,7 @@ import { DataGrid, Navigator, type DataGridHandle, type GridColumn } from '../ui
 import { deductionItemList, incomeItemList } from '../workspace/lists';
 import { personnelState, selectedEmployee } from '../workspace/personnel/personnelStore';
 import { useWorkspace } from '../workspace/WorkspaceContext';
-import { deductionLedger, incomeLedger, personLedgers } from './ledgerLists';
-import { useFollow } from './paymentList';
+import { deductionLedger, incomeLedger } from './ledgerLists';
 import { moneyTotal } from './totals';
 import { paymentKey, usePaymentEditing } from './usePaymentEditing';
 import './ledger.css';
@@ -127,7 +126,6 @@ function PersonPayments({ kind, employee }: { kind: LedgerKind; employee: string
 export function PerPersonTab() {
   const employee = selectedEmployee(personnelState.use());
   const code = employee?.code ?? null;
-  useFollow(personLedgers, code);
   return (
     <div className="ledger-tab">
       <div className="ledger-bar">

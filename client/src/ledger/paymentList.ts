@@ -1,5 +1,4 @@
-import { useEffect } from 'react';
-import { act, type MonthKey } from '../api';
+import type { MonthKey } from '../api';
 import { createStore, sameRowsKept, type Store } from '../ui/store';
 
 /** A month-bound list of payment rows: one employee's or one item's, in the month last searched. */
@@ -107,11 +106,4 @@ export async function readTogether(reads: Promise<() => void>[]) {
   for (const answer of answers) if (answer.status === 'fulfilled') answer.value();
   const failed = answers.find((answer) => answer.status === 'rejected');
   if (failed) throw failed.reason;
-}
-
-/** Keeps the lists on the chosen owner while the screen is shown; they are drawn together. */
-export function useFollow<Row>(lists: readonly PaymentList<Row>[], owner: string | null) {
-  useEffect(() => {
-    act(() => readTogether(lists.map((list) => list.readFollowing(owner))))();
-  }, [lists, owner]);
 }

@@ -5,6 +5,8 @@ export interface Store<T> {
   get(): T;
   set(value: T): void;
   use(): T;
+  /** Calls `listener` after every set; answers the call that stops it. */
+  subscribe(listener: () => void): () => void;
   /** Back to the value it was made with. */
   reset(): void;
 }
@@ -14,7 +16,7 @@ export function createStore<T>(initial: T): Store<T> {
   const listeners = new Set<() => void>();
   const subscribe = (listener: () => void) => {
     listeners.add(listener);
-    return () => listeners.delete(listener);
+    return () => void listeners.delete(listener);
   };
   const set = (next: T) => {
     value = next;
@@ -24,6 +26,7 @@ export function createStore<T>(initial: T): Store<T> {
     get: () => value,
     set,
     use: () => useSyncExternalStore(subscribe, () => value),
+    subscribe,
     reset: () => set(initial),
   };
 }

@@ -6,7 +6,8 @@
  * - `columns`: the list's columns (GridColumn). Keep the array stable (a module constant or a
  *   memo): whenever it changes, the columns are built again and `initialSort` applies again.
  * - `rows`, `rowKey(row)`: the rows as loaded and each row's unique key (AG Grid's row id).
- * - `loading`: AG Grid's loading overlay, "Loading data...".
+ * - `loading`: AG Grid's loading overlay, "Loading data...", once the list has loaded for a
+ *   moment (busyTextDelay).
  * - `selectedKey`, `onSelect(row | null)`: one selected row, controlled by the screen. A click
  *   on a row and the up/down keys ask for it through onSelect; the grid shows `selectedKey`
  *   and scrolls to it. When a local filter hides the selected row, the first row shown is
@@ -111,6 +112,8 @@ export interface DataGridProps<Row> {
 
 /** The pause in typing after which a server filter is reported. */
 const filterPause = 400;
+/** A list that answers sooner shows no busy text: it would flash, and cost a drawing each way. */
+const busyTextDelay = 150;
 
 // Quartz, tuned to desktop-sized rows; the font is the page's own (Thai-capable).
 const gridTheme = themeQuartz.withParams({
@@ -164,6 +167,11 @@ export function DataGrid<Row>(props: DataGridProps<Row>) {
   const [host, setHost] = useState<HTMLDivElement | null>(null);
   const [api, setApi] = useState<GridApi<Row> | null>(null);
   const [layoutVersion, setLayoutVersion] = useState(0);
+  const [busyTextDue, setBusyTextDue] = useState(false);
+  useEffect(() => {
+    const timer = setTimeout(() => setBusyTextDue(Boolean(loading)), loading ? busyTextDelay : 0);
+    return () => clearTimeout(timer);
+  }, [loading]);
   // The condition of a local filter, for the totals; AG Grid filters through the ref below.
   const [localFilter, setLocalFilter] = useState<FieldFilter | null>(null);
 
@@ -291,16 +299,23 @@ export function DataGrid<Row>(props: DataGridProps<Row>) {
     return () => cancelAnimationFrame(frame);
   }, [editingKey, api, host, store]);
 
-  // The grid shows the screen's selection and keeps it in view.
+  // The grid shows the screen's selection and keeps it in view. A row among those drawn needs no
+  // scrolling; any other is scrolled to in the next frame, once the page is built: asking AG Grid
+  // now would have the browser lay out, mid-build, a page that the rest of the build changes.
   useEffect(() => {
     if (!api) return;
     const node = selectedKey === undefined || selectedKey === null ? undefined : api.getRowNode(selectedKey);
-    if (node) {
-      node.setSelected(true, true);
-      api.ensureNodeVisible(node);
-    } else {
+    if (!node) {
       api.deselectAll();
+      return;
     }
+    node.setSelected(true, true);
+    const index = node.rowIndex;
+    if (index !== null && index >= api.getFirstDisplayedRowIndex() && index <= api.getLastDisplayedRowIndex()) return;
+    const frame = requestAnimationFrame(() => {
+      if (!api.isDestroyed()) api.ensureNodeVisible(node);
+    });
+    return () => cancelAnimationFrame(frame);
   }, [api, selectedKey, rows]);
 
   useImperativeHandle(
@@ -458,7 +473,7 @@ export function DataGrid<Row>(props: DataGridProps<Row>) {
         // can always be found, scrolled out of sight or not.
         suppressColumnVirtualisation
         rowSelection={rowSelection}
-        loading={loading ?? false}
+        loading={Boolean(loading) && busyTextDue}
         overlayComponentParams={overlayParams}
         suppressOverlays={hiddenOverlays}
         floatingFiltersHeight={30}

@@ -11,7 +11,7 @@ import {
   StepForwardOutlined,
 } from '@ant-design/icons';
 import { Button } from 'antd';
-import type { MouseEvent, ReactNode } from 'react';
+import { memo, useCallback, useLayoutEffect, useRef, type MouseEvent, type ReactNode } from 'react';
 import { confirm } from '../boxes';
 import './grid.css';
 
@@ -46,34 +46,56 @@ const handlerName = (button: NavigatorButton) => `on${button[0].toUpperCase()}${
 // The buttons never take the focus, so that pressing one leaves an open row editor open.
 const keepFocus = (event: MouseEvent) => event.preventDefault();
 
-/** A record navigator bar: first, prior, next, last, insert, delete, edit, post, cancel, refresh. A button without its callback stays disabled. */
-export function Navigator(props: NavigatorProps) {
-  const { name, disabled = false, editing = false, confirmDelete = false, onDelete } = props;
-  const actionOf = (button: NavigatorButton) => {
-    if (button !== 'delete' || !confirmDelete || !onDelete) return props[handlerName(button)];
-    return () =>
-      void confirm({ kind: 'confirmation', text: 'Delete record?', buttons: ['Yes', 'No'] }).then((reply) => {
-        if (reply === 'Yes') onDelete();
-      });
-  };
+// The buttons draw again only when one changes between enabled and disabled: screens hand the
+// bar new callbacks on every render, and ten buttons a bar are worth not drawing for nothing.
+interface BarProps {
+  name: string;
+  /** The buttons that have a callback. */
+  enabled: string;
+  disabled: boolean;
+  editing: boolean;
+  press: (button: NavigatorButton) => void;
+}
+
+const Bar = memo(function Bar({ name, enabled, disabled, editing, press }: BarProps) {
+  const has = new Set(enabled.split(' '));
   return (
     <div data-testid={name} className="grid-navigator" role="toolbar">
-      {buttons.map(({ name: button, hint, icon, whileEditing }) => {
-        const action = actionOf(button);
-        return (
-          <Button
-            key={button}
-            size="small"
-            data-testid={`${name}-${button}`}
-            title={hint}
-            aria-label={hint}
-            icon={icon}
-            disabled={disabled || !action || whileEditing !== editing}
-            onMouseDown={keepFocus}
-            onClick={action}
-          />
-        );
-      })}
+      {buttons.map(({ name: button, hint, icon, whileEditing }) => (
+        <Button
+          key={button}
+          size="small"
+          data-testid={`${name}-${button}`}
+          title={hint}
+          aria-label={hint}
+          icon={icon}
+          disabled={disabled || !has.has(button) || whileEditing !== editing}
+          onMouseDown={keepFocus}
+          onClick={() => press(button)}
+        />
+      ))}
     </div>
   );
+});
+
+/** A record navigator bar: first, prior, next, last, insert, delete, edit, post, cancel, refresh. A button without its callback stays disabled. */
+export function Navigator(props: NavigatorProps) {
+  const { name, disabled = false, editing = false } = props;
+  // A press calls the callback of the latest render.
+  const latest = useRef(props);
+  useLayoutEffect(() => {
+    latest.current = props;
+  });
+  const press = useCallback((button: NavigatorButton) => {
+    const { confirmDelete = false, onDelete } = latest.current;
+    if (button !== 'delete' || !confirmDelete || !onDelete) {
+      latest.current[handlerName(button)]?.();
+      return;
+    }
+    void confirm({ kind: 'confirmation', text: 'Delete record?', buttons: ['Yes', 'No'] }).then((reply) => {
+      if (reply === 'Yes') latest.current.onDelete?.();
+    });
+  }, []);
+  const enabled = buttons.flatMap(({ name: button }) => (props[handlerName(button)] ? [button] : [])).join(' ');
+  return <Bar name={name} enabled={enabled} disabled={disabled} editing={editing} press={press} />;
 }

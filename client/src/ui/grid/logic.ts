@@ -120,12 +120,30 @@ const rescaled = ({ units, scale }: Decimal, to: number) => units * 10n ** BigIn
 /** The exact sum of amounts, never through binary floating point; what is no number counts as nothing. */
 export function sumDecimals(values: Iterable<unknown>): Decimal {
   let total: Decimal = { units: 0n, scale: 0 };
-  for (const value of values) {
-    const amount = parseDecimal(value);
-    if (!amount) continue;
+  const add = (amount: Decimal) => {
     const scale = Math.max(total.scale, amount.scale);
     total = { units: rescaled(total, scale) + rescaled(amount, scale), scale };
+  };
+  // Amounts as the server sends them (at most four decimals, well inside 2^53 ten-thousandths)
+  // add up in a plain number, exactly, without a BigInt each: a list of 3,000 rows sums in a
+  // fraction of the time. Anything else takes the exact way.
+  let quick = 0;
+  let quickScale = 0;
+  for (const value of values) {
+    const parts = typeof value === 'string' ? decimalText.exec(value.replace(/,/g, '').trim()) : null;
+    const [, sign = '', whole = '', fraction = ''] = parts ?? [];
+    if (parts && fraction.length <= 4 && whole.length <= 11 && (whole !== '' || fraction !== '')) {
+      const units = (Number(whole || '0') * 10_000 + Number(fraction.padEnd(4, '0'))) * (sign === '-' ? -1 : 1);
+      if (Number.isSafeInteger(quick + units)) {
+        quick += units;
+        quickScale = Math.max(quickScale, fraction.length);
+        continue;
+      }
+    }
+    const amount = parseDecimal(value);
+    if (amount) add(amount);
   }
+  add({ units: BigInt(quick) / 10n ** BigInt(4 - quickScale), scale: quickScale });
   return total;
 }
 
