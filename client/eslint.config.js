@@ -55,7 +55,7 @@ const screenLayers = Object.entries(screenFolders).map(([folder, uses]) => ({
 }));
 
 export default defineConfig([
-  { ignores: ['dist/', 'test-results/', 'playwright-report/'] },
+  { ignores: ['dist/', 'test-results/', 'bench-results/', 'playwright-report/'] },
   { files: ['**/*.js'], extends: [js.configs.recommended] },
   {
     files: ['**/*.{ts,tsx}'],

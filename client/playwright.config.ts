@@ -26,6 +26,6 @@ export default defineConfig({
     // The page's own modules on their own, in Node: no browser, no server.
     { name: 'logic', testDir: './unit' },
     // The page's timings on the large database: scripts/bench.sh alone runs them, never the tests.
-    ...(process.env.SALARY_BENCH_PAGE ? [{ name: 'page-bench', testDir: './bench', testMatch: '*.bench.ts', use: { browserName: 'chromium' as const, trace: 'off' as const } }] : []),
+    ...(process.env.SALARY_BENCH_PAGE ? [{ name: 'page-bench', testDir: './bench', testMatch: '*.bench.ts', outputDir: 'bench-results', use: { browserName: 'chromium' as const, trace: 'off' as const } }] : []),
   ],
 });

@@ -19,6 +19,7 @@ const actions = [
   'saving one amount until the totals show it',
   'the per-item tab drawn',
   'the review tab drawn',
+  "the review tab's chart drawn",
 ] as const;
 type Action = (typeof actions)[number];
 
@@ -52,9 +53,11 @@ async function oneRun(page: Page): Promise<Record<Action, Timing>> {
   const login = page.getByTestId('UniLoginForm1');
   await login.getByTestId('UniEdit1').fill(user);
   await login.getByTestId('UniEdit2').fill(password);
+  // Ready: the mask gone and what the window shows drawn, the personnel list on the left and the
+  // employee's month on the right (tabs built ahead, hidden, are not on screen).
   times['login to a ready main window'] = await timed(
     page,
-    ['body'],
+    ['[data-testid="busyMask"]', '[data-testid="UniTabSheet4-pane"]', '[data-testid="UniTabSheet6-pane"]'],
     { answers: ['^/api/ledger/item\\?', personRows], shown: [rowsOf('UniDBGrid1')], gone: ['[data-testid="busyMask"]'] },
     () => login.getByTestId('UniButton1').click(),
   );
@@ -83,12 +86,15 @@ async function oneRun(page: Page): Promise<Record<Action, Timing>> {
     { shown: [`${rowsOf('UniDBGrid5')}`, `${rowsOf('UniDBGrid2')}`] },
     () => page.getByTestId('UniTabSheet7').click(),
   );
-  times['the review tab drawn'] = await timed(
+  // Its list and its chart, from the one click: each until its own last change.
+  const review = await timed(
     page,
-    [main],
-    { answers: ['^/api/review/month\\?'], shown: [rowsOf('reviewGrid'), '.recharts-line'] },
+    [grid('reviewGrid'), grid('reviewChart')],
+    { answers: ['^/api/review/month\\?', '^/api/review/totals\\?'], shown: [rowsOf('reviewGrid'), '.recharts-line'] },
     () => page.getByTestId('reviewTab').click(),
   );
+  times['the review tab drawn'] = { ...review, total: review.roots[0] ?? review.total };
+  times["the review tab's chart drawn"] = { ...review, total: review.roots[1] ?? review.total };
   return times as Record<Action, Timing>;
 }
 

@@ -24,6 +24,8 @@ export interface Timing {
   answered: number | null;
   /** The last changes seen, each with its time after the input. */
   changes: string[];
+  /** Per watched root: input to the frame after its last change (null: it did not change). */
+  roots: (number | null)[];
 }
 
 /** What the timing keeps in the page. */
@@ -33,6 +35,8 @@ interface BenchWindow {
   benchLastChange: number;
   benchLastPaint: number;
   benchObserver?: MutationObserver;
+  /** Per watched root: when the frame after its last change was painted. */
+  benchRootPaints: number[];
   /** The changes seen, for SALARY_BENCH_DEBUG. */
   benchChanges: string[];
 }
@@ -64,7 +68,7 @@ export async function installTiming(page: Page) {
 
 /**
  * The next pointer press or key counts as the action's start; from now on the changes under
- * `watch` (default the whole page) are noted with the frame that painted them.
+ * `watch` (default the whole page) are noted with the frame that painted them, each root apart.
  */
 export async function arm(page: Page, watch: string[] = ['body']) {
   await page.evaluate((watch) => {
@@ -75,9 +79,15 @@ export async function arm(page: Page, watch: string[] = ['body']) {
     w.benchArmed = true;
     w.benchLastChange = performance.now();
     w.benchLastPaint = 0;
+    w.benchRootPaints = watch.map(() => 0);
     // The frame after a change: a message posted from an animation frame runs once it is painted.
     const channel = new MessageChannel();
-    channel.port1.onmessage = () => (w.benchLastPaint = performance.now());
+    const painting = new Set<number>();
+    channel.port1.onmessage = () => {
+      w.benchLastPaint = performance.now();
+      for (const root of painting) w.benchRootPaints[root] = w.benchLastPaint;
+      painting.clear();
+    };
     const afterPaint = () => requestAnimationFrame(() => channel.port2.postMessage(null));
     w.benchChanges = [];
     const described = (node: Node) => {
@@ -90,15 +100,21 @@ export async function arm(page: Page, watch: string[] = ['body']) {
       Boolean((node instanceof Element ? node : node.parentElement)?.closest('.ag-aria-description-container, [aria-live], .ant-wave'));
     const ripple = (record: MutationRecord) =>
       record.type === 'childList' && [...record.addedNodes, ...record.removedNodes].every((node) => node instanceof Element && node.matches('.ant-wave'));
+    // A root may come only with the action (a tab's first show): the page is watched, and a
+    // change counts for the roots that hold it or that it brings.
+    const holds = (record: MutationRecord, selector: string) =>
+      Boolean((record.target instanceof Element ? record.target : record.target.parentElement)?.closest(selector)) ||
+      [...record.addedNodes, ...record.removedNodes].some((node) => node instanceof Element && (node.matches(selector) || node.querySelector(selector) !== null));
     const observer = new MutationObserver((all) => {
       const records = all.filter((record) => !unseen(record.target) && !ripple(record));
-      if (records.length === 0) return;
+      const roots = watch.flatMap((selector, root) => (records.some((record) => holds(record, selector)) ? [root] : []));
+      if (roots.length === 0) return;
       w.benchLastChange = performance.now();
       for (const record of records.slice(0, 5)) w.benchChanges.push(`${w.benchLastChange.toFixed(0)} ${record.type} ${record.attributeName ?? ''} ${described(record.target)}`);
+      for (const root of roots) painting.add(root);
       afterPaint();
     });
-    for (const root of watch.flatMap((selector) => Array.from(document.querySelectorAll(selector))))
-      observer.observe(root, { subtree: true, childList: true, attributes: true, characterData: true });
+    observer.observe(document.body, { subtree: true, childList: true, attributes: true, characterData: true });
     w.benchObserver = observer;
     afterPaint();
   }, watch);
@@ -150,6 +166,7 @@ export async function settle(page: Page, settled: Settled): Promise<Timing> {
               total: Math.max(w.benchLastPaint, answer ?? 0) - input,
               firstCallSent: sent.length ? Math.min(...sent) - input : null,
               answered: answer ? answer - input : null,
+              roots: w.benchRootPaints.map((paint) => (paint > 0 ? paint - input : null)),
               changes: w.benchChanges.slice(-12).map((line) => line.replace(/^\d+/, (at) => (Number(at) - input).toFixed(0))),
             });
           } else if (now - began > longest) {
