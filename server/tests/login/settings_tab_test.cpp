@@ -69,8 +69,8 @@ TEST_F(SettingsTab, SaveShowsTheOldServerThenWritesTheBoxesKeepingEmptyCredentia
     auto answer = visit.postJson(
         "/api/settings/save",
         {{"server", "db02"}, {"database", "Pay"}, {"user", ""}, {"password", ""}, {"port", "abc"}});
-    EXPECT_EQ(boxesOf(answer),
-              (Boxes{{"warning", "localhost"}, {"information", "บันทึกการตั้งค่าฐานข้อมูลสำเร็จ"}}));
+    // The old server and the success in one box: a second would take the first one's place.
+    EXPECT_EQ(boxesOf(answer), (Boxes{{"warning", "localhost\r\nบันทึกการตั้งค่าฐานข้อมูลสำเร็จ"}}));
     EXPECT_EQ(stored("DB_SERVER"), "db02");
     EXPECT_EQ(stored("DB_NAME"), "Pay");
     EXPECT_EQ(stored("DB_PORT"), "abc");
