@@ -29,6 +29,11 @@ struct ServerSettings {
     std::string version = SALARY_VERSION;
     size_t maxBodyBytes = 16 * 1024 * 1024;  // pictures are the largest thing ever sent
     size_t workerThreads = 16;
+    // The database connections the server keeps (DB_CONNECTIONS in section SERVER): a call
+    // borrows one for its work; with every one lent, a call waits up to `connectionWait`.
+    // One a worker is all that can ever be used at once.
+    size_t databaseConnections = 16;
+    std::chrono::milliseconds connectionWait{30'000};
     // Writes what only an engineer chasing a fault wants, such as each failed connection read.
     bool debugLog = false;
     // The server's local date and time, where rules depend on today (the current payroll

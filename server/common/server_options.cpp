@@ -122,6 +122,7 @@ ServerOptions readServerOptions(const std::filesystem::path& file) {
     options.backupFolder = below(dataFilesFolder, folder.empty() ? "backup" : folder);
     options.logDays = count(keys, "LOG_DAYS", options.logDays, 0);
     options.trustedProxies = addresses(keys, "TRUSTED_PROXIES");
+    options.databaseConnections = count(keys, "DB_CONNECTIONS", options.databaseConnections, 1);
     return options;
 }
 

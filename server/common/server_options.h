@@ -26,6 +26,7 @@ struct ServerOptions {
     int logDays = 0;                     // LOG_DAYS: older daily log files go; 0 keeps them all
     // TRUSTED_PROXIES: the reverse proxies whose X-Forwarded-For names the client.
     std::vector<std::string> trustedProxies;
+    int databaseConnections = 16;  // DB_CONNECTIONS: the connections the server keeps open
 
     bool tls() const { return !tlsCertificate.empty(); }
 };

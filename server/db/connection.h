@@ -57,6 +57,8 @@ class Connection {
     int64_t insertReturningId(const std::string& insert, const Params& params = {},
                               const std::string& idColumn = "id");
     virtual const Dialect& dialect() const = 0;
+    // A transaction is open on the connection (db::Transaction).
+    bool inTransaction() const { return inTransaction_; }
     // Statements started afterwards fail with TimeoutError once the engine has spent this long
     // on them; zero, the default, means no limit.
     virtual void setStatementTimeout(std::chrono::seconds timeout) = 0;

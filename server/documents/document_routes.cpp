@@ -87,9 +87,9 @@ void printSummary(web::Call& call) {
     const std::string picker = pickerOf(call);
     const std::string& group = call.session.fields.GroupData;
     ReportData data;
-    const auto reader = session::connectReader(call.server);
+    auto reader = call.session.secondConnection();
     readSummaryData(call.session.database(), group, calendar::NormalizeMonthKey(picker), data,
-                    reader.get());
+                    reader ? &**reader : nullptr);
     data.variable = documentVariables(picker, call.session.fields.UserName);
     data.runTime = call.server.now();
     call.session.progress.count(0, 0);

@@ -51,7 +51,7 @@ void refuseIfLocked(Throttle::Verdict verdict, const app::ServerModule& server,
 struct ClosedUnlessLoggedIn {
     session::Session& session;
     ~ClosedUnlessLoggedIn() {
-        if (!session.loggedIn) session.connection.reset();
+        if (!session.loggedIn) session.disconnect();
     }
 };
 

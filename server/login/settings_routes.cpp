@@ -29,7 +29,7 @@ void show(web::Call& call) {
     call.session.settingsTabShown = true;
     call.reply.data["shown"] = true;
     if (!session::settingsFileFound(call.server)) return;  // the boxes keep what they hold
-    call.session.connection.reset();
+    call.session.disconnect();
     common::SettingsFile file(session::settingsFilePath(call.server));
     call.reply.data["values"] = {{"server", file.get("DB_SERVER").value_or("")},
                                  {"database", file.get("DB_NAME").value_or("")},
@@ -42,7 +42,7 @@ void show(web::Call& call) {
 void test(web::Call& call) {
     if (!allowed(call)) return;
     bool connected = session::connectSession(call.session, call.server);
-    call.session.connection.reset();  // only a login keeps a connection open
+    call.session.disconnect();  // only a login keeps the session connected
     if (connected)
         call.reply.box(web::BoxKind::Information, texts::kTestSucceeded);
     else
@@ -73,7 +73,7 @@ void save(web::Call& call) {
         if (box.secret && value.empty()) continue;  // an empty box keeps the stored value
         values.emplace_back(box.key, std::move(value));
     }
-    call.session.connection.reset();
+    call.session.disconnect();
     common::SettingsFile file(session::settingsFilePath(call.server));
     call.reply.box(web::BoxKind::Warning, file.get("DB_SERVER").value_or(""));
     file.update(values);

@@ -110,7 +110,9 @@ int main() {
     const auto cacheRoot = server.tempFolder() / "sessions";
     std::error_code ignored;
     std::filesystem::remove_all(cacheRoot, ignored);  // left over from an earlier run
-    session::SessionStore sessions(server.settings(), cacheRoot);
+    app::ServerSettings storeSettings = server.settings();
+    storeSettings.databaseConnections = static_cast<size_t>(options.databaseConnections);
+    session::SessionStore sessions(storeSettings, cacheRoot);
     web::Limits limits;
     limits.trustedProxies = options.trustedProxies;
     web::WebServer web(server, sessions, limits);

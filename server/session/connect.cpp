@@ -35,29 +35,29 @@ db::ConnectionSettings connectionSettings(const app::ServerModule& server) {
                                       server.dataFilesFolder());
 }
 
-std::unique_ptr<db::Connection> opened(const db::ConnectionSettings& settings,
-                                       const app::ServerModule& server) {
+}  // namespace
+
+std::unique_ptr<db::Connection> openConnection(const db::ConnectionSettings& settings,
+                                               const app::ServerSettings& server) {
     auto connection = db::connect(settings);
-    connection->setStatementTimeout(server.settings().statementTimeout);
-    const auto& dialect = connection->dialect();
-    if (auto sql = dialect.lockTimeoutStatement(server.settings().lockTimeout))
+    connection->setStatementTimeout(server.statementTimeout);
+    if (auto sql = connection->dialect().lockTimeoutStatement(server.lockTimeout))
         connection->execute(*sql);
     return connection;
 }
 
-}  // namespace
-
 bool connectSession(Session& session, const app::ServerModule& server) {
     if (!settingsFileFound(server)) return false;
-    session.connection.reset();
+    session.disconnect();
     session.historyAvailable = false;
     try {
         const db::ConnectionSettings settings = connectionSettings(server);
         session.fields.ServerName = settings.server;
-        session.connection = opened(settings, server);
-        session.historyAvailable = probeChangeHistory(*session.connection, server);
+        session.connectTo(settings);
+        session.historyAvailable = probeChangeHistory(session.database(), server);
         return true;
     } catch (const std::exception&) {
+        session.disconnect();
         return false;  // the cause is deliberately not reported
     }
 }
@@ -65,7 +65,7 @@ bool connectSession(Session& session, const app::ServerModule& server) {
 std::unique_ptr<db::Connection> connectReader(const app::ServerModule& server) {
     try {
         if (std::filesystem::exists(settingsFilePath(server)))
-            return opened(connectionSettings(server), server);
+            return openConnection(connectionSettings(server), server.settings());
     } catch (const std::exception&) {
     }
     return nullptr;

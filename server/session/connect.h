@@ -15,12 +15,16 @@ std::filesystem::path settingsDefaultsPath(const app::ServerModule& server);
 // Writes "No conf file ->" and gives false when the settings file is missing.
 bool settingsFileFound(const app::ServerModule& server);
 
-// True when the session's connection is open afterwards.
+// A connection to the database with the server's statement and lock timeouts set.
+std::unique_ptr<db::Connection> openConnection(const db::ConnectionSettings& settings,
+                                               const app::ServerSettings& server);
+
+// True when the session is connected afterwards: its calls then borrow connections to the
+// database of the settings file as it was read now.
 bool connectSession(Session& session, const app::ServerModule& server);
 
-// A connection of its own to the database that sessions log into, for reading beside the
-// session's connection (a long document reads its data sets at once); nothing when it cannot
-// open, and the caller reads on the session's connection alone.
+// A connection of its own, outside the pool, to the database of the settings file (the health
+// answer's check); nothing when it cannot open.
 std::unique_ptr<db::Connection> connectReader(const app::ServerModule& server);
 
 }  // namespace session

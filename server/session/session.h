@@ -1,7 +1,9 @@
 #pragma once
-// One browser visit: its user, its own database connection and its screens' state. Requests of
+// One browser visit: its user, the database it logged in to and its screens' state. Requests of
 // one session run one at a time (the web server queues them and holds `lock` around each
-// handler), so nothing below needs its own locking, except the progress slot.
+// handler), so nothing below needs its own locking, except the progress slot. A call borrows a
+// connection to the session's database from the server's pool when it first needs one and gives
+// it back when it ends.
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include <string>
 
 #include "db/connection.h"
+#include "session/connection_pool.h"
 
 namespace web {
 class SessionCalls;
@@ -71,7 +74,9 @@ class Session {
   public:
     using Clock = std::chrono::steady_clock;
 
-    Session(std::string id, std::string clientAddress, std::filesystem::path cacheFolder);
+    // Without a pool the session connects to nothing (tests of the web core alone).
+    Session(std::string id, std::string clientAddress, std::filesystem::path cacheFolder,
+            ConnectionPool* pool = nullptr);
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -86,15 +91,28 @@ class Session {
     SessionFields fields;
     bool loggedIn = false;
     bool settingsTabShown = false;
-    std::unique_ptr<db::Connection> connection;
     // A picture chosen for a personnel record still being edited: written by the record's save.
     std::optional<db::Bytes> pendingPicture;
     // Whether the connection's database keeps the change history (its table is there); found
     // when the connection opens. Without it every change is still made, only not recorded.
     bool historyAvailable = false;
 
-    // The open connection; throws db::Error when the session has none.
+    // From now on the session's calls use this database; a connection is borrowed at once, so
+    // that a database that cannot be reached fails here (db::Error).
+    void connectTo(const db::ConnectionSettings& settings);
+    // The session's database is forgotten and its connection given back.
+    void disconnect();
+    bool connected() const { return database_.has_value(); }
+    // The connection of the call under way, borrowed on first use; throws db::Error when the
+    // session is not connected or no connection comes free in time.
     db::Connection& database();
+    // A second connection to the session's database for the call to read beside its own, when
+    // one is free at once; nothing otherwise. Given back when the returned lease ends.
+    std::optional<ConnectionPool::Lease> secondConnection();
+    // The call has ended: its connection goes back to the pool, unless a transaction is still
+    // open on it (one that spans calls keeps it until it ends). `broken`: the call failed in a
+    // way that may have left the connection unusable, so it is closed instead.
+    void endCall(bool broken = false);
 
     std::mutex lock;
     Progress progress;
@@ -110,6 +128,9 @@ class Session {
     std::string clientAddress_;
     std::filesystem::path cacheFolder_;
     std::atomic<Clock::time_point> lastSeen_;
+    ConnectionPool* pool_;
+    std::optional<db::ConnectionSettings> database_;
+    ConnectionPool::Lease lease_;
 };
 
 }  // namespace session

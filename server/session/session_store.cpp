@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "session/connect.h"
+
 namespace session {
 
 std::string newSessionId() {
@@ -28,7 +30,11 @@ SessionStore::SessionStore(const app::ServerSettings& settings, std::filesystem:
     : timeout_(settings.sessionTimeout),
       visitorTimeout_(std::min(settings.visitorTimeout, settings.sessionTimeout)),
       maxVisitors_(std::max<size_t>(settings.maxVisitors, 1)),
-      cacheRoot_(std::move(cacheRoot)) {
+      cacheRoot_(std::move(cacheRoot)),
+      pool_(
+          settings.databaseConnections,
+          [settings](const db::ConnectionSettings& to) { return openConnection(to, settings); },
+          settings.connectionWait) {
     if (sodium_init() < 0) throw std::runtime_error("libsodium could not be initialised");
 }
 
@@ -46,7 +52,7 @@ SessionStore::~SessionStore() {
 
 std::shared_ptr<Session> SessionStore::create(const std::string& clientAddress) {
     std::string id = newSessionId();
-    auto session = std::make_shared<Session>(id, clientAddress, cacheRoot_ / id);
+    auto session = std::make_shared<Session>(id, clientAddress, cacheRoot_ / id, &pool_);
     Doomed doomed;
     std::lock_guard guard(mutex_);
     if (visitors_ >= maxVisitors_) makeRoomForVisitor(doomed);

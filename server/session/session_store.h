@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/server_settings.h"
+#include "session/connection_pool.h"
 #include "session/session.h"
 
 namespace session {
@@ -42,6 +43,9 @@ class SessionStore {
     // Starts a background thread that ends idle sessions; stopped by the destructor.
     void startReaper();
 
+    // The database connections the sessions' calls borrow.
+    ConnectionPool& connections() { return pool_; }
+
   private:
     struct Entry {
         std::shared_ptr<Session> session;
@@ -58,6 +62,7 @@ class SessionStore {
     std::chrono::milliseconds visitorTimeout_;
     size_t maxVisitors_;
     std::filesystem::path cacheRoot_;
+    ConnectionPool pool_;  // outlives the sessions, which give their connections back to it
     mutable std::mutex mutex_;
     Map sessions_;
     size_t visitors_ = 0;

@@ -187,6 +187,11 @@ Answer ApiCalls::runHandler(const std::shared_ptr<session::Session>& owner,
     const Request& request = pending.request;
     const Route& route = *request.route;
     std::lock_guard serialized(session.lock);
+    // Whatever way the call ends, the connection it borrowed goes back to the pool.
+    struct CallEnd {
+        session::Session& session;
+        ~CallEnd() { session.endCall(); }
+    } ended{session};
     session.touch();
     if (!permits(route.access, session)) return forbidden();
     CallInput input;
@@ -247,8 +252,12 @@ ApiCalls::HandlerEnd ApiCalls::callHandler(Call& call, const Request& request, b
         reply.failed = true;
     } catch (const std::exception& error) {
         // Anything else is a fault of ours, the driver's or the machine's: the detail is for the
-        // log, never for the screen.
+        // log, never for the screen. A connection that failed so may be broken: it is closed
+        // rather than lent to the next call.
         logError(user, request, error.what());
+        if (dynamic_cast<const db::Error*>(&error) &&
+            !dynamic_cast<const db::TimeoutError*>(&error))
+            call.session.endCall(true);
         reply.box(BoxKind::Error, kGeneralError);
         reply.failed = true;
     } catch (...) {

@@ -31,12 +31,14 @@ TEST(ServerOptions, WithoutAnyKeyThereIsNoHttpsNoBackupAndEveryLogIsKept) {
     EXPECT_EQ(options.backupFolder, folder.files / "backup");
     EXPECT_EQ(options.logDays, 0);
     EXPECT_TRUE(options.trustedProxies.empty());
+    EXPECT_EQ(options.databaseConnections, 16);
 }
 
 TEST(ServerOptions, TheSettingsFileWinsOverItsDefaultsAndPathsAreBelowTheDataFiles) {
     SettingsFolder folder(
         "[server]\ntls_certificate = etc/tls/server.pem\nTLS_KEY=/etc/salary/tls/server.key\n"
-        "HTTP_REDIRECT=Yes\nBACKUP_KEEP=3\nTRUSTED_PROXIES = 127.0.0.1, ::1  10.0.0.2\n",
+        "HTTP_REDIRECT=Yes\nBACKUP_KEEP=3\nTRUSTED_PROXIES = 127.0.0.1, ::1  10.0.0.2\n"
+        "DB_CONNECTIONS=40\n",
         "[SERVER]\nBACKUP_TIME=02:30\nBACKUP_KEEP=14\nBACKUP_FOLDER=/var/backups/salary\n"
         "LOG_DAYS=365\nHTTP_REDIRECT=no\n");
     const auto options = common::readServerOptions(folder.ini);
@@ -48,6 +50,7 @@ TEST(ServerOptions, TheSettingsFileWinsOverItsDefaultsAndPathsAreBelowTheDataFil
     EXPECT_EQ(options.backupFolder, "/var/backups/salary");
     EXPECT_EQ(options.logDays, 365);
     EXPECT_EQ(options.trustedProxies, (std::vector<std::string>{"127.0.0.1", "::1", "10.0.0.2"}));
+    EXPECT_EQ(options.databaseConnections, 40);
 }
 
 TEST(ServerOptions, AMissingSettingsFileLeavesTheDefaults) {
@@ -69,6 +72,7 @@ TEST(ServerOptions, AValueThatCannotBeUnderstoodIsRefusedWithItsKey) {
         {"HTTP_REDIRECT=maybe", "HTTP_REDIRECT=maybe"},
         {"TLS_CERTIFICATE=cert.pem", "TLS_KEY"},
         {"TRUSTED_PROXIES=127.0.0.1, nginx", "TRUSTED_PROXIES=127.0.0.1, nginx"},
+        {"DB_CONNECTIONS=0", "DB_CONNECTIONS=0"},
     };
     for (const auto& [line, named] : cases) {
         SettingsFolder folder(std::string("[SERVER]\n") + line + "\n");

@@ -25,7 +25,8 @@ class LoginUnderAbuse : public test::LoginFixture {
     // A login straight through login::logIn, with defences of the test's own.
     bool logInDirectly(login::Defences& defences, const std::string& user,
                        const std::string& password, const std::string& address = "10.0.0.7") {
-        session::Session session("direct", address, server.module().tempFolder() / "direct");
+        session::Session session("direct", address, server.module().tempFolder() / "direct",
+                                 &server.sessions().connections());
         web::Reply reply;
         try {
             login::logIn(session, server.module(), defences, {user, password, address}, reply);
@@ -235,11 +236,11 @@ TEST_P(LoginUnderAbuse, EveryFailedLoginClosesTheConnection) {
         visit.start();
         visit.postJson("/api/settings/show");
         visit.postJson("/api/settings/test");
-        EXPECT_FALSE(sessionOf(visit)->connection) << c.what << ": kept by the connection test";
+        EXPECT_FALSE(sessionOf(visit)->connected()) << c.what << ": kept by the connection test";
         auto answer = logIn(visit, c.user, c.password);
         EXPECT_EQ(answer["loggedIn"], false) << c.what;
         ASSERT_TRUE(sessionOf(visit)) << c.what;
-        EXPECT_FALSE(sessionOf(visit)->connection) << c.what << ": " << answer.dump();
+        EXPECT_FALSE(sessionOf(visit)->connected()) << c.what << ": " << answer.dump();
     }
 }
 
@@ -250,7 +251,7 @@ TEST_P(LoginUnderAbuse, ASuccessfulLoginKeepsTheConnectionUnderANewSessionId) {
     const std::string before = visit.cookie();
     ASSERT_EQ(logIn(visit, "admin", "admin")["loggedIn"], true);
     ASSERT_NE(visit.cookie(), before);
-    EXPECT_TRUE(sessionOf(visit)->connection);
+    EXPECT_TRUE(sessionOf(visit)->connected());
     EXPECT_EQ(visit.get("/api/workspace")->status, 200);
 
     test::Visit stolen(server);

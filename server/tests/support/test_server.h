@@ -21,6 +21,7 @@ struct ServerOptions {
     std::chrono::milliseconds sessionTimeout = std::chrono::minutes(200);
     web::Limits limits;
     size_t workerThreads = 4;
+    size_t databaseConnections = 16;
     bool debugLog = false;
     // Routes of the test's own, beside the program's.
     std::function<void(web::WebServer&)> routes;
@@ -38,7 +39,7 @@ class TestServer {
         : TestServer(optionsWith(sessionTimeout)) {}
     explicit TestServer(ServerOptions options)
         : module_(preparedFolder(folder_.path()), "salary", settingsWith(options, this)),
-          sessions_(options.sessionTimeout, folder_.path() / "temp" / "sessions"),
+          sessions_(module_.settings(), folder_.path() / "temp" / "sessions"),
           web_(module_, sessions_, options.limits) {
         program::addAllRoutes(web_);
         if (options.routes) options.routes(web_);
@@ -99,6 +100,7 @@ class TestServer {
         };
         settings.sessionTimeout = options.sessionTimeout;
         settings.workerThreads = options.workerThreads;
+        settings.databaseConnections = options.databaseConnections;
         settings.debugLog = options.debugLog;
         return settings;
     }
