@@ -9,9 +9,9 @@
 
 namespace admin {
 
-inline constexpr std::array<std::string_view, 11> kTables = {
-    "SRtype",  "SRstatus", "SRposition", "SRgroup",   "mdep",   "employees",
-    "payment", "datalist", "musr",       "changelog", "taxcert"};
+inline constexpr std::array<std::string_view, 12> kTables = {
+    "SRtype",   "SRstatus", "SRposition", "SRgroup",   "mdep",    "employees",
+    "payment",  "datalist", "musr",       "changelog", "taxcert", "loginfailures"};
 
 std::string_view schemaSql(db::Engine engine);
 

@@ -12,7 +12,8 @@
 namespace admin {
 
 // Tables a later version added: a database of an earlier version lacks them until it is upgraded.
-inline constexpr std::array<std::string_view, 2> kAddedTables{"changelog", "taxcert"};
+inline constexpr std::array<std::string_view, 3> kAddedTables{"changelog", "taxcert",
+                                                               "loginfailures"};
 
 enum class UpgradeRun { Apply, Report };
 

@@ -46,6 +46,13 @@ void refuseIfLocked(Throttle::Verdict verdict, const app::ServerModule& server,
     reply.refuse(web::BoxKind::Warning, texts::kTooManyAttempts);
 }
 
+// Once a run: a database without the table of failed logins leaves each server its own counts.
+void warnIfUnshared(const DatabaseFailures& shared, const app::ServerModule& server,
+                    Defences& defences) {
+    if (shared.failed() && !defences.unsharedWarned.exchange(true))
+        server.log().write(logTexts::kUnshared);
+}
+
 // A visit whose login failed has no use for its connection; left open until the visit ends,
 // such connections would use up the server's files and the database's connections.
 struct ClosedUnlessLoggedIn {
@@ -71,12 +78,17 @@ void logIn(session::Session& session, const app::ServerModule& server, Defences&
     if (userName.empty()) reply.refuse(web::BoxKind::Information, texts::kUserNameMissing);
 
     db::ResultSet users = findUsers(session.database(), userName);
-    Throttle::Attempt attempt = defences.throttle.admit(userName, credentials.clientAddress);
+    // Counted where every server of the office sees the counts.
+    DatabaseFailures shared(session.database());
+    Throttle::Attempt attempt =
+        defences.throttle.admit(userName, credentials.clientAddress, &shared);
+    warnIfUnshared(shared, server, defences);
     refuseIfLocked(attempt.verdict(), server, credentials, reply);
     const db::Row* user = defences.gate.run(
         [&] { return matchingUser(users, credentials.password, defences.verify); });
     if (!user) {
         attempt.failed();
+        warnIfUnshared(shared, server, defences);
         server.log().write(logLine(logTexts::kFailed, credentials));
         reply.refuse(web::BoxKind::Information, texts::kNoSuchUser);
     }

@@ -21,6 +21,9 @@ inline const char* kTooManyAttempts = "เข้าสู่ระบบผิ�
 namespace logTexts {
 inline const char* kFailed = "Login failed ->";
 inline const char* kLocked = "Login locked ->";
+inline const char* kUnshared =
+    "Failed logins are counted by this server alone: the database has no table loginfailures "
+    "(run salary-admin upgrade)";
 }  // namespace logTexts
 
 struct Credentials {

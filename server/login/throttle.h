@@ -2,7 +2,10 @@
 // Failed logins counted per user name and per client address. After too many failures within
 // the window, further attempts are refused without verifying anything, for a lock-out period
 // that doubles with each lock of the same name or address. Everything is kept in memory, in
-// bounded maps, and is safe to use from any thread.
+// bounded maps, and is safe to use from any thread. Where several servers share one database,
+// an attempt names the store of failures they share (login/failure_store.h): the counts are read
+// from it before the attempt is judged and changed there as it ends, so that a failure on one
+// server counts on all; a store that fails leaves the attempt to this server's own counts.
 //
 // Only verified failures count. An attempt being verified is in flight: it waits for its turn at
 // the bound on verifications (VerificationGate), and is counted apart from the failures. A name
@@ -21,6 +24,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+
+#include "login/failure_store.h"
 
 namespace login {
 
@@ -42,7 +47,8 @@ struct ThrottleLimits {
 
 class Throttle {
   public:
-    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    // Wall-clock time, which every server of the office shares.
+    using Clock = std::function<WallTime()>;
     using Limits = ThrottleLimits;
 
     struct Verdict {
@@ -67,43 +73,49 @@ class Throttle {
 
       private:
         friend class Throttle;
-        Attempt(Throttle* throttle, Verdict verdict, std::string name, std::string address);
+        Attempt(Throttle* throttle, Verdict verdict, std::string name, std::string address,
+                FailureStore* shared);
 
         Throttle* throttle_;  // null once ended, or when never let through
         Verdict verdict_;
         std::string name_, address_;  // keys
+        FailureStore* shared_;
     };
 
-    explicit Throttle(Limits limits = {}, Clock clock = std::chrono::steady_clock::now);
+    explicit Throttle(Limits limits = {}, Clock clock = std::chrono::system_clock::now);
 
-    // Whether the name and address are locked now; counts nothing and never waits.
+    // Whether the name and address are locked as far as this server knows; counts nothing,
+    // never waits and asks no database.
     Verdict check(std::string_view name, std::string_view address);
-    // Lets an attempt through, possibly after waiting for others in flight, or refuses it.
-    Attempt admit(std::string_view name, std::string_view address);
+    // Lets an attempt through, possibly after waiting for others in flight, or refuses it. With
+    // `shared`, judged by the counts there; the store outlives the attempt.
+    Attempt admit(std::string_view name, std::string_view address, FailureStore* shared = nullptr);
     // Attempts waiting in admit for others to end.
     size_t waiting() const;
 
   private:
     struct Entry {
-        unsigned failures = 0;
+        FailureRecord record;
         unsigned inFlight = 0;
-        std::chrono::steady_clock::time_point windowStart{}, lastFailure{}, lockedUntil{};
-        unsigned locks = 0;
-        bool refusalSeen = false;
-
-        // All but the attempts in flight.
-        void forget() { *this = Entry{.inFlight = inFlight}; }
+        bool refusalSeen = false;  // of this server, for its log
     };
     using Map = std::unordered_map<std::string, Entry>;
-    using Time = std::chrono::steady_clock::time_point;
+    using Time = WallTime;
 
     Verdict verdictLocked(const std::string& name, const std::string& address, Time now);
     bool refuses(Map& map, const std::string& key, Time now, bool& firstRefusal);
     bool hasRoom(Map& map, const std::string& key, unsigned limit, Time now);
     Entry& entry(Map& map, const std::string& key, Time now);
-    void age(Entry& entry, Time now) const;
-    void fail(Entry& entry, unsigned limit, Time now);
-    void end(const std::string& name, const std::string& address, bool success);
+    void age(FailureRecord& record, Time now) const;
+    void fail(FailureRecord& record, unsigned limit, Time now) const;
+    // The shared counts of a key, into this server's map.
+    void refresh(FailureStore& shared, FailureKind kind, Map& map, const std::string& key,
+                 Time now);
+    // One attempt's end on one key: in the shared store when there is one, else here.
+    void record(FailureStore* shared, FailureKind kind, Map& map, const std::string& key,
+                unsigned limit, bool success, Time now);
+    void end(const std::string& name, const std::string& address, bool success,
+             FailureStore* shared);
     void dropIfEmpty(Map& map, const std::string& key);
     void makeRoom(Map& map, Time now);
 
@@ -114,6 +126,7 @@ class Throttle {
     size_t waiting_ = 0;
     Map names_;
     Map addresses_;
+    Time lastSweep_{};  // of the shared store's old records
 };
 
 // The key a name is counted under: the way SQL Server compares names, so that "Admin" and

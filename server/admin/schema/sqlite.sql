@@ -148,3 +148,18 @@ CREATE TABLE taxcert (
 );
 
 CREATE UNIQUE INDEX UX_taxcert_taxyear_certno ON taxcert (taxyear, certno);
+
+-- Failed logins of each user name (kind 'n') and client address ('a'), counted for every server
+-- on this database: the failures within the window, its start, the last failure, the lock in
+-- force and how many locks came before (milliseconds since 1970, UTC). Rows go once they count
+-- for nothing.
+CREATE TABLE loginfailures (
+    kind TEXT NOT NULL,
+    keytext TEXT NOT NULL,
+    failures INTEGER NOT NULL,
+    windowstart INTEGER NOT NULL,
+    lastfailure INTEGER NOT NULL,
+    lockeduntil INTEGER NOT NULL,
+    locks INTEGER NOT NULL,
+    PRIMARY KEY (kind, keytext)
+);

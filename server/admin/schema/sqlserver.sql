@@ -155,3 +155,18 @@ CREATE TABLE taxcert (
 );
 
 CREATE UNIQUE INDEX UX_taxcert_taxyear_certno ON taxcert (taxyear, certno);
+
+-- Failed logins of each user name (kind 'n') and client address ('a'), counted for every server
+-- on this database: the failures within the window, its start, the last failure, the lock in
+-- force and how many locks came before (milliseconds since 1970, UTC). Rows go once they count
+-- for nothing.
+CREATE TABLE loginfailures (
+    kind nchar(1) NOT NULL,
+    keytext nvarchar(300) NOT NULL,
+    failures int NOT NULL,
+    windowstart bigint NOT NULL,
+    lastfailure bigint NOT NULL,
+    lockeduntil bigint NOT NULL,
+    locks int NOT NULL,
+    CONSTRAINT PK_loginfailures PRIMARY KEY (kind, keytext)
+);

@@ -164,6 +164,17 @@ CONSTRAINT PK_taxcert PRIMARY KEY (taxyear, code)
 GO
 CREATE UNIQUE INDEX UX_taxcert_taxyear_certno ON taxcert (taxyear, certno)
 GO
+CREATE TABLE loginfailures (
+kind nchar(1) NOT NULL,
+keytext nvarchar(300) NOT NULL,
+failures int NOT NULL,
+windowstart bigint NOT NULL,
+lastfailure bigint NOT NULL,
+lockeduntil bigint NOT NULL,
+locks int NOT NULL,
+CONSTRAINT PK_loginfailures PRIMARY KEY (kind, keytext)
+)
+GO
 -- salary-admin upgrade: each column as the schema file defines it, the tables as it creates them.
 ALTER TABLE employees ADD rowver int NOT NULL DEFAULT 0
 GO
@@ -203,6 +214,17 @@ CONSTRAINT PK_taxcert PRIMARY KEY (taxyear, code)
 )
 GO
 CREATE UNIQUE INDEX UX_taxcert_taxyear_certno ON taxcert (taxyear, certno)
+GO
+CREATE TABLE loginfailures (
+kind nchar(1) NOT NULL,
+keytext nvarchar(300) NOT NULL,
+failures int NOT NULL,
+windowstart bigint NOT NULL,
+lastfailure bigint NOT NULL,
+lockeduntil bigint NOT NULL,
+locks int NOT NULL,
+CONSTRAINT PK_loginfailures PRIMARY KEY (kind, keytext)
+)
 GO
 -- salary-admin check reads the catalogue: the columns with their types, widths, identity and
 -- whether their collation holds Thai; the indexes' key columns; the tables with statistics.

@@ -260,6 +260,40 @@ TEST_P(LoginUnderAbuse, ASuccessfulLoginKeepsTheConnectionUnderANewSessionId) {
     EXPECT_EQ(visit.get("/api/workspace")->status, 200) << "the new id still works";
 }
 
+// Two servers on one database, as an office runs them behind a load balancer: the failures on
+// one count on the other, so a name gets five guesses in all, not five a server.
+TEST_P(LoginUnderAbuse, FailuresOnOneServerLockTheNameOnTheOther) {
+    test::TestServer other{options()};
+    other.writeDataFile("etc/jdata.ini", database.settingsFile());
+    for (int i = 0; i < 5; ++i) {
+        test::Visit visit(server);
+        visit.start();
+        EXPECT_EQ(boxesOf(logIn(visit, "admin", "guess" + std::to_string(i))), kWrong) << i;
+    }
+    test::Visit elsewhere(other);
+    elsewhere.start();
+    EXPECT_EQ(boxesOf(logIn(elsewhere, "admin", "admin")), kLocked);
+    std::stringstream log;
+    for (const auto& file : std::filesystem::directory_iterator(other.module().logFolder()))
+        log << std::ifstream(file.path()).rdbuf();
+    EXPECT_NE(log.str().find("Login locked ->admin IP:127.0.0.1"), std::string::npos) << log.str();
+    EXPECT_EQ(log.str().find("counted by this server alone"), std::string::npos);
+}
+
+// Until salary-admin upgrade has added the table, each server counts alone, and says so once.
+TEST_P(LoginUnderAbuse, WithoutTheTableEachServerCountsAloneAndSaysSoOnce) {
+    database.connection().execute("DROP TABLE loginfailures");
+    for (int i = 0; i < 6; ++i) {
+        test::Visit visit(server);
+        visit.start();
+        EXPECT_EQ(boxesOf(logIn(visit, "admin", "guess")), i < 5 ? kWrong : kLocked) << i;
+    }
+    EXPECT_EQ(count("Failed logins are counted by this server alone: the database has no table "
+                    "loginfailures (run salary-admin upgrade)"),
+              1u)
+        << logText();
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, LoginUnderAbuse,
                          testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),
                          db::test::engineName);

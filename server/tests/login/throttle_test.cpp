@@ -7,33 +7,65 @@
 #include <thread>
 #include <vector>
 
+#include "support/ledger_database.h"
+
 namespace {
 
 using namespace std::chrono_literals;
 
 // A clock that moves only when told.
 struct FakeClock {
-    std::chrono::steady_clock::time_point now = std::chrono::steady_clock::time_point{} + 1000h;
+    login::WallTime now = std::chrono::sys_days{std::chrono::year{2027} / 1 / 4} + 9h;
     login::Throttle::Clock clock() {
         return [this] { return now; };
     }
 };
 
-class Throttle : public testing::Test {
+// Where the failures are kept: in the server's memory alone, or in the table that every server
+// on one database shares.
+enum class Store { Memory, SQLite, PostgreSQL };
+
+std::string storeName(const testing::TestParamInfo<Store>& info) {
+    return info.param == Store::Memory   ? "Memory"
+           : info.param == Store::SQLite ? "SQLite"
+                                         : "PostgreSQL";
+}
+
+class SharedStore : public testing::TestWithParam<Store> {
+  protected:
+    void SetUp() override {
+        if (GetParam() == Store::Memory) return;
+        database.emplace(GetParam() == Store::SQLite ? db::Engine::SQLite : db::Engine::PostgreSQL);
+        if (!database->available()) GTEST_SKIP() << "SALARY_TEST_PG is not set";
+        store.emplace(database->connection());
+    }
+    void TearDown() override {
+        if (store) EXPECT_FALSE(store->failed()) << "counted in memory alone";
+    }
+    login::FailureStore* shared() { return store ? &*store : nullptr; }
+
+    std::optional<test::LedgerDatabase> database;
+    std::optional<login::DatabaseFailures> store;
+};
+
+class Throttle : public SharedStore {
   protected:
     FakeClock time;
     login::Throttle throttle{{}, time.clock()};
 
+    login::Throttle::Attempt admit(const std::string& name, const std::string& address) {
+        return throttle.admit(name, address, shared());
+    }
     // n failed attempts, all of which must be let through.
     void fail(const std::string& name, const std::string& address, int n) {
         for (int i = 0; i < n; ++i) {
-            auto attempt = throttle.admit(name, address);
+            auto attempt = admit(name, address);
             ASSERT_TRUE(attempt.verdict().allowed) << name << " attempt " << i + 1;
             attempt.failed();
         }
     }
     void succeed(const std::string& name, const std::string& address) {
-        auto attempt = throttle.admit(name, address);
+        auto attempt = admit(name, address);
         ASSERT_TRUE(attempt.verdict().allowed) << name;
         attempt.succeeded();
     }
@@ -42,17 +74,17 @@ class Throttle : public testing::Test {
     }
 };
 
-TEST_F(Throttle, FiveFailuresLockTheNameForEveryAddressButNoOtherName) {
+TEST_P(Throttle, FiveFailuresLockTheNameForEveryAddressButNoOtherName) {
     fail("admin", "10.0.0.1", 4);
     EXPECT_TRUE(allowed("admin", "10.0.0.1"));
     fail("admin", "10.0.0.2", 1);
     EXPECT_FALSE(allowed("admin", "10.0.0.1"));
     EXPECT_FALSE(allowed("admin", "10.0.0.3"));
-    EXPECT_FALSE(throttle.admit("admin", "10.0.0.3").verdict().allowed);
+    EXPECT_FALSE(admit("admin", "10.0.0.3").verdict().allowed);
     EXPECT_TRUE(allowed("user1", "10.0.0.1"));
 }
 
-TEST_F(Throttle, EachLockOfANameLastsTwiceTheOneBeforeUpToAnHour) {
+TEST_P(Throttle, EachLockOfANameLastsTwiceTheOneBeforeUpToAnHour) {
     const std::chrono::minutes locks[] = {1min, 2min, 4min, 8min, 16min, 32min, 60min, 60min};
     for (auto lock : locks) {
         fail("admin", "10.0.0.1", 5);
@@ -63,7 +95,7 @@ TEST_F(Throttle, EachLockOfANameLastsTwiceTheOneBeforeUpToAnHour) {
     }
 }
 
-TEST_F(Throttle, FailuresCountOnlyWithinTheWindowAndLocksAreForgottenAfterADay) {
+TEST_P(Throttle, FailuresCountOnlyWithinTheWindowAndLocksAreForgottenAfterADay) {
     fail("admin", "10.0.0.1", 4);
     time.now += 15min;
     fail("admin", "10.0.0.1", 4);
@@ -78,7 +110,7 @@ TEST_F(Throttle, FailuresCountOnlyWithinTheWindowAndLocksAreForgottenAfterADay) 
     EXPECT_TRUE(allowed("admin", "10.0.0.1"));
 }
 
-TEST_F(Throttle, ASuccessClearsTheNameButGivesTheAddressBackOnlyItsOwnAttempt) {
+TEST_P(Throttle, ASuccessClearsTheNameButGivesTheAddressBackOnlyItsOwnAttempt) {
     fail("admin", "10.0.0.1", 4);
     succeed("admin", "10.0.0.1");
     fail("admin", "10.0.0.1", 4);
@@ -94,7 +126,7 @@ TEST_F(Throttle, ASuccessClearsTheNameButGivesTheAddressBackOnlyItsOwnAttempt) {
     EXPECT_TRUE(allowed("user1", "10.0.0.2"));
 }
 
-TEST_F(Throttle, TwentyFailuresLockTheAddressForEveryName) {
+TEST_P(Throttle, TwentyFailuresLockTheAddressForEveryName) {
     for (int i = 0; i < 20; ++i) fail("name" + std::to_string(i), "10.0.0.1", 1);
     EXPECT_FALSE(allowed("someone-new", "10.0.0.1"));
     EXPECT_TRUE(allowed("someone-new", "10.0.0.2"));
@@ -102,7 +134,7 @@ TEST_F(Throttle, TwentyFailuresLockTheAddressForEveryName) {
     EXPECT_TRUE(allowed("someone-new", "10.0.0.1"));
 }
 
-TEST_F(Throttle, NamesCountTogetherAsTheDatabaseComparesThem) {
+TEST_P(Throttle, NamesCountTogetherAsTheDatabaseComparesThem) {
     fail("Admin", "10.0.0.1", 2);
     fail("ADMIN  ", "10.0.0.2", 2);
     fail("admin", "10.0.0.3", 1);
@@ -114,11 +146,11 @@ TEST_F(Throttle, NamesCountTogetherAsTheDatabaseComparesThem) {
     for (const auto& [typed, key] : keys) EXPECT_EQ(login::nameKey(typed), key) << typed;
 }
 
-TEST_F(Throttle, OnlyTheFirstRefusalOfEachLockIsReported) {
+TEST_P(Throttle, OnlyTheFirstRefusalOfEachLockIsReported) {
     fail("admin", "10.0.0.1", 5);
     EXPECT_TRUE(throttle.check("admin", "10.0.0.1").firstRefusal);
     EXPECT_FALSE(throttle.check("admin", "10.0.0.2").firstRefusal);
-    EXPECT_FALSE(throttle.admit("admin", "10.0.0.2").verdict().firstRefusal);
+    EXPECT_FALSE(admit("admin", "10.0.0.2").verdict().firstRefusal);
     EXPECT_FALSE(throttle.check("user1", "10.0.0.1").firstRefusal) << "not refused at all";
     time.now += 1min;
     fail("admin", "10.0.0.1", 5);
@@ -126,7 +158,7 @@ TEST_F(Throttle, OnlyTheFirstRefusalOfEachLockIsReported) {
 }
 
 // Attempts in flight, ended by the test; attempts behind them wait on threads of their own.
-class ThrottleInFlight : public testing::Test {
+class ThrottleInFlight : public SharedStore {
   protected:
     using Attempt = login::Throttle::Attempt;
 
@@ -148,8 +180,8 @@ class ThrottleInFlight : public testing::Test {
     }
     Attempt admit(bool oneName, int i) {
         const std::string other = std::to_string(i);
-        return oneName ? throttle.admit("user1", "10.0.0." + other)
-                       : throttle.admit("name" + other, "10.0.0.1");
+        return oneName ? throttle.admit("user1", "10.0.0." + other, shared())
+                       : throttle.admit("name" + other, "10.0.0.1", shared());
     }
     // Attempts that have to wait, once they all are waiting.
     std::vector<std::future<Attempt>> waiting(int n, bool oneName) {
@@ -171,7 +203,7 @@ class ThrottleInFlight : public testing::Test {
     login::Throttle throttle{limits(), time.clock()};
 };
 
-TEST_F(ThrottleInFlight, RightAttemptsOfOneNameSentTogetherAreNeverRefused) {
+TEST_P(ThrottleInFlight, RightAttemptsOfOneNameSentTogetherAreNeverRefused) {
     auto first = inFlight(3, true);
     auto behind = waiting(3, true);
     for (auto& attempt : first) attempt.succeeded();
@@ -183,7 +215,7 @@ TEST_F(ThrottleInFlight, RightAttemptsOfOneNameSentTogetherAreNeverRefused) {
     EXPECT_TRUE(throttle.check("user1", "10.0.0.1").allowed);
 }
 
-TEST_F(ThrottleInFlight, WrongAttemptsSentTogetherGetExactlyTheLimitOfVerifiedFailures) {
+TEST_P(ThrottleInFlight, WrongAttemptsSentTogetherGetExactlyTheLimitOfVerifiedFailures) {
     for (bool oneName : {true, false}) {
         const int limit = oneName ? 3 : 5;
         auto first = inFlight(limit, oneName);
@@ -195,7 +227,7 @@ TEST_F(ThrottleInFlight, WrongAttemptsSentTogetherGetExactlyTheLimitOfVerifiedFa
     }
 }
 
-TEST_F(ThrottleInFlight, AnAttemptBehindOthersIsJudgedByHowTheyEnd) {
+TEST_P(ThrottleInFlight, AnAttemptBehindOthersIsJudgedByHowTheyEnd) {
     // A success gives the name all its failures back, and the address only its place.
     const struct {
         bool oneName;
@@ -225,13 +257,41 @@ TEST_F(ThrottleInFlight, AnAttemptBehindOthersIsJudgedByHowTheyEnd) {
     }
 }
 
-TEST_F(ThrottleInFlight, AnAttemptThatEndsNeitherWayIsAFailure) {
+TEST_P(ThrottleInFlight, AnAttemptThatEndsNeitherWayIsAFailure) {
     for (int i = 0; i < 3; ++i) {
         Attempt attempt = admit(true, i);
         ASSERT_TRUE(attempt.verdict().allowed);
     }
     EXPECT_FALSE(throttle.check("user1", "10.0.0.9").allowed);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, Throttle,
+                         testing::Values(Store::Memory, Store::SQLite, Store::PostgreSQL),
+                         storeName);
+INSTANTIATE_TEST_SUITE_P(Stores, ThrottleInFlight,
+                         testing::Values(Store::Memory, Store::SQLite, Store::PostgreSQL),
+                         storeName);
+
+// Two servers on one database: a failure on either counts on both, and a lock made on one holds
+// on the other. What one server has in flight is its own.
+class ThrottleShared : public SharedStore {};
+
+TEST_P(ThrottleShared, FailuresOnOneServerCountOnTheOther) {
+    FakeClock time;
+    login::Throttle first({}, time.clock()), second({}, time.clock());
+    for (int i = 0; i < 4; ++i) first.admit("admin", "10.0.0.1", shared()).failed();
+    EXPECT_TRUE(second.admit("admin", "10.0.0.2", shared()).verdict().allowed);  // the fifth
+    EXPECT_FALSE(first.admit("admin", "10.0.0.3", shared()).verdict().allowed);
+    EXPECT_FALSE(second.admit("admin", "10.0.0.3", shared()).verdict().allowed);
+    time.now += 1min;
+    // The lock is over everywhere, and a success on one clears the name for both.
+    second.admit("admin", "10.0.0.1", shared()).succeeded();
+    for (int i = 0; i < 4; ++i) first.admit("admin", "10.0.0.1", shared()).failed();
+    EXPECT_TRUE(second.admit("admin", "10.0.0.1", shared()).verdict().allowed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, ThrottleShared, testing::Values(Store::SQLite, Store::PostgreSQL),
+                         storeName);
 
 TEST(ThrottleWait, AnAttemptThatWaitedItsBoundIsRefusedAndCountsNothing) {
     FakeClock time;
