@@ -34,6 +34,9 @@ struct ServerSettings {
     // One a worker is all that can ever be used at once.
     size_t databaseConnections = 16;
     std::chrono::milliseconds connectionWait{30'000};
+    // The documents (PDFs) a session keeps in its cache folder (SESSION_DOCUMENTS in section
+    // SERVER): the latest ones, enough for every window a clerk has open; older ones go.
+    size_t documentsKept = 10;
     // Writes what only an engineer chasing a fault wants, such as each failed connection read.
     bool debugLog = false;
     // The server's local date and time, where rules depend on today (the current payroll

@@ -123,6 +123,7 @@ ServerOptions readServerOptions(const std::filesystem::path& file) {
     options.logDays = count(keys, "LOG_DAYS", options.logDays, 0);
     options.trustedProxies = addresses(keys, "TRUSTED_PROXIES");
     options.databaseConnections = count(keys, "DB_CONNECTIONS", options.databaseConnections, 1);
+    options.sessionDocuments = count(keys, "SESSION_DOCUMENTS", options.sessionDocuments, 1);
     return options;
 }
 

@@ -27,6 +27,7 @@ struct ServerOptions {
     // TRUSTED_PROXIES: the reverse proxies whose X-Forwarded-For names the client.
     std::vector<std::string> trustedProxies;
     int databaseConnections = 16;  // DB_CONNECTIONS: the connections the server keeps open
+    int sessionDocuments = 10;     // SESSION_DOCUMENTS: the latest PDFs a session keeps
 
     bool tls() const { return !tlsCertificate.empty(); }
 };

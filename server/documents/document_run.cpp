@@ -103,6 +103,7 @@ void runDocument(web::Call& call, const std::optional<std::filesystem::path>& te
         std::filesystem::remove(file, ignored);
         throw;
     }
+    call.session.keepLatestDocuments();
     call.reply.data["url"] = pdfUrl(name);
 }
 

@@ -112,6 +112,7 @@ int main() {
     std::filesystem::remove_all(cacheRoot, ignored);  // left over from an earlier run
     app::ServerSettings storeSettings = server.settings();
     storeSettings.databaseConnections = static_cast<size_t>(options.databaseConnections);
+    storeSettings.documentsKept = static_cast<size_t>(options.sessionDocuments);
     session::SessionStore sessions(storeSettings, cacheRoot);
     web::Limits limits;
     limits.trustedProxies = options.trustedProxies;

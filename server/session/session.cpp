@@ -1,19 +1,34 @@
 #include "session/session.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace session {
 
 Session::Session(std::string id, std::string clientAddress, std::filesystem::path cacheFolder,
-                 ConnectionPool* pool)
+                 ConnectionPool* pool, size_t documentsKept)
     : id_(std::move(id)),
       clientAddress_(std::move(clientAddress)),
       cacheFolder_(std::move(cacheFolder)),
       lastSeen_(Clock::now()),
-      pool_(pool) {}
+      pool_(pool),
+      documentsKept_(std::max<size_t>(documentsKept, 1)) {}
 
 Session::~Session() {
     lease_.giveBack();
     std::error_code ignored;
     std::filesystem::remove_all(cacheFolder_, ignored);
+}
+
+void Session::keepLatestDocuments() {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    std::vector<std::pair<fs::file_time_type, fs::path>> files;
+    for (const auto& entry : fs::directory_iterator(cacheFolder_, error))
+        if (entry.is_regular_file(error)) files.emplace_back(entry.last_write_time(error), entry);
+    if (files.size() <= documentsKept_) return;
+    std::sort(files.begin(), files.end());  // oldest first
+    for (size_t i = 0; i + documentsKept_ < files.size(); ++i) fs::remove(files[i].second, error);
 }
 
 void Session::connectTo(const db::ConnectionSettings& settings) {

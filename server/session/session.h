@@ -76,7 +76,7 @@ class Session {
 
     // Without a pool the session connects to nothing (tests of the web core alone).
     Session(std::string id, std::string clientAddress, std::filesystem::path cacheFolder,
-            ConnectionPool* pool = nullptr);
+            ConnectionPool* pool = nullptr, size_t documentsKept = 10);
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -87,6 +87,9 @@ class Session {
     const std::string& clientAddress() const { return clientAddress_; }
     // Where this session's generated files live; removed with the session.
     const std::filesystem::path& cacheFolder() const { return cacheFolder_; }
+    // A document has been written to the cache folder: only the latest `documentsKept` files
+    // stay, so that a clerk printing all day does not fill the disk.
+    void keepLatestDocuments();
 
     SessionFields fields;
     bool loggedIn = false;
@@ -129,6 +132,7 @@ class Session {
     std::filesystem::path cacheFolder_;
     std::atomic<Clock::time_point> lastSeen_;
     ConnectionPool* pool_;
+    size_t documentsKept_;
     std::optional<db::ConnectionSettings> database_;
     ConnectionPool::Lease lease_;
 };

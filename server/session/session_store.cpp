@@ -31,6 +31,7 @@ SessionStore::SessionStore(const app::ServerSettings& settings, std::filesystem:
       visitorTimeout_(std::min(settings.visitorTimeout, settings.sessionTimeout)),
       maxVisitors_(std::max<size_t>(settings.maxVisitors, 1)),
       cacheRoot_(std::move(cacheRoot)),
+      documentsKept_(settings.documentsKept),
       pool_(
           settings.databaseConnections,
           [settings](const db::ConnectionSettings& to) { return openConnection(to, settings); },
@@ -52,7 +53,8 @@ SessionStore::~SessionStore() {
 
 std::shared_ptr<Session> SessionStore::create(const std::string& clientAddress) {
     std::string id = newSessionId();
-    auto session = std::make_shared<Session>(id, clientAddress, cacheRoot_ / id, &pool_);
+    auto session =
+        std::make_shared<Session>(id, clientAddress, cacheRoot_ / id, &pool_, documentsKept_);
     Doomed doomed;
     std::lock_guard guard(mutex_);
     if (visitors_ >= maxVisitors_) makeRoomForVisitor(doomed);

@@ -62,6 +62,7 @@ class SessionStore {
     std::chrono::milliseconds visitorTimeout_;
     size_t maxVisitors_;
     std::filesystem::path cacheRoot_;
+    size_t documentsKept_;
     ConnectionPool pool_;  // outlives the sessions, which give their connections back to it
     mutable std::mutex mutex_;
     Map sessions_;

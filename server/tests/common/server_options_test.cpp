@@ -32,13 +32,14 @@ TEST(ServerOptions, WithoutAnyKeyThereIsNoHttpsNoBackupAndEveryLogIsKept) {
     EXPECT_EQ(options.logDays, 0);
     EXPECT_TRUE(options.trustedProxies.empty());
     EXPECT_EQ(options.databaseConnections, 16);
+    EXPECT_EQ(options.sessionDocuments, 10);
 }
 
 TEST(ServerOptions, TheSettingsFileWinsOverItsDefaultsAndPathsAreBelowTheDataFiles) {
     SettingsFolder folder(
         "[server]\ntls_certificate = etc/tls/server.pem\nTLS_KEY=/etc/salary/tls/server.key\n"
         "HTTP_REDIRECT=Yes\nBACKUP_KEEP=3\nTRUSTED_PROXIES = 127.0.0.1, ::1  10.0.0.2\n"
-        "DB_CONNECTIONS=40\n",
+        "DB_CONNECTIONS=40\nSESSION_DOCUMENTS=3\n",
         "[SERVER]\nBACKUP_TIME=02:30\nBACKUP_KEEP=14\nBACKUP_FOLDER=/var/backups/salary\n"
         "LOG_DAYS=365\nHTTP_REDIRECT=no\n");
     const auto options = common::readServerOptions(folder.ini);
@@ -51,6 +52,7 @@ TEST(ServerOptions, TheSettingsFileWinsOverItsDefaultsAndPathsAreBelowTheDataFil
     EXPECT_EQ(options.logDays, 365);
     EXPECT_EQ(options.trustedProxies, (std::vector<std::string>{"127.0.0.1", "::1", "10.0.0.2"}));
     EXPECT_EQ(options.databaseConnections, 40);
+    EXPECT_EQ(options.sessionDocuments, 3);
 }
 
 TEST(ServerOptions, AMissingSettingsFileLeavesTheDefaults) {

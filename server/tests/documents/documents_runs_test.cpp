@@ -148,6 +148,17 @@ TEST_P(DocumentRuns, EveryRunIsANewFileOfTheSessionServedInlineAndNeverStored) {
     EXPECT_TRUE(cachedFiles().empty());
 }
 
+// A clerk printing all day keeps only the latest documents: the temp folder stays bounded.
+TEST_P(DocumentRuns, ASessionKeepsOnlyItsLatestDocuments) {
+    auto visit = loggedIn("user1");
+    std::vector<std::string> urls;
+    for (int i = 0; i < 13; ++i)
+        urls.push_back(visit.postJson("/api/documents/payslip", payslipBody())["url"]);
+    EXPECT_EQ(cachedFiles().size(), 10u);
+    for (size_t i = 0; i < urls.size(); ++i)
+        EXPECT_EQ(visit.get(urls[i])->status, i < 3 ? 403 : 200) << i;
+}
+
 TEST_P(DocumentRuns, ThePdfCallServesOnlyTheCallingSessionsFiles) {
     auto owner = loggedIn("user1");
     const std::string url = owner.postJson("/api/documents/payslip", payslipBody())["url"];

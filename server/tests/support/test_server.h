@@ -22,6 +22,7 @@ struct ServerOptions {
     web::Limits limits;
     size_t workerThreads = 4;
     size_t databaseConnections = 16;
+    size_t documentsKept = 10;
     bool debugLog = false;
     // Routes of the test's own, beside the program's.
     std::function<void(web::WebServer&)> routes;
@@ -101,6 +102,7 @@ class TestServer {
         settings.sessionTimeout = options.sessionTimeout;
         settings.workerThreads = options.workerThreads;
         settings.databaseConnections = options.databaseConnections;
+        settings.documentsKept = options.documentsKept;
         settings.debugLog = options.debugLog;
         return settings;
     }
