@@ -17,7 +17,7 @@ RUNTIME_PACKAGES=(
 # The test programs and the benchmark.
 DEVELOPMENT_PACKAGES=(libcpp-httplib-dev libgtest-dev googletest odbc-postgresql)
 TEST_PACKAGES=("${DEVELOPMENT_PACKAGES[@]}" postgresql chromium curl clang-format clang libclang-rt-14-dev
-  poppler-utils openssl dpkg-dev lintian systemd)
+  poppler-utils openssl dpkg-dev lintian systemd haproxy)
 
 log() { printf '\n== %s\n' "$*"; }
 
