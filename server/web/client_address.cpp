@@ -105,13 +105,14 @@ ClientAddress clientAddressOf(const std::string& peer, const http::fields& head,
                               const TrustedProxies& proxies) {
     const bool forwarded = head.count("X-Forwarded-For") > 0 || head.count("Forwarded") > 0;
     if (!forwarded || !proxies.trusts(peer)) return {peer, forwarded};
+    const bool https = beast::iequals(head["X-Forwarded-Proto"], "https");
     const auto chain = chainOf(head);
-    if (!chain || chain->empty()) return {peer, true};
+    if (!chain || chain->empty()) return {peer, true, https};
     // Each proxy appends the address it was reached from: the right-most that is not one of
     // ours is the client; what stands left of it is the client's own to write.
     for (auto node = chain->rbegin(); node != chain->rend(); ++node)
-        if (!proxies.trusts(*node)) return {node->to_string(), true};
-    return {chain->front().to_string(), true};
+        if (!proxies.trusts(*node)) return {node->to_string(), true, https};
+    return {chain->front().to_string(), true, https};
 }
 
 }  // namespace web

@@ -30,6 +30,9 @@ class TrustedProxies {
 struct ClientAddress {
     std::string address;     // the client as far as it can be told
     bool forwarded = false;  // the request names a client of its own (trusted or not)
+    // A trusted proxy says the client reached it over HTTPS (X-Forwarded-Proto: https): the
+    // cookie is then Secure, as the server's own TLS would make it.
+    bool httpsAtProxy = false;
 };
 
 // The client of a request that came from `peer`: the right-most address of the forwarding

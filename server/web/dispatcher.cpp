@@ -41,6 +41,7 @@ Dispatcher::Admission Dispatcher::admit(Request& request) const {
     ClientAddress client = clientAddressOf(request.peer, request.message, proxies_);
     request.peer = std::move(client.address);
     request.forwarded = client.forwarded;
+    request.secure = request.secure || client.httpsAtProxy;
     auto target = parseTarget(request.message.target());
     if (!target)
         return {request.message.target().starts_with("/api/")

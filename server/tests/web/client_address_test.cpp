@@ -67,6 +67,15 @@ TEST(ClientAddress, TheForwardedClientIsBelievedOnlyFromATrustedProxy) {
         EXPECT_EQ(client.forwarded, c.forwarded) << c.peer;
     }
     EXPECT_FALSE(web::TrustedProxies().trusts("127.0.0.1"));
+
+    // Behind a proxy that ends TLS, its word on the scheme counts; nobody else's does.
+    for (const auto& [peer, https] :
+         {std::pair{"127.0.0.1", true}, std::pair{"192.0.2.9", false}}) {
+        web::http::fields head;
+        head.insert("X-Forwarded-For", "203.0.113.7");
+        head.insert("X-Forwarded-Proto", "HTTPS");
+        EXPECT_EQ(web::clientAddressOf(peer, head, proxies).httpsAtProxy, https) << peer;
+    }
 }
 
 }  // namespace
