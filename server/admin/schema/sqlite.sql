@@ -161,5 +161,5 @@ CREATE TABLE loginfailures (
     lastfailure INTEGER NOT NULL,
     lockeduntil INTEGER NOT NULL,
     locks INTEGER NOT NULL,
-    PRIMARY KEY (kind, keytext)
+    CONSTRAINT PK_loginfailures PRIMARY KEY (kind, keytext)
 );
