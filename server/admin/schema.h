@@ -10,8 +10,8 @@
 namespace admin {
 
 inline constexpr std::array<std::string_view, 12> kTables = {
-    "SRtype",   "SRstatus", "SRposition", "SRgroup",   "mdep",    "employees",
-    "payment",  "datalist", "musr",       "changelog", "taxcert", "loginfailures"};
+    "SRtype",  "SRstatus", "SRposition", "SRgroup",   "mdep",    "employees",
+    "payment", "datalist", "musr",       "changelog", "taxcert", "loginfailures"};
 
 std::string_view schemaSql(db::Engine engine);
 

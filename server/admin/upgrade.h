@@ -13,7 +13,7 @@ namespace admin {
 
 // Tables a later version added: a database of an earlier version lacks them until it is upgraded.
 inline constexpr std::array<std::string_view, 3> kAddedTables{"changelog", "taxcert",
-                                                               "loginfailures"};
+                                                              "loginfailures"};
 
 enum class UpgradeRun { Apply, Report };
 
