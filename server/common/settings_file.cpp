@@ -90,6 +90,8 @@ db::ConnectionSettings connectionSettings(const SettingsFile& file, const Settin
     settings.port = parsePort(read("DB_PORT"));
     settings.odbcDriver = file.get("ODBC_DRIVER").value_or("");
     settings.encryption = db::asciiLower(file.get("DB_ENCRYPTION").value_or(""));
+    settings.trustServerCertificate =
+        db::asciiLower(file.get("DB_TRUST_CERTIFICATE").value_or("")) == "yes";
     if (settings.engine == db::Engine::SQLite &&
         std::filesystem::path(settings.database).is_relative())
         settings.database = (dataFilesFolder / settings.database).string();

@@ -30,6 +30,9 @@ struct ConnectionSettings {
     // SQL Server through FreeTDS: whether the connection is encrypted, in FreeTDS's words ("off",
     // "request", "require"); empty means "request", FreeTDS's own default.
     std::string encryption;
+    // SQL Server through Microsoft's driver: take the server's certificate without checking it
+    // (a self-signed one); otherwise the driver checks it against the machine's trusted ones.
+    bool trustServerCertificate = false;
     bool create = false;  // SQLite only: make the file if it is missing (the admin tool)
 };
 

@@ -41,10 +41,11 @@ std::string sqlServer(const ConnectionSettings& s) {
                "Port=" + std::to_string(s.port) + ";" + credentials +
                "TDS_Version=7.4;ClientCharset=UTF-8;" + encryption(s);
     }
-    // Microsoft's drivers take the port after the host and insist on a trusted certificate.
+    // Microsoft's drivers take the port after the host, and check the server's certificate
+    // unless the settings say it is one of the office's own making.
     return quoted("Driver", s.odbcDriver) +
            sqlServerValue("Server", s.server + "," + std::to_string(s.port)) + credentials +
-           "TrustServerCertificate=yes;";
+           "TrustServerCertificate=" + (s.trustServerCertificate ? "yes;" : "no;");
 }
 
 // bytea as binary in both directions (otherwise psqlODBC turns long binary parameters into large

@@ -223,12 +223,16 @@ TEST(SettingsFile, ChoosesTheEngineAndPlacesSqliteFilesBelowTheDataFolder) {
     EXPECT_EQ(common::connectionSettings(pg, nullptr, "/").engine, db::Engine::PostgreSQL);
 
     // PostgreSQL through an ODBC driver; SQL Server's encryption as FreeTDS words it.
-    common::SettingsFile odbc(write(temp.path() / "d.ini",
-                                    "[SECURITY]\nDB_DRIVER=PostgreSQL\nODBC_DRIVER=PostgreSQL "
-                                    "Unicode\nDB_ENCRYPTION= Require \n"));
+    common::SettingsFile odbc(
+        write(temp.path() / "d.ini",
+              "[SECURITY]\nDB_DRIVER=PostgreSQL\nODBC_DRIVER=PostgreSQL "
+              "Unicode\nDB_ENCRYPTION= Require \nDB_TRUST_CERTIFICATE=Yes\n"));
     const auto viaOdbc = common::connectionSettings(odbc, nullptr, "/");
     EXPECT_EQ(viaOdbc.odbcDriver, "PostgreSQL Unicode");
     EXPECT_EQ(viaOdbc.encryption, "require");
+    EXPECT_TRUE(viaOdbc.trustServerCertificate);
+    EXPECT_FALSE(common::connectionSettings(pg, nullptr, "/").trustServerCertificate)
+        << "checked unless the settings say otherwise";
 
     common::SettingsFile odd(write(temp.path() / "c.ini", "[SECURITY]\nDB_DRIVER=Oracle\n"));
     EXPECT_THROW(common::connectionSettings(odd, nullptr, "/"), db::Error);

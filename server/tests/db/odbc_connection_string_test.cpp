@@ -43,7 +43,10 @@ TEST(OdbcConnectionString, PerDriver) {
     settings.odbcDriver = "ODBC Driver 18 for SQL Server";
     EXPECT_EQ(odbcConnectionString(settings),
               "Driver={ODBC Driver 18 for SQL Server};Server={db.local,1433};Database={salary};"
-              "UID={sa};PWD={p;w{ 'x};TrustServerCertificate=yes;");
+              "UID={sa};PWD={p;w{ 'x};TrustServerCertificate=no;");
+    // A self-signed certificate of the office's own, when the settings say so.
+    settings.trustServerCertificate = true;
+    EXPECT_TRUE(odbcConnectionString(settings).ends_with(";TrustServerCertificate=yes;"));
 }
 
 // PostgreSQL through psqlODBC, which the tests use to run this engine.

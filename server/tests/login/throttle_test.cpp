@@ -40,7 +40,9 @@ class SharedStore : public testing::TestWithParam<Store> {
         store.emplace(database->connection());
     }
     void TearDown() override {
-        if (store) EXPECT_FALSE(store->failed()) << "counted in memory alone";
+        if (store) {
+            EXPECT_FALSE(store->failed()) << "counted in memory alone";
+        }
     }
     login::FailureStore* shared() { return store ? &*store : nullptr; }
 
