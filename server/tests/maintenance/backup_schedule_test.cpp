@@ -59,8 +59,10 @@ class Schedule : public testing::Test {
     std::string logText() const {
         std::stringstream text;
         std::error_code none;
-        for (const auto& file : std::filesystem::directory_iterator(server.logFolder(), none))
-            text << std::ifstream(file.path()).rdbuf();
+        // The log folder appears with the log's first line, meanwhile perhaps.
+        for (std::filesystem::directory_iterator file(server.logFolder(), none), end; file != end;
+             file.increment(none))
+            text << std::ifstream(file->path()).rdbuf();
         return text.str();
     }
 
