@@ -8,14 +8,19 @@ namespace bench {
 
 namespace http = boost::beast::http;
 
-ApiClient::ApiClient(const std::string& host, int port) : host_(host) {
+ApiClient::ApiClient(const std::string& host, int port, const std::string& from) : host_(host) {
     boost::asio::ip::tcp::resolver resolver(io_);
     endpoint_ = *resolver.resolve(host, std::to_string(port)).begin();
+    if (!from.empty()) from_ = boost::asio::ip::make_address(from);
 }
 
 // As browsers do: a POST's body must not wait for the server's delayed acknowledgement.
 void ApiClient::connect() {
     socket_.emplace(io_);
+    if (from_) {
+        socket_->open(endpoint_.protocol());
+        socket_->bind({*from_, 0});
+    }
     socket_->connect(endpoint_);
     socket_->set_option(boost::asio::ip::tcp::no_delay(true));
     buffer_.clear();

@@ -15,7 +15,9 @@ namespace bench {
 
 class ApiClient {
   public:
-    ApiClient(const std::string& host, int port);
+    // `from`, when given, is the local address the connection starts from: the server limits
+    // the connections of one address, so that many visits at once come from many addresses.
+    ApiClient(const std::string& host, int port, const std::string& from = {});
 
     // Starts the visit's session and logs in; throws when the server refuses.
     void logIn(const std::string& user, const std::string& password);
@@ -25,6 +27,9 @@ class ApiClient {
     std::string post(const std::string& path, const nlohmann::json& body);
     // A long list's rows, as objects again from the fields the answer names once.
     nlohmann::json rows(const std::string& pathAndQuery);
+    // Closes the kept-alive connection, as a browser does with one left idle; the next call
+    // opens another.
+    void hangUp() { socket_.reset(); }
 
   private:
     std::string call(boost::beast::http::verb verb, const std::string& target,
@@ -34,6 +39,7 @@ class ApiClient {
     std::string host_;
     boost::asio::io_context io_;
     boost::asio::ip::tcp::endpoint endpoint_;
+    std::optional<boost::asio::ip::address> from_;
     std::optional<boost::asio::ip::tcp::socket> socket_;
     boost::beast::flat_buffer buffer_;
     std::string visit_ = "0123456789abcdef0123456789abcdef";

@@ -18,6 +18,7 @@
 #include "bench/bare_work.h"
 #include "bench/first_load.h"
 #include "bench/memory.h"
+#include "bench/memory_load.h"
 #include "bench/postgres_bench.h"
 #include "bench/timing.h"
 #include "db/connection.h"
@@ -56,7 +57,7 @@ struct Options {
     std::string postgres;      // libpq's connection string for its database
     pid_t serverPid = 0;       // for the server's memory, when given
     // One part alone (postgres, lists, payments, bulk, documents, summary, paying, review,
-    // history, tax), e.g. under a profiler; empty for all.
+    // history, tax, memory), e.g. under a profiler; empty for all.
     std::string only;
 
     bool wants(const char* part) const { return only.empty() || only == part; }
@@ -646,6 +647,51 @@ void historyFigures(const Options& options, bench::ApiClient& api, bench::BareDa
            listApi, listBare);
 }
 
+// A hundred clerks at once on the group's latest month, twice, with a quiet minute after each
+// round: the server's peak, what it holds once quiet, and what the second round added.
+void memoryFigures(const Options& options, bench::ApiClient& api, bench::BareDatabase& bare) {
+    bench::LoadTarget target;
+    target.host = options.host;
+    target.port = options.port;
+    target.serverPid = options.serverPid;
+    target.user = options.user;
+    target.password = options.password;
+    target.month = latestMonth(options, bare).text();
+    const db::Params inMonth{{"montid", target.month}};
+    target.code = bare.firstRow(
+                          "SELECT P.code FROM payment P JOIN employees E ON P.code = E.code "
+                          "WHERE E.groupdata = :groupdata AND P.montid = :montid "
+                          "GROUP BY P.code ORDER BY COUNT(*) DESC, P.code LIMIT 1",
+                          options.group, inMonth)
+                      ->at(0);
+    target.lcode = bare.firstRow(
+                           "SELECT P.lcode FROM payment P JOIN employees E ON P.code = E.code "
+                           "WHERE E.groupdata = :groupdata AND P.montid = :montid "
+                           "GROUP BY P.lcode ORDER BY COUNT(*) DESC, P.lcode LIMIT 1",
+                           options.group, inMonth)
+                       ->at(0);
+    target.incomeItem = bare.firstRow("SELECT lcode FROM datalist WHERE " +
+                                      ledger::kindCondition(ledger::PaymentKind::Income, "lcode") +
+                                      " ORDER BY lcode")
+                            ->at(0);
+    target.openMonth = currentMonthKey();
+    target.leftOut = nlohmann::json::array();
+    for (const auto& row : api.rows("/api/documents/transfer?montid=" + target.month))
+        if (!row["payable"].get<bool>() && !row["problem"].get<std::string>().empty())
+            target.leftOut.push_back(row["code"]);
+    const auto figures = bench::memoryUnderLoad(target);
+    std::printf(
+        "memory under load (%d sessions, %ld calls, two rounds): peak %.0f MB, after a quiet "
+        "minute %.0f MB, growth from round 1 to round 2 %+.0f MB\n",
+        target.sessions, figures.calls, figures.peakMb, figures.quietMb[1],
+        figures.quietMb[1] - figures.quietMb[0]);
+    std::printf(
+        "  resident before %.0f MB; round 1 quiet %.0f MB, its sessions ended %.0f MB; peak while "
+        "logging in %.0f MB\n",
+        figures.startMb, figures.quietMb[0], figures.endedMb, figures.loginPeakMb);
+    std::fflush(stdout);
+}
+
 // A visit whose session keeps no history, for the saves and copies without their records: the
 // table is out of the way while it logs in (the server looks for it once per session
 // connection), then back.
@@ -710,6 +756,8 @@ int run(const Options& options) {
         const auto memory = bench::memoryOf(options.serverPid);
         std::printf("server memory after the bench, quiet: VmRSS %.0f MB, VmHWM %.0f MB\n",
                     memory.residentMb, memory.peakMb);
+        // Last: it measures from what the parts above left.
+        if (options.wants("memory")) memoryFigures(options, api, bare);
     }
     return 0;
 }
