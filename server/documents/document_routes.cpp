@@ -120,9 +120,10 @@ void servePdf(web::Call& call) {
 
 void addDocumentRoutes(web::WebServer& web) {
     using web::Access;
-    web.post("/api/documents/payslip", Access::LoggedIn, printPayslip);
+    web.post("/api/documents/payslip", Access::LoggedIn, fewAtOnce(printPayslip));
     // Every slip of a long list takes a while: a job, with its progress beside it.
-    web.job("/api/documents/payslips", Access::LoggedIn, printPayslips, texts::kPrinting);
+    web.job("/api/documents/payslips", Access::LoggedIn, fewAtOnce(printPayslips),
+            texts::kPrinting);
     web.progress("/api/documents/progress",
                  [](const session::Progress::State& state, web::Reply& reply) {
                      reply.data = {{"running", state.running},
@@ -130,7 +131,7 @@ void addDocumentRoutes(web::WebServer& web) {
                                    {"done", state.done},
                                    {"total", state.total}};
                  });
-    web.post("/api/documents/summary", Access::LoggedIn, printSummary);
+    web.post("/api/documents/summary", Access::LoggedIn, fewAtOnce(printSummary));
     web.download(web::Method::Get, "/api/documents/pdf/", Access::LoggedIn, servePdf);
 }
 

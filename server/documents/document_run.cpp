@@ -7,6 +7,7 @@
 #include <set>
 
 #include "app/calendar.h"
+#include "web/work_gate.h"
 
 namespace documents {
 namespace {
@@ -105,6 +106,11 @@ void runDocument(web::Call& call, const std::optional<std::filesystem::path>& te
     }
     call.session.keepLatestDocuments();
     call.reply.data["url"] = pdfUrl(name);
+}
+
+web::Handler fewAtOnce(web::Handler handler) {
+    static web::WorkGate gate;
+    return [handler = std::move(handler)](web::Call& call) { gate.run([&] { handler(call); }); };
 }
 
 }  // namespace documents

@@ -48,4 +48,10 @@ using Draw = std::function<void(PdfWriter& writer, const Template& report)>;
 void runDocument(web::Call& call, const std::optional<std::filesystem::path>& templateFile,
                  const Draw& draw);
 
+// The handler of a document's route, run when the bound on documents made at once lets it: a
+// document holds its rows and pages from the first read to the last page drawn (a group summary
+// some 30 MB), so a hundred clerks printing together would otherwise hold a hundred of them.
+// One bound for every document.
+web::Handler fewAtOnce(web::Handler handler);
+
 }  // namespace documents

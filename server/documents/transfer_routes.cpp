@@ -3,6 +3,7 @@
 // which names only the month and the codes the clerk left out.
 #include "documents/transfer_routes.h"
 
+#include "documents/document_run.h"
 #include "documents/payment_documents.h"
 #include "documents/transfer_list.h"
 #include "web/row_json.h"
@@ -98,7 +99,7 @@ void addTransferRoutes(web::WebServer& web) {
     web.download(web::Method::Post, "/api/documents/transfer/export", Access::LoggedIn,
                  exportTransfer);
     web.download(web::Method::Post, "/api/documents/transfer/csv", Access::LoggedIn, transferFile);
-    web.post("/api/documents/transfer/pdf", Access::LoggedIn, transferPdf);
+    web.post("/api/documents/transfer/pdf", Access::LoggedIn, fewAtOnce(transferPdf));
 }
 
 }  // namespace documents

@@ -4,6 +4,7 @@
 
 #include "app/dates.h"
 #include "app/thai_id.h"
+#include "documents/document_run.h"
 #include "documents/payment_documents.h"
 #include "documents/withholding_list.h"
 #include "web/row_json.h"
@@ -105,7 +106,7 @@ void addWithholdingRoutes(web::WebServer& web) {
     web.get("/api/documents/withholding", Access::LoggedIn, listWithholding);
     web.download(web::Method::Post, "/api/documents/withholding/export", Access::LoggedIn,
                  exportWithholding);
-    web.post("/api/documents/withholding/pdf", Access::LoggedIn, withholdingPdf);
+    web.post("/api/documents/withholding/pdf", Access::LoggedIn, fewAtOnce(withholdingPdf));
 }
 
 }  // namespace documents

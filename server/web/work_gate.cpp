@@ -1,12 +1,12 @@
-#include "login/verification_gate.h"
+#include "web/work_gate.h"
 
 #include <algorithm>
 #include <thread>
 
-namespace login {
+namespace web {
 
-std::ptrdiff_t VerificationGate::defaultSlots() {
+std::ptrdiff_t WorkGate::defaultSlots() {
     return std::clamp<std::ptrdiff_t>(std::thread::hardware_concurrency(), 1, 4);
 }
 
-}  // namespace login
+}  // namespace web
