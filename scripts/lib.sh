@@ -13,6 +13,7 @@ RUNTIME_PACKAGES=(
   unixodbc-dev tdsodbc libpq-dev
   libxlsxwriter-dev libpango1.0-dev libcairo2-dev libpugixml-dev libzip-dev zlib1g-dev libdeflate-dev libssl-dev
   fonts-tlwg-laksaman
+  libjemalloc-dev
 )
 # The test programs and the benchmark.
 DEVELOPMENT_PACKAGES=(libcpp-httplib-dev libgtest-dev googletest odbc-postgresql)

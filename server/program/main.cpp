@@ -1,5 +1,4 @@
 // The salary ledger server: one long-lived process serving the browser client and its API.
-#include <malloc.h>
 #include <sys/resource.h>
 
 #include <csignal>
@@ -14,6 +13,18 @@
 #include "program/routes.h"
 #include "session/session_store.h"
 #include "web/web_server.h"
+
+// jemalloc's settings, read as it starts (the build links it in; the sanitizers' build has no use
+// for them). Pages freed and not used again within its decay time (ten seconds) go back to the
+// system from its own background thread, whichever thread's arena holds them and whether or not
+// any thread allocates: the memory of a busy spell goes back once it is over, while calls that
+// come one after another reuse what the last one freed without faulting it in again. Four
+// arenas, not four a core: the workers share what they free (each keeps a cache of small blocks
+// of its own, off the arenas' locks); with 60 arenas on 15 cores, a hundred clerks at once took
+// the server to 746 MB, with four to 527.
+extern "C" {
+const char* malloc_conf = "background_thread:true,narenas:4";
+}
 
 namespace {
 
@@ -43,14 +54,6 @@ void raiseDescriptorLimit() {
     }
 }
 
-// A long list's answer takes a few megabytes for a moment. By default glibc maps blocks that big
-// afresh and hands freed memory back at once, so every such call faults all its pages in again,
-// which costs more than writing the answer. The workers keep their memory for the next call.
-void keepMemoryForNextCall() {
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 64 << 20);
-}
-
 // A setting that cannot be understood, or HTTPS that cannot be had, stops the start: the office
 // would rather hear of it than have the server run without its backups or send passwords in the
 // clear. The exit status is EX_CONFIG, which the service unit does not restart on.
@@ -76,7 +79,6 @@ std::thread stopOnSignal(sigset_t signals, web::WebServer& web) {
 int main() {
     const sigset_t stopSignals = blockStopSignals();
     raiseDescriptorLimit();
-    keepMemoryForNextCall();
     const auto program = programFile();
     app::ServerModule server(program.parent_path(), program.filename().string(),
                              app::ServerSettings::withTestOverrides());

@@ -101,13 +101,8 @@ void ApiCalls::guarded(Pending& pending, Work work) {
 }
 
 void ApiCalls::handle(Request request, Respond respond) {
-    idleTrim_.callStarted();
-    Respond answered = [this, respond = std::move(respond), ended = false](Answer answer) mutable {
-        respond(std::move(answer));
-        if (!std::exchange(ended, true)) idleTrim_.callEnded();
-    };
     auto pending =
-        std::make_shared<Pending>(Pending{std::move(request), std::move(answered), {}, {}});
+        std::make_shared<Pending>(Pending{std::move(request), std::move(respond), {}, {}});
     // Even finding the session may end one (and close its database connection): not on an I/O
     // thread.
     workers_.post([this, pending] { guarded(*pending, [&] { route(pending); }); });

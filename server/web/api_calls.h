@@ -12,7 +12,6 @@
 #include "session/database_probe.h"
 #include "session/session_store.h"
 #include "web/answer.h"
-#include "web/idle_trim.h"
 #include "web/request.h"
 #include "web/worker_pool.h"
 
@@ -25,7 +24,7 @@ using Respond = std::function<void(Answer)>;
 class ApiCalls {
   public:
     ApiCalls(const app::ServerModule& server, session::SessionStore& sessions, WorkerPool& workers)
-        : server_(server), sessions_(sessions), workers_(workers), idleTrim_(), probe_(server) {}
+        : server_(server), sessions_(sessions), workers_(workers), probe_(server) {}
 
     // request.route is set.
     void handle(Request request, Respond respond);
@@ -61,7 +60,6 @@ class ApiCalls {
     const app::ServerModule& server_;
     session::SessionStore& sessions_;
     WorkerPool& workers_;
-    IdleTrim idleTrim_;
     session::DatabaseProbe probe_;
     std::mutex callsMutex_;  // guards making a session's queue
 
