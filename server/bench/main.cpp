@@ -679,7 +679,12 @@ void memoryFigures(const Options& options, bench::ApiClient& api, bench::BareDat
     for (const auto& row : api.rows("/api/documents/transfer?montid=" + target.month))
         if (!row["payable"].get<bool>() && !row["problem"].get<std::string>().empty())
             target.leftOut.push_back(row["code"]);
+    // The saves' history records go again with the rows, as the other parts' do.
+    bench::BareDatabase writer(options.database, true);
+    const std::string lastRecord =
+        writer.firstRow("SELECT COALESCE(MAX(id), 0) FROM changelog")->at(0);
     const auto figures = bench::memoryUnderLoad(target);
+    writer.execute("DELETE FROM changelog WHERE id > " + lastRecord);
     std::printf(
         "memory under load (%d sessions, %ld calls, two rounds): peak %.0f MB, after a quiet "
         "minute %.0f MB, growth from round 1 to round 2 %+.0f MB\n",
