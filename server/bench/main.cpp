@@ -755,9 +755,10 @@ int run(const Options& options) {
     if (options.wants("history")) historyFigures(options, api, bare);
     // The tax year's attachment and certificates.
     if (options.wants("tax")) taxFigures(options, api, bare);
-    // 13. What the server keeps once it falls quiet.
+    // 13. What the server keeps once it falls quiet: what the allocator gives back, it gives
+    // back within ten seconds (jemalloc's decay).
     if (options.serverPid) {
-        std::this_thread::sleep_for(std::chrono::seconds(2));
+        std::this_thread::sleep_for(std::chrono::seconds(12));
         const auto memory = bench::memoryOf(options.serverPid);
         std::printf("server memory after the bench, quiet: VmRSS %.0f MB, VmHWM %.0f MB\n",
                     memory.residentMb, memory.peakMb);
