@@ -16,14 +16,14 @@
 
 // jemalloc's settings, read as it starts (the build links it in; the sanitizers' build has no use
 // for them). Pages freed and not used again within its decay time (ten seconds) go back to the
-// system from its own background thread, whichever thread's arena holds them and whether or not
-// any thread allocates: the memory of a busy spell goes back once it is over, while calls that
-// come one after another reuse what the last one freed without faulting it in again. Four
-// arenas, not four a core: the workers share what they free (each keeps a cache of small blocks
-// of its own, off the arenas' locks); with 60 arenas on 15 cores, a hundred clerks at once took
-// the server to 746 MB, with four to 527.
+// system from its own background thread, whichever arena holds them and whether or not any
+// thread allocates: the memory of a busy spell goes back once it is over, while calls that come
+// one after another reuse what the last one freed without faulting it in again. One arena a
+// core, used by whichever worker runs there, not four a core: the workers share what they free,
+// and they seldom meet at an arena's lock. A hundred clerks at once on two cores took
+// the server to 416 MB with four arenas, to 366 MB so (746 MB with 60 on 15 cores).
 extern "C" {
-const char* malloc_conf = "background_thread:true,narenas:4";
+const char* malloc_conf = "background_thread:true,percpu_arena:percpu";
 }
 
 namespace {
