@@ -18,6 +18,10 @@ const unreadable = [
     construct: 'UPDATE STATISTICS table (refreshing the planner\'s statistics)',
     matches: (sql) => /^UPDATE STATISTICS /i.test(sql),
   },
+  {
+    construct: 'SET IDENTITY_INSERT table ON|OFF (rows written back with the ids they had)',
+    matches: (sql) => /^SET IDENTITY_INSERT \w+ (ON|OFF)$/i.test(sql),
+  },
 ];
 
 // The hand-checked copy: statements end at a line "GO"; "--" lines are notes.

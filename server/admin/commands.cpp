@@ -25,7 +25,7 @@ bool loads(const std::string& command) {
 bool known(const std::string& command) {
     return loads(command) || command == "schema" || command == "upgrade" ||
            command == "hash-passwords" || command == "backup" || command == "restore" ||
-           command == "check";
+           command == "check" || command == "reopen-right";
 }
 
 std::unique_ptr<db::Connection> open(const Options& options) {
@@ -93,6 +93,26 @@ int hashPasswords(db::Connection& connection, std::ostream& log) {
     return 0;
 }
 
+// The user's musr.canreopen: whether they may reopen a month closed in the books.
+int setReopenRight(db::Connection& connection, const Options& options, std::ostream& log) {
+    int64_t changed = 0;
+    try {
+        changed = connection.execute(
+            "UPDATE musr SET canreopen = :grant WHERE USRLOG = :login",
+            {{"grant", int64_t{*options.grant ? 1 : 0}}, {"login", options.login}});
+    } catch (const db::Error& error) {
+        throw std::runtime_error(std::string(error.what()) +
+                                 " (musr.canreopen comes with salary-admin upgrade)");
+    }
+    if (changed == 0) {
+        log << "salary-admin: no user logs in as \"" << options.login << "\"\n";
+        return 1;
+    }
+    log << "reopen-right: " << options.login << (*options.grant ? " may" : " may not")
+        << " reopen a closed month\n";
+    return 0;
+}
+
 }  // namespace
 
 Options parseArguments(std::span<const char* const> arguments) {
@@ -116,6 +136,12 @@ Options parseArguments(std::span<const char* const> arguments) {
         } else if (options.command == "restore" && options.file.empty() &&
                    !argument.starts_with("-")) {
             options.file = argument;
+        } else if (options.command == "reopen-right" && options.login.empty() &&
+                   !argument.starts_with("-")) {
+            options.login = argument;
+        } else if (options.command == "reopen-right" && !options.login.empty() && !options.grant &&
+                   (argument == "yes" || argument == "no")) {
+            options.grant = argument == "yes";
         } else {
             throw UsageError("unexpected argument \"" + argument + "\"");
         }
@@ -125,6 +151,8 @@ Options parseArguments(std::span<const char* const> arguments) {
     if (options.ini.empty()) throw UsageError("--ini PATH is required");
     if (options.command == "restore" && options.file.empty())
         throw UsageError("restore needs the backup FILE");
+    if (options.command == "reopen-right" && !options.grant)
+        throw UsageError("reopen-right needs a LOGIN and yes or no");
     if ((options.ifEmpty || options.replace) && !loads(options.command))
         throw UsageError("--if-empty and --replace go with demo and bench only");
     if (options.ifEmpty && options.replace)
@@ -147,7 +175,7 @@ std::string usage() {
            "                   months up to this one, users admin, user1, user2 (password =\n"
            "                   login name); creates the tables when they are missing\n"
            "  upgrade          add what this version needs to a database made by an earlier\n"
-           "                   one (row versions); safe to run again\n"
+           "                   one (row versions, the closing of months); safe to run again\n"
            "  bench            load the benchmark data: 5000 employees, 24 months\n"
            "  hash-passwords   replace plain-text passwords in musr with argon2id hashes\n"
            "  check            read only: whether the database fits this version (tables,\n"
@@ -160,6 +188,9 @@ std::string usage() {
            "                   (section SERVER: BACKUP_FOLDER, BACKUP_KEEP); the server may run\n"
            "  restore FILE     put the backup FILE in place of the SQLite database, keeping\n"
            "                   the file it replaces; refused while the server runs\n"
+           "  reopen-right LOGIN yes|no\n"
+           "                   let the user LOGIN reopen a month closed in the books, or not\n"
+           "                   (the catalogue administrator always may)\n"
            "\n"
            "Options of demo and bench (without either, a database whose musr has rows is "
            "refused):\n"
@@ -178,6 +209,7 @@ int run(const Options& options, std::ostream& log) {
     if (options.command == "hash-passwords") return hashPasswords(*connection, log);
     if (options.command == "check")
         return checkDatabase(*connection, {options.group, options.month}, std::cout);
+    if (options.command == "reopen-right") return setReopenRight(*connection, options, log);
     return loadData(*connection, options, log);
 }
 

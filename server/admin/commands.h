@@ -19,6 +19,8 @@ struct Options {
     std::filesystem::path ini;
     std::filesystem::path file;               // restore's backup file
     std::optional<std::string> group, month;  // check's lists
+    std::string login;                        // reopen-right's user (musr.USRLOG) ...
+    std::optional<bool> grant;                // ... and whether the right is given or taken
     bool ifEmpty = false;
     bool replace = false;
     bool help = false;

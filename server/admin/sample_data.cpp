@@ -4,7 +4,6 @@
 #include <span>
 #include <stdexcept>
 
-#include "admin/batch_insert.h"
 #include "admin/items.h"
 #include "admin/lookups.h"
 #include "admin/passwords.h"
@@ -14,10 +13,13 @@
 #include "admin/schema.h"
 #include "admin/statistics.h"
 #include "admin/upgrade.h"
+#include "db/batch_insert.h"
 #include "db/transaction.h"
 
 namespace admin {
 namespace {
+
+using db::BatchInsert;
 
 struct DemoUser {
     const char* code;

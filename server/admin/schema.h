@@ -9,9 +9,10 @@
 
 namespace admin {
 
-inline constexpr std::array<std::string_view, 12> kTables = {
-    "SRtype",  "SRstatus", "SRposition", "SRgroup",   "mdep",    "employees",
-    "payment", "datalist", "musr",       "changelog", "taxcert", "loginfailures"};
+inline constexpr std::array<std::string_view, 15> kTables = {
+    "SRtype",      "SRstatus",        "SRposition", "SRgroup",   "mdep",    "employees",
+    "payment",     "datalist",        "musr",       "changelog", "taxcert", "loginfailures",
+    "closedmonth", "closedemployees", "changekept"};
 
 std::string_view schemaSql(db::Engine engine);
 

@@ -21,14 +21,15 @@ struct AddedColumn {
 // nobody has seen is never overwritten; existing rows start at version 0. The employee's tax
 // identification number (empty: the identity card number stands for it). The employee's address
 // and the item's mark for the tax forms (empty: by the item's kind), which the yearly
-// withholding documents print and sum.
-constexpr std::array<AddedColumn, 6> kAddedColumns{{
+// withholding documents print and sum. The user's right to reopen a closed month.
+constexpr std::array<AddedColumn, 7> kAddedColumns{{
     {"employees", "rowver"},
     {"payment", "rowver"},
     {"datalist", "rowver"},
     {"employees", "taxid"},
     {"employees", "address"},
     {"datalist", "taxmark"},
+    {"musr", "canreopen"},
 }};
 
 // Asked of the table itself rather than of each engine's catalogue: the one form all three

@@ -12,8 +12,10 @@
 namespace admin {
 
 // Tables a later version added: a database of an earlier version lacks them until it is upgraded.
-inline constexpr std::array<std::string_view, 3> kAddedTables{"changelog", "taxcert",
-                                                              "loginfailures"};
+// The closed months, their registers and the rows kept by deletes came with the closing of paid
+// months.
+inline constexpr std::array<std::string_view, 6> kAddedTables{
+    "changelog", "taxcert", "loginfailures", "closedmonth", "closedemployees", "changekept"};
 
 enum class UpgradeRun { Apply, Report };
 

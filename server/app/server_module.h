@@ -40,12 +40,15 @@ class ServerModule {
     // True the first time only: the log says once per run that the database keeps no change
     // history, however many sessions connect to it.
     bool firstHistoryWarning() const { return !historyWarned_.exchange(true); }
+    // The same for the tables that closing a month needs.
+    bool firstBooksWarning() const { return !booksWarned_.exchange(true); }
 
   private:
     std::filesystem::path programFolder_;
     ServerSettings settings_;
     mutable ServerLog log_;
     mutable std::atomic<bool> historyWarned_ = false;
+    mutable std::atomic<bool> booksWarned_ = false;
 };
 
 }  // namespace app

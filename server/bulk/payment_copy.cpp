@@ -11,6 +11,7 @@
 #include "db/transaction.h"
 #include "db/utf8.h"
 #include "workspace/change_log.h"
+#include "workspace/closed_months.h"
 #include "workspace/employee_hold.h"
 
 namespace bulk {
@@ -131,6 +132,15 @@ int64_t copyItems(web::Call& call, const CopyRequest& request,
     return copied;
 }
 
+// A target month closed in the books, for the group or for one of the employees that would get
+// rows there.
+void refuseClosedTarget(web::Call& call, const CopyRequest& request) {
+    db::Params params = {{"source", request.from}, {"groupdata", request.group}};
+    const std::string sources =
+        "SELECT P.code" + std::string(kSourceRows) + itemCondition(request, params);
+    workspace::refuseIfClosed(call, request.to, {sources, std::move(params)});
+}
+
 void copyRows(web::Call& call, const std::optional<std::string>& lcode, const char* failure,
               const char* logText) {
     auto target = call.monthKey("to");
@@ -143,6 +153,7 @@ void copyRows(web::Call& call, const std::optional<std::string>& lcode, const ch
         auto& database = call.session.database();
         db::Transaction transaction(database);
         workspace::holdGroupEmployees(database, request.group);
+        refuseClosedTarget(call, request);
         const auto items = sourceItems(database, request);
         if (items.empty()) {
             call.reply.box(web::BoxKind::Information, texts::kNothingToCopy);

@@ -7,33 +7,44 @@
 #include "bulk/texts.h"
 #include "db/transaction.h"
 #include "workspace/change_log.h"
+#include "workspace/closed_months.h"
 #include "workspace/employee_hold.h"
+#include "workspace/kept_rows.h"
 
 namespace bulk {
 namespace {
 
-// One statement and its record: all of its rows go, or none.
+// One statement and its record, which keeps the rows it removes: all of them go, or none.
 int64_t deleteRows(web::Call& call, const std::optional<std::string>& lcode) {
     const auto month = call.monthKey("montid").value_or(app::MonthKey::emptyDate());
     if (lcode && lcode->empty()) return 0;  // no item chosen names nothing
-    std::string sql = "DELETE FROM payment WHERE montid = :montid";
+    std::string where = " WHERE montid = :montid";
     db::Params params = {{"montid", month.text()}, {"groupdata", call.session.fields.GroupData}};
     if (lcode) {
-        sql += " AND lcode = :lcode";
+        where += " AND lcode = :lcode";
         params.emplace_back("lcode", *lcode);
     }
-    sql += " AND code IN (SELECT code FROM employees WHERE groupdata = :groupdata)";
+    where += " AND code IN (SELECT code FROM employees WHERE groupdata = :groupdata)";
     try {
         auto& database = call.session.database();
         db::Transaction transaction(database);
         workspace::holdGroupEmployees(database, call.session.fields.GroupData);
-        const int64_t deleted = database.execute(sql, params);
+        workspace::refuseIfClosed(call, month.text(), {"SELECT code FROM payment" + where, params});
+        const bool keeping = workspace::booksAvailable(call);
+        workspace::KeptRows kept;
+        if (keeping)
+            kept = workspace::keepRows(database, "payment",
+                                       "SELECT * FROM payment" + where + " ORDER BY id", params);
+        const int64_t deleted = database.execute("DELETE FROM payment" + where, params);
+        // The group's employees are held: no write of theirs came between the two.
+        if (keeping && deleted != kept.count)
+            throw db::Error("The month's delete removed other rows than it kept");
         if (deleted > 0) {
-            // One record for the whole delete, with its parameters and count.
+            // One record for the whole delete, with its parameters and count, and its rows.
             nlohmann::json after = {{"montid", month.text()}, {"deleted", deleted}};
             if (lcode) after["lcode"] = *lcode;
             workspace::recordChange(call, {workspace::actions::kBulkDelete, lcode, month.text(),
-                                           nullptr, std::move(after)});
+                                           nullptr, std::move(after), std::move(kept.text)});
         }
         transaction.commit();
         return deleted;

@@ -64,4 +64,9 @@ std::string Dialect::forUpdate() const {
     return engine_ == Engine::PostgreSQL ? " FOR UPDATE" : "";
 }
 
+std::optional<std::string> Dialect::explicitIds(const std::string& table, bool on) const {
+    if (engine_ != Engine::SqlServer) return std::nullopt;
+    return "SET IDENTITY_INSERT " + table + (on ? " ON" : " OFF");
+}
+
 }  // namespace db

@@ -34,6 +34,10 @@ class Dialect {
     // write transaction already holds the whole database.
     std::string heldRows() const;
     std::string forUpdate() const;
+    // The statements around an insert that gives a generated id column its value itself (rows
+    // written back as they were): SQL Server's IDENTITY_INSERT, nothing elsewhere, where such
+    // an insert is allowed as it stands.
+    std::optional<std::string> explicitIds(const std::string& table, bool on) const;
     // False where there is nothing to hold that the transaction does not hold already.
     bool holdsRows() const { return engine_ != Engine::SQLite; }
 

@@ -51,8 +51,11 @@ ReportData payslipData(web::Call& call, bool withSelection) {
     const auto montid = montidOf(call);
     const std::string picker = pickerOf(call);
     ReportData data;
+    const std::string employees =
+        montid ? workspace::monthEmployees(call, app::MonthKey::parse(*montid))
+               : std::string(workspace::kLiveEmployees);
     readPayslipData(call.session.database(), call.session.fields.GroupData, order, code, montid,
-                    data);
+                    data, employees);
     data.variable = documentVariables(picker, call.session.fields.UserName);
     data.runTime = call.server.now();
     return data;
@@ -87,9 +90,11 @@ void printSummary(web::Call& call) {
     const std::string picker = pickerOf(call);
     const std::string& group = call.session.fields.GroupData;
     ReportData data;
+    const std::string month = calendar::NormalizeMonthKey(picker);
+    const std::string employees = workspace::monthEmployees(call, app::MonthKey::parse(month));
     auto reader = call.session.secondConnection();
-    readSummaryData(call.session.database(), group, calendar::NormalizeMonthKey(picker), data,
-                    reader ? &**reader : nullptr);
+    readSummaryData(call.session.database(), group, month, data, reader ? &**reader : nullptr,
+                    employees);
     data.variable = documentVariables(picker, call.session.fields.UserName);
     data.runTime = call.server.now();
     call.session.progress.count(0, 0);

@@ -54,7 +54,8 @@ template <typename Each>
 void forPivot(web::Call& call, Each&& each) {
     const auto month = call.monthKey("montid");
     if (!month) return;
-    forEachPivotRow(call.session.database(), call.session.fields.GroupData, *month, each);
+    forEachPivotRow(call.session.database(), call.session.fields.GroupData, *month, each,
+                    workspace::monthEmployees(call, *month));
 }
 
 template <typename Each>

@@ -84,14 +84,16 @@ const std::vector<std::string>& monthlyPivotReportFields() {
 // The month's payments summed per employee and item, each sum's kind beside it: the items
 // become columns here, not in the statement, where eighty conditional sums cost the engine
 // three times the grouping itself. One text for every engine.
-std::string monthlyPivotStatement() {
+std::string monthlyPivotStatement(const std::string& employees) {
     const std::string income = app::kindCondition(app::PaymentKind::Income, "P.lcode");
     const std::string deduction = app::kindCondition(app::PaymentKind::Deduction, "P.lcode");
     return "SELECT P.code AS code, E.name AS name, E.idcard AS idcard, E.banknumber AS banknumber, "
            "P.lcode AS lcode, CASE WHEN " +
            income + " THEN 1 WHEN " + deduction +
            " THEN 2 ELSE 0 END AS kind, SUM(P.money) AS money "
-           "FROM payment P JOIN employees E ON P.code = E.code "
+           "FROM payment P JOIN " +
+           employees +
+           " E ON P.code = E.code "
            "WHERE P.montid = :montid AND E.groupdata = :groupdata "
            "GROUP BY P.code, E.name, E.idcard, E.banknumber, P.lcode "
            "ORDER BY P.code, P.lcode";
@@ -190,9 +192,11 @@ class PivotFolder {
 }  // namespace
 
 void forEachPivotRow(db::Connection& connection, const std::string& group,
-                     const app::MonthKey& montid, const std::function<void(const db::Row&)>& each) {
+                     const app::MonthKey& montid, const std::function<void(const db::Row&)>& each,
+                     const std::string& employees) {
     PivotFolder folder(each);
-    connection.forEach(monthlyPivotStatement(), {{"montid", montid.text()}, {"groupdata", group}},
+    connection.forEach(monthlyPivotStatement(employees),
+                       {{"montid", montid.text()}, {"groupdata", group}},
                        [&](const db::Row& row) { folder.add(row); });
     folder.flush();
 }
@@ -200,16 +204,20 @@ void forEachPivotRow(db::Connection& connection, const std::string& group,
 std::vector<std::vector<db::Value>> monthlyPivotValues(db::Connection& connection,
                                                        const std::string& group,
                                                        const app::MonthKey& montid,
-                                                       const std::vector<std::string>& fields) {
+                                                       const std::vector<std::string>& fields,
+                                                       const std::string& employees) {
     std::vector<std::vector<db::Value>> rows;
     std::vector<size_t> positions;
-    forEachPivotRow(connection, group, montid, [&](const db::Row& row) {
-        if (positions.empty())
-            for (const std::string& field : fields) positions.push_back(row.columnIndex(field));
-        auto& values = rows.emplace_back();
-        values.reserve(positions.size());
-        for (size_t position : positions) values.push_back(row.value(position));
-    });
+    forEachPivotRow(
+        connection, group, montid,
+        [&](const db::Row& row) {
+            if (positions.empty())
+                for (const std::string& field : fields) positions.push_back(row.columnIndex(field));
+            auto& values = rows.emplace_back();
+            values.reserve(positions.size());
+            for (size_t position : positions) values.push_back(row.value(position));
+        },
+        employees);
     return rows;
 }
 

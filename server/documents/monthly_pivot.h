@@ -8,6 +8,7 @@
 
 #include "app/month_key.h"
 #include "db/connection.h"
+#include "workspace/closed_months.h"
 
 namespace documents {
 
@@ -30,19 +31,22 @@ const std::vector<PivotColumn>& monthlyPivotColumns();
 const std::vector<std::string>& monthlyPivotReportFields();
 
 // The statement, with :montid and :groupdata: the month's sum of each employee's items, one row
-// per employee and item, ordered by code. The same text on every engine.
-std::string monthlyPivotStatement();
+// per employee and item, ordered by code. The same text on every engine. Every reading of a
+// month takes its employees from `employees`, the month's register (workspace::monthEmployees:
+// the register as it is, or as it stood when the month was closed).
+std::string monthlyPivotStatement(const std::string& employees = workspace::kLiveEmployees);
 
 // The pivot of the group's month, one row per employee in code order, with every column of
 // monthlyPivotColumns() by its field name.
 void forEachPivotRow(db::Connection& connection, const std::string& group,
-                     const app::MonthKey& montid, const std::function<void(const db::Row&)>& each);
+                     const app::MonthKey& montid, const std::function<void(const db::Row&)>& each,
+                     const std::string& employees = workspace::kLiveEmployees);
 
 // The same rows as values in the order of `fields` (names of monthlyPivotColumns()), as a
 // report's data set holds them.
-std::vector<std::vector<db::Value>> monthlyPivotValues(db::Connection& connection,
-                                                       const std::string& group,
-                                                       const app::MonthKey& montid,
-                                                       const std::vector<std::string>& fields);
+std::vector<std::vector<db::Value>> monthlyPivotValues(
+    db::Connection& connection, const std::string& group, const app::MonthKey& montid,
+    const std::vector<std::string>& fields,
+    const std::string& employees = workspace::kLiveEmployees);
 
 }  // namespace documents

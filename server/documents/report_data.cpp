@@ -45,23 +45,27 @@ EmployeeRef refOf(const db::Row& row) {
 
 }  // namespace
 
-std::string payslipPaymentsStatement(bool income) {
+std::string payslipPaymentsStatement(bool income, const std::string& employees) {
     // lookupLcode is the item's catalogue name, as the entry screen looks it up.
     return "SELECT P.montid, P.code, P.lcode, P.lname, P.lsname, P.money, P.id, P.banknumber, "
            "P.inserted, P.updated, P.insertBy, P.updateBy, P.sent, L.lname AS Dlname, "
            "L.lsname AS Dlsname, L.lname AS lookupLcode "
-           "FROM payment P JOIN employees E ON P.code = E.code "
+           "FROM payment P JOIN " +
+           employees +
+           " E ON P.code = E.code "
            "LEFT JOIN datalist L ON P.lcode = L.lcode "
            "WHERE E.groupdata = :groupdata AND P.montid = :montid AND " +
            app::kindCondition(kindOf(income), "P.lcode") + " ORDER BY P.code, P.lcode, P.id";
 }
 
-std::string summaryPaymentsStatement(bool income) {
+std::string summaryPaymentsStatement(bool income, const std::string& employees) {
     // The employee's password is not read at all: the data set offers it empty.
     return "SELECT P.lcode, P.montid, P.money, T.tname, E.code, E.employid, E.name, E.salary, "
            "E.positionid, E.banknumber, E.idcard, E.dept, E.groupdata, E.status, E.types, "
            "E.icare, E.sortby, D.DEPNAME, L.lname, L.lsname "
-           "FROM payment P LEFT JOIN employees E ON P.code = E.code "
+           "FROM payment P LEFT JOIN " +
+           employees +
+           " E ON P.code = E.code "
            "LEFT JOIN SRtype T ON E.types = T.tcode "
            "LEFT JOIN mdep D ON E.dept = D.DEPCODE "
            "INNER JOIN datalist L ON P.lcode = L.lcode "
@@ -120,10 +124,12 @@ DataSet dataSetOf(const std::vector<std::string>& fields, const std::vector<db::
 
 void readPayslipData(db::Connection& connection, const std::string& group,
                      const std::vector<EmployeeRef>& order, const EmployeeRef& code,
-                     const std::optional<std::string>& montid, ReportData& data) {
+                     const std::optional<std::string>& montid, ReportData& data,
+                     const std::string& employees) {
     // The group's employees as the personnel list reads them, then those listed, in order.
-    const auto all =
-        rowsOf(connection, workspace::employeeRecordStatement(), {{"groupdata", group}});
+    db::Params params{{"groupdata", group}};
+    if (montid) params.emplace_back("montid", *montid);
+    const auto all = rowsOf(connection, workspace::employeeRecordStatement(employees), params);
     std::map<EmployeeRef, const db::Row*> byRef;
     for (const auto& row : all) byRef.emplace(refOf(row), &row);
     std::vector<db::Row> listed;
@@ -134,15 +140,15 @@ void readPayslipData(db::Connection& connection, const std::string& group,
         if (it == byRef.end() || !isListed.insert(ref).second) continue;
         listed.push_back(*it->second);
     }
-    DataSet employees = dataSetOf(kEmployeeFields, listed);
+    DataSet people = dataSetOf(kEmployeeFields, listed);
     for (size_t i = 0; i < listed.size(); ++i)
-        if (refOf(listed[i]) == code) employees.current = i;
-    data.dataSets["frxDBDataset1"] = std::move(employees);
+        if (refOf(listed[i]) == code) people.current = i;
+    data.dataSets["frxDBDataset1"] = std::move(people);
 
     for (bool income : {true, false}) {
         std::vector<db::Row> payments;
         if (montid)
-            for (auto& row : rowsOf(connection, payslipPaymentsStatement(income),
+            for (auto& row : rowsOf(connection, payslipPaymentsStatement(income, employees),
                                     {{"groupdata", group}, {"montid", *montid}}))
                 if (isListed.contains(refOf(row))) payments.push_back(std::move(row));
         DataSet details = dataSetOf(kPayslipPaymentFields, payments);
@@ -153,21 +159,23 @@ void readPayslipData(db::Connection& connection, const std::string& group,
 }
 
 void readSummaryData(db::Connection& connection, const std::string& group,
-                     const std::string& montid, ReportData& data, db::Connection* beside) {
+                     const std::string& montid, ReportData& data, db::Connection* beside,
+                     const std::string& employees) {
     const db::Params params = {{"groupdata", group}, {"montid", montid}};
     DataSet pivot;
     pivot.fields = monthlyPivotReportFields();
     auto readPivot = [&](db::Connection& on) {
-        pivot.rows = monthlyPivotValues(on, group, app::MonthKey::parse(montid), pivot.fields);
+        pivot.rows =
+            monthlyPivotValues(on, group, app::MonthKey::parse(montid), pivot.fields, employees);
     };
     // The pivot's reading is a third of the document's waiting for data.
     std::future<void> pivotRead;
     if (beside) pivotRead = std::async(std::launch::async, readPivot, std::ref(*beside));
     try {
-        data.dataSets["frxDBDataset4"] =
-            readDataSet(connection, summaryPaymentsStatement(true), params, kSummaryFields);
-        data.dataSets["frxDBDataset5"] =
-            readDataSet(connection, summaryPaymentsStatement(false), params, kSummaryFields);
+        data.dataSets["frxDBDataset4"] = readDataSet(
+            connection, summaryPaymentsStatement(true, employees), params, kSummaryFields);
+        data.dataSets["frxDBDataset5"] = readDataSet(
+            connection, summaryPaymentsStatement(false, employees), params, kSummaryFields);
     } catch (...) {
         if (pivotRead.valid()) pivotRead.wait();  // it reads into this frame
         throw;

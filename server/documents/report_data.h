@@ -7,6 +7,7 @@
 
 #include "db/connection.h"
 #include "documents/report/report.h"
+#include "workspace/closed_months.h"
 
 namespace documents {
 
@@ -17,20 +18,25 @@ using EmployeeRef = std::optional<std::string>;
 // `current` on `code` (the first row when it is not listed); frxDBDataset2 / frxDBDataset3 =
 // their income / deduction rows of `montid` (none without a month), details of frxDBDataset1
 // on "code".
+// The employees, of both, are the month's register (workspace::monthEmployees).
 void readPayslipData(db::Connection& connection, const std::string& group,
                      const std::vector<EmployeeRef>& order, const EmployeeRef& code,
-                     const std::optional<std::string>& montid, ReportData& data);
+                     const std::optional<std::string>& montid, ReportData& data,
+                     const std::string& employees = workspace::kLiveEmployees);
 
 // The group summary's data for the month (Gregorian "yyyymm"): frxDBDataset4 / frxDBDataset5 =
 // the group's income / deduction payments of catalogue items with their employee's names,
 // frxDBDataset6 = the monthly pivot (one row per employee, a column per item code, totals).
 // Given a second connection, the pivot is read on it at the same time as the payments.
 void readSummaryData(db::Connection& connection, const std::string& group,
-                     const std::string& montid, ReportData& data, db::Connection* beside = nullptr);
+                     const std::string& montid, ReportData& data, db::Connection* beside = nullptr,
+                     const std::string& employees = workspace::kLiveEmployees);
 
 // The statements, with :groupdata and :montid; written once for every engine.
-std::string summaryPaymentsStatement(bool income);
-std::string payslipPaymentsStatement(bool income);
+std::string summaryPaymentsStatement(bool income,
+                                     const std::string& employees = workspace::kLiveEmployees);
+std::string payslipPaymentsStatement(bool income,
+                                     const std::string& employees = workspace::kLiveEmployees);
 
 // Copies a result into a data set under the given field names, read by name (any letter case).
 // A field named "password" is offered empty: a login secret has no place in a document.

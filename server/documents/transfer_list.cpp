@@ -74,17 +74,20 @@ std::string transferProblemText(TransferState state) {
 }
 
 std::vector<TransferRow> transferRows(db::Connection& connection, const std::string& group,
-                                      const app::MonthKey& montid) {
+                                      const app::MonthKey& montid, const std::string& employees) {
     std::vector<TransferRow> rows;
-    forEachPivotRow(connection, group, montid, [&](const db::Row& row) {
-        TransferRow& out = rows.emplace_back();
-        out.code = row.text("code");
-        out.name = row.isNull("name") ? "" : row.text("name");
-        if (!row.isNull("banknumber")) out.banknumber = row.text("banknumber");
-        out.account = accountDigits(out.banknumber.value_or(""));
-        out.net = row.moneyOrNull("totals").value_or(db::Money{});
-        out.state = transferState(out.banknumber, out.net);
-    });
+    forEachPivotRow(
+        connection, group, montid,
+        [&](const db::Row& row) {
+            TransferRow& out = rows.emplace_back();
+            out.code = row.text("code");
+            out.name = row.isNull("name") ? "" : row.text("name");
+            if (!row.isNull("banknumber")) out.banknumber = row.text("banknumber");
+            out.account = accountDigits(out.banknumber.value_or(""));
+            out.net = row.moneyOrNull("totals").value_or(db::Money{});
+            out.state = transferState(out.banknumber, out.net);
+        },
+        employees);
     std::stable_sort(rows.begin(), rows.end(),
                      [](const TransferRow& a, const TransferRow& b) { return a.state < b.state; });
     return rows;

@@ -12,6 +12,7 @@
 #include "app/month_key.h"
 #include "db/connection.h"
 #include "db/money.h"
+#include "workspace/closed_months.h"
 
 namespace documents {
 
@@ -41,9 +42,10 @@ TransferState transferState(const std::optional<std::string>& banknumber, db::Mo
 // The Thai words of a state for the list's problem column; empty for a payable row.
 std::string transferProblemText(TransferState state);
 
-// The group's month, in the list's order (state, then code).
+// The group's month, in the list's order (state, then code), of the month's register.
 std::vector<TransferRow> transferRows(db::Connection& connection, const std::string& group,
-                                      const app::MonthKey& montid);
+                                      const app::MonthKey& montid,
+                                      const std::string& employees = workspace::kLiveEmployees);
 
 // The rows the files are made of: the payable ones not left out. Throws TransferBlocked when a
 // row with a problem is neither mended nor left out.

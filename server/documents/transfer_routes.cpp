@@ -19,7 +19,8 @@ const char* kMended = "มีรายการที่ต้องแก้ไ
 std::vector<TransferRow> rowsOf(web::Call& call) {
     const auto month = call.monthKey("montid");
     if (!month) return {};
-    return transferRows(call.session.database(), call.session.fields.GroupData, *month);
+    return transferRows(call.session.database(), call.session.fields.GroupData, *month,
+                        workspace::monthEmployees(call, *month));
 }
 
 const std::vector<std::string> kFields{"code", "name",    "banknumber", "account",

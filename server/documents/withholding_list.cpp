@@ -18,22 +18,26 @@ constexpr std::array<std::string_view, 16> kTitles{
 };
 
 // Each employee's tax number as kept: taxid, else the identity card's.
-std::map<std::string, std::string> taxNumbers(db::Connection& connection,
-                                              const std::string& group) {
+std::map<std::string, std::string> taxNumbers(db::Connection& connection, const std::string& group,
+                                              const app::MonthKey& montid,
+                                              const std::string& employees) {
     std::map<std::string, std::string> numbers;
-    connection.forEach(taxNumbersStatement(), {{"groupdata", group}}, [&](const db::Row& row) {
-        const std::string taxid(db::trimmed(row.textOrNull("taxid").value_or("")));
-        numbers[row.text("code")] =
-            taxid.empty() ? std::string(db::trimmed(row.textOrNull("idcard").value_or(""))) : taxid;
-    });
+    connection.forEach(
+        taxNumbersStatement(employees), {{"groupdata", group}, {"montid", montid.text()}},
+        [&](const db::Row& row) {
+            const std::string taxid(db::trimmed(row.textOrNull("taxid").value_or("")));
+            numbers[row.text("code")] =
+                taxid.empty() ? std::string(db::trimmed(row.textOrNull("idcard").value_or("")))
+                              : taxid;
+        });
     return numbers;
 }
 
 }  // namespace
 
-std::string taxNumbersStatement() {
-    return "SELECT code, taxid, idcard FROM employees WHERE groupdata = :groupdata AND code IS NOT "
-           "NULL";
+std::string taxNumbersStatement(const std::string& employees) {
+    return "SELECT E.code, E.taxid, E.idcard FROM " + employees +
+           " E WHERE E.groupdata = :groupdata AND E.code IS NOT NULL";
 }
 
 PersonName splitName(std::string_view name) {
@@ -53,21 +57,25 @@ PersonName splitName(std::string_view name) {
 }
 
 std::vector<WithholdingRow> withholdingRows(db::Connection& connection, const std::string& group,
-                                            const app::MonthKey& montid) {
-    const auto numbers = taxNumbers(connection, group);
+                                            const app::MonthKey& montid,
+                                            const std::string& employees) {
+    const auto numbers = taxNumbers(connection, group, montid, employees);
     std::vector<WithholdingRow> rows;
-    forEachPivotRow(connection, group, montid, [&](const db::Row& row) {
-        const auto tax = row.moneyOrNull(kWithholdingItem);
-        if (!tax) return;
-        WithholdingRow& out = rows.emplace_back();
-        out.code = row.text("code");
-        const auto number = numbers.find(out.code);
-        out.taxNumber = number == numbers.end() ? "" : number->second;
-        out.taxNumberValid = app::validThaiId(out.taxNumber);
-        out.name = splitName(row.textOrNull("name").value_or(""));
-        out.income = row.moneyOrNull("totalincome").value_or(db::Money{});
-        out.tax = *tax;
-    });
+    forEachPivotRow(
+        connection, group, montid,
+        [&](const db::Row& row) {
+            const auto tax = row.moneyOrNull(kWithholdingItem);
+            if (!tax) return;
+            WithholdingRow& out = rows.emplace_back();
+            out.code = row.text("code");
+            const auto number = numbers.find(out.code);
+            out.taxNumber = number == numbers.end() ? "" : number->second;
+            out.taxNumberValid = app::validThaiId(out.taxNumber);
+            out.name = splitName(row.textOrNull("name").value_or(""));
+            out.income = row.moneyOrNull("totalincome").value_or(db::Money{});
+            out.tax = *tax;
+        },
+        employees);
     std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
         return !a.taxNumberValid && b.taxNumberValid;
     });

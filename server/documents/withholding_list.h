@@ -10,6 +10,7 @@
 #include "app/month_key.h"
 #include "db/connection.h"
 #include "db/money.h"
+#include "workspace/closed_months.h"
 
 namespace documents {
 
@@ -37,12 +38,14 @@ struct WithholdingRow {
     db::Money tax;
 };
 
-// The statement of each employee's kept numbers (code, taxid, idcard), with :groupdata.
-std::string taxNumbersStatement();
+// The statement of each employee's kept numbers (code, taxid, idcard), with :groupdata (and the
+// :montid of a month's register).
+std::string taxNumbersStatement(const std::string& employees = workspace::kLiveEmployees);
 
 // The group's month, the rows whose number fails its check first, then by code; numbered in
-// that order.
-std::vector<WithholdingRow> withholdingRows(db::Connection& connection, const std::string& group,
-                                            const app::MonthKey& montid);
+// that order. Of the month's register.
+std::vector<WithholdingRow> withholdingRows(
+    db::Connection& connection, const std::string& group, const app::MonthKey& montid,
+    const std::string& employees = workspace::kLiveEmployees);
 
 }  // namespace documents

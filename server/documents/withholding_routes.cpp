@@ -29,8 +29,8 @@ Attachment attachmentOf(web::Call& call) {
     // The date paid as picked, else the month's last day.
     attachment.paid = picked.value_or(db::DateTime{
         month->year(), month->month(), app::daysInMonth(month->year(), month->month()), 0, 0, 0});
-    attachment.rows =
-        withholdingRows(call.session.database(), call.session.fields.GroupData, *month);
+    attachment.rows = withholdingRows(call.session.database(), call.session.fields.GroupData,
+                                      *month, workspace::monthEmployees(call, *month));
     return attachment;
 }
 

@@ -5,6 +5,8 @@
 #include "ledger/catalogue_list.h"
 #include "web/row_version.h"
 #include "workspace/change_log.h"
+#include "workspace/closed_months.h"
+#include "workspace/kept_rows.h"
 
 namespace ledger {
 namespace {
@@ -145,6 +147,22 @@ nlohmann::json storedItem(db::Connection& connection, const std::string& key) {
         {"taxmark", text("taxmark")}};
 }
 
+// The months closed in the books that hold payment rows of the item: its summary rows join the
+// catalogue, so the item keeps its code while they do.
+void refuseClosedItem(web::Call& call, const std::string& key, const char* what) {
+    if (!workspace::booksAvailable(call)) return;
+    std::string months;
+    call.session.database().forEach(
+        "SELECT DISTINCT P.montid FROM payment P JOIN closedemployees S ON S.code = P.code AND "
+        "S.montid = P.montid WHERE P.lcode = :key ORDER BY P.montid",
+        {{"key", key}}, [&](const db::Row& row) {
+            months += (months.empty() ? "" : ", ") + workspace::shownMonth(row.text(0));
+        });
+    if (!months.empty())
+        call.reply.refuse(web::BoxKind::Warning,
+                          std::string(what) + " เพราะมีรายการเงินในเดือนที่ปิดงวดแล้ว (" + months + ")");
+}
+
 std::optional<std::string> keyOf(const db::Value& lcode) {
     if (const auto* text = std::get_if<std::string>(&lcode)) return *text;
     return std::nullopt;
@@ -166,6 +184,7 @@ void saveCatalogueItem(web::Call& call) {
         change.key = keyOf(columns[0].value);
         change.after = recorded(columns);
     } else {
+        if (keyOf(columns[0].value) != key) refuseClosedItem(call, key, texts::kRecodeClosed);
         // The item as stored when the change is made, read under its transaction.
         const nlohmann::json stored = storedItem(database, key);
         if (!updateItem(database, columns, key, version)) refuseUnwritten(call, key);
@@ -185,14 +204,21 @@ void deleteCatalogueItem(web::Call& call) {
     const int64_t version = web::rowVersion(call);
     auto& database = call.session.database();
     db::Transaction transaction(database);
+    refuseClosedItem(call, key, texts::kDeleteClosed);
     nlohmann::json stored = storedItem(database, key);
-    if (database.execute("DELETE FROM datalist WHERE lcode = :key AND rowver = :rowver",
-                         {{"key", key}, {"rowver", version}}) == 0) {
+    const db::Params params{{"key", key}, {"rowver", version}};
+    workspace::KeptRows kept;
+    if (workspace::booksAvailable(call))
+        kept = workspace::keepRows(database, "datalist",
+                                   "SELECT * FROM datalist WHERE lcode = :key AND rowver = :rowver",
+                                   params);
+    if (database.execute("DELETE FROM datalist WHERE lcode = :key AND rowver = :rowver", params) ==
+        0) {
         if (itemExists(database, key)) web::refuseChangedElsewhere(call);
         return;  // already gone
     }
-    workspace::recordChange(
-        call, {workspace::actions::kItemDelete, key, std::nullopt, std::move(stored), nullptr});
+    workspace::recordChange(call, {workspace::actions::kItemDelete, key, std::nullopt,
+                                   std::move(stored), nullptr, std::move(kept.text)});
     transaction.commit();
 }
 

@@ -20,7 +20,7 @@ void exportItemRows(web::Call& call) {
     const auto month = call.monthKey("montid");
     workspace::ExportRows rows(itemExportColumns(), "id");
     if (!lcode.empty() && month)
-        call.session.database().forEach(itemRowsStatement(),
+        call.session.database().forEach(itemRowsStatement(workspace::monthEmployees(call, *month)),
                                         {{"groupdata", call.session.fields.GroupData},
                                          {"montid", month->text()},
                                          {"lcode", lcode}},

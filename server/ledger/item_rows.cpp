@@ -7,15 +7,18 @@ namespace ledger {
 namespace {
 
 // Only rows of the group's employees: the WHERE on E makes the employees' join an inner one.
-const char* kSelect =
-    "SELECT P.id, P.montid, D.DEPNAME, E.sortby, P.code, P.money, P.lcode, T.tname, E.groupdata, "
-    "P.rowver, "
-    "E.name AS LookupName "
-    "FROM payment P "
-    "LEFT JOIN employees E ON P.code = E.code "
-    "LEFT JOIN SRtype T ON E.types = T.tcode "
-    "LEFT JOIN mdep D ON E.dept = D.DEPCODE "
-    "WHERE E.groupdata = :groupdata";
+std::string selectOf(const std::string& employees) {
+    return "SELECT P.id, P.montid, D.DEPNAME, E.sortby, P.code, P.money, P.lcode, T.tname, "
+           "E.groupdata, P.rowver, "
+           "E.name AS LookupName "
+           "FROM payment P "
+           "LEFT JOIN " +
+           employees +
+           " E ON P.code = E.code "
+           "LEFT JOIN SRtype T ON E.types = T.tcode "
+           "LEFT JOIN mdep D ON E.dept = D.DEPCODE "
+           "WHERE E.groupdata = :groupdata";
+}
 const char* kOfItemAndMonth =
     " AND P.montid = :montid AND P.lcode = :lcode ORDER BY P.montid, P.lcode, P.id";
 
@@ -26,7 +29,7 @@ std::vector<std::string> listFields() {
 
 nlohmann::json itemRow(web::Call& call, int64_t id) {
     auto result =
-        call.session.database().query(std::string(kSelect) + " AND P.id = :id",
+        call.session.database().query(selectOf(workspace::kLiveEmployees) + " AND P.id = :id",
                                       {{"groupdata", call.session.fields.GroupData}, {"id", id}});
     if (result.rows.empty()) return nullptr;
     return web::RowJson(listFields())(result.rows.front());
@@ -34,8 +37,8 @@ nlohmann::json itemRow(web::Call& call, int64_t id) {
 
 }  // namespace
 
-std::string itemRowsStatement() {
-    return std::string(kSelect) + kOfItemAndMonth;
+std::string itemRowsStatement(const std::string& employees) {
+    return selectOf(employees) + kOfItemAndMonth;
 }
 
 void listItemRows(web::Call& call) {
@@ -45,7 +48,7 @@ void listItemRows(web::Call& call) {
     const web::RowJson json(listFields());
     web::JsonRowSink rows(json);
     call.session.database().forEach(
-        itemRowsStatement(),
+        itemRowsStatement(workspace::monthEmployees(call, *month)),
         {{"groupdata", call.session.fields.GroupData}, {"montid", month->text()}, {"lcode", lcode}},
         rows);
     web::answerRows(call.reply, json, rows.list());

@@ -8,11 +8,13 @@
 #include "app/month_key.h"
 #include "db/connection.h"
 #include "web/call.h"
+#include "workspace/closed_months.h"
 
 namespace ledger {
 
-// The list's statement, with :groupdata, :montid and :lcode.
-std::string itemRowsStatement();
+// The list's statement, with :groupdata, :montid and :lcode, over the month's register
+// (workspace::monthEmployees).
+std::string itemRowsStatement(const std::string& employees = workspace::kLiveEmployees);
 
 // GET /api/ledger/item?lcode=&montid= -> {"rows"}; without an item or a month, no rows.
 void listItemRows(web::Call& call);

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "db/text.h"
+#include "workspace/closed_months.h"
 
 namespace ledger {
 namespace {
@@ -119,6 +120,13 @@ void refuseEmptyMoney(web::Call& call, const PaymentValues& values) {
 
 void refuseClosedMonth(web::Call& call, const PaymentValues& values,
                        const std::optional<StoredPayment>& stored) {
+    // A month closed in the books, where the row goes or where it is: the box says by whom.
+    std::vector<std::string> codes{values.code};
+    if (stored) codes.push_back(stored->code.value_or(""));
+    const auto employees = workspace::WrittenEmployees::of(codes);
+    if (values.montid) workspace::refuseIfClosed(call, values.montid->text(), employees);
+    if (stored && stored->montid && (!values.montid || *stored->montid != values.montid->text()))
+        workspace::refuseIfClosed(call, *stored->montid, employees);
     const app::MonthKey current = currentMonthKey(call);
     const std::optional<std::string> saved =
         values.montid ? std::optional(values.montid->text()) : std::nullopt;

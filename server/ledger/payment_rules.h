@@ -55,7 +55,8 @@ bool isGroupEmployee(web::Call& call, const std::string& code);
 // The rules, each refusing with its box (web::Refused).
 void refuseEmptyDate(web::Call& call, const PaymentValues& values);
 void refuseEmptyMoney(web::Call& call, const PaymentValues& values);
-// The month saved, and the month of the stored row when one is changed.
+// The month saved, and the month of the stored row when one is changed: a month closed in the
+// books (workspace/closed_months.h), then a month before the current one.
 void refuseClosedMonth(web::Call& call, const PaymentValues& values,
                        const std::optional<StoredPayment>& stored);
 

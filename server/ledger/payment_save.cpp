@@ -4,7 +4,9 @@
 #include "ledger/catalogue_save.h"
 #include "web/row_version.h"
 #include "workspace/change_log.h"
+#include "workspace/closed_months.h"
 #include "workspace/employee_hold.h"
+#include "workspace/kept_rows.h"
 
 namespace ledger {
 namespace {
@@ -98,13 +100,22 @@ void deletePayment(web::Call& call, const char* closedMonthText) {
     const auto stored = storedPayment(call, *id);
     if (!stored) return;  // already gone
     if (stored->rowver != version) web::refuseChangedElsewhere(call);
+    if (stored->montid)
+        workspace::refuseIfClosed(call, *stored->montid,
+                                  workspace::WrittenEmployees::of({stored->code.value_or("")}));
     if (isPastMonth(stored->montid, currentMonthKey(call)))
         call.reply.refuse(web::BoxKind::Warning, closedMonthText);
+    // The row as it is when it goes, every column, so that the history can write it back.
+    workspace::KeptRows kept;
+    if (workspace::booksAvailable(call))
+        kept = workspace::keepRows(database, "payment", "SELECT * FROM payment WHERE id = :id",
+                                   {{"id", *id}});
     if (database.execute("DELETE FROM payment WHERE id = :id AND rowver = :rowver",
                          {{"id", *id}, {"rowver", version}}) != 1)
         web::refuseChangedElsewhere(call);
-    workspace::recordChange(call, {workspace::actions::kPaymentDelete, std::to_string(*id),
-                                   stored->montid, recorded(*stored), nullptr});
+    workspace::recordChange(
+        call, {workspace::actions::kPaymentDelete, std::to_string(*id), stored->montid,
+               recorded(*stored), nullptr, std::move(kept.text)});
     transaction.commit();
 }
 

@@ -16,8 +16,9 @@ using PaymentRule = std::function<void(web::Call&, const PaymentValues&)>;
 // Saves the call's row ("id" and "rowver" for a stored row, "values"); gives the saved row's id.
 int64_t savePayment(web::Call& call, std::initializer_list<PaymentRule> rules);
 
-// Deletes the call's row ("id", "rowver"); a row already gone is no error. A row of a closed
-// month is refused with the screen's own text.
+// Deletes the call's row ("id", "rowver"); a row already gone is no error. A row of a month
+// closed in the books is refused with the close's box, one of a month before the current one
+// with the screen's own text.
 void deletePayment(web::Call& call, const char* closedMonthText);
 
 }  // namespace ledger

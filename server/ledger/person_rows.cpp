@@ -2,6 +2,7 @@
 
 #include "ledger/payment_save.h"
 #include "web/row_json.h"
+#include "workspace/closed_months.h"
 
 namespace ledger {
 namespace {
@@ -41,7 +42,12 @@ void listPersonRows(web::Call& call) {
     const std::string code = call.text("code");
     const auto month = call.monthKey("montid");
     if (code.empty() || !month) return call.reply.rawField("rows", "[]");
-    if (!isGroupEmployee(call, code)) throw web::Forbidden{};
+    // Of the group in that month: a closed month's rows are those of its register.
+    const auto found = call.session.database().query(
+        "SELECT COUNT(*) AS n FROM " + workspace::monthEmployees(call, *month) +
+            " E WHERE E.code = :code AND E.groupdata = :groupdata",
+        {{"code", code}, {"groupdata", call.session.fields.GroupData}, {"montid", month->text()}});
+    if (found.rows.at(0).integer("n") == 0) throw web::Forbidden{};
     const auto json = rowJson();
     web::JsonRowSink rows(json);
     call.session.database().forEach(personRowsStatement(kind),

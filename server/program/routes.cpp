@@ -1,5 +1,6 @@
 #include "program/routes.h"
 
+#include "books/routes.h"
 #include "bulk/routes.h"
 #include "documents/document_routes.h"
 #include "documents/export_routes.h"
@@ -31,6 +32,7 @@ void addAllRoutes(web::WebServer& web) {
     history::addHistoryRoutes(web);
     review::addReviewRoutes(web);
     tax::addTaxYearRoutes(web);
+    books::addBooksRoutes(web);
 }
 
 }  // namespace program

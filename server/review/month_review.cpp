@@ -136,7 +136,7 @@ std::string shiftedMonth(const app::MonthKey& month, int months) {
 
 // Both months in one pass over the payments, each item's two sums side by side: the employees'
 // totals and the item comparisons are folded from these rows here.
-std::string monthReviewStatement() {
+std::string monthReviewStatement(const std::string& employees) {
     const std::string income = app::kindCondition(app::PaymentKind::Income, "P.lcode");
     const std::string deduction = app::kindCondition(app::PaymentKind::Deduction, "P.lcode");
     return "SELECT P.code AS code, E.name AS name, P.lcode AS lcode, CASE WHEN " + income +
@@ -146,18 +146,20 @@ std::string monthReviewStatement() {
            "SUM(CASE WHEN P.montid = :montid THEN P.money END) AS month_money, "
            "COUNT(CASE WHEN P.montid = :prior THEN 1 END) AS prior_rows, "
            "COUNT(CASE WHEN P.montid = :montid THEN 1 END) AS month_rows "
-           "FROM payment P JOIN employees E ON P.code = E.code "
+           "FROM payment P JOIN " +
+           employees +
+           " E ON P.code = E.code "
            "WHERE P.montid IN (:prior, :montid) AND E.groupdata = :groupdata "
            "GROUP BY P.code, E.name, P.lcode "
            "ORDER BY P.code, P.lcode";
 }
 
 std::vector<ReviewRow> monthReview(db::Connection& connection, const std::string& group,
-                                   const app::MonthKey& month) {
+                                   const app::MonthKey& month, const std::string& employees) {
     std::vector<ReviewRow> rows;
     ReviewFolder folder(rows);
     connection.forEach(
-        monthReviewStatement(),
+        monthReviewStatement(employees),
         {{"montid", month.text()}, {"prior", shiftedMonth(month, -1)}, {"groupdata", group}},
         [&](const db::Row& row) { folder.add(row); });
     folder.finish();

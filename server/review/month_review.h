@@ -9,6 +9,7 @@
 #include "app/month_key.h"
 #include "db/connection.h"
 #include "db/money.h"
+#include "workspace/closed_months.h"
 
 namespace review {
 
@@ -48,12 +49,14 @@ std::string shiftedMonth(const app::MonthKey& month, int months);
 
 // The statement, with :montid, :prior and :groupdata: per employee and item, the sum and the
 // number of rows in each of the two months, with the item's kind (1 income, 2 deduction,
-// 0 neither). Ordered by code. The same text on every engine.
-std::string monthReviewStatement();
+// 0 neither). Ordered by code. The same text on every engine. The employees are the month's
+// register (workspace::monthEmployees), for both months.
+std::string monthReviewStatement(const std::string& employees = workspace::kLiveEmployees);
 
 // The group's review of the month against the month before, the largest change (in baht,
 // either way) first; employees of equal change in code order.
 std::vector<ReviewRow> monthReview(db::Connection& connection, const std::string& group,
-                                   const app::MonthKey& month);
+                                   const app::MonthKey& month,
+                                   const std::string& employees = workspace::kLiveEmployees);
 
 }  // namespace review

@@ -17,28 +17,40 @@ db::Money sumOf(const db::Row& row, size_t column) {
 
 }  // namespace
 
-std::string monthTotalsStatement() {
+std::string monthTotalsStatement(bool closedMonths) {
     const std::string income = app::kindCondition(app::PaymentKind::Income, "P.lcode");
     const std::string deduction = app::kindCondition(app::PaymentKind::Deduction, "P.lcode");
-    return "SELECT P.montid AS montid, "
-           "SUM(CASE WHEN " +
-           income + " THEN P.money END) AS income, SUM(CASE WHEN " + deduction +
-           " THEN P.money END) AS deductions, "
-           "SUM(CASE WHEN P.lcode = :lcode THEN P.money END) AS item "
-           "FROM payment P JOIN employees E ON P.code = E.code "
-           "WHERE P.montid >= :first AND P.montid <= :last AND E.groupdata = :groupdata "
-           "GROUP BY P.montid ORDER BY P.montid";
+    const std::string sums =
+        "SELECT P.montid AS montid, "
+        "SUM(CASE WHEN " +
+        income + " THEN P.money END) AS income, SUM(CASE WHEN " + deduction +
+        " THEN P.money END) AS deductions, "
+        "SUM(CASE WHEN P.lcode = :lcode THEN P.money END) AS item ";
+    const std::string months =
+        "P.montid >= :first AND P.montid <= :last AND E.groupdata = :groupdata";
+    if (!closedMonths)
+        return sums + "FROM payment P JOIN employees E ON P.code = E.code WHERE " + months +
+               " GROUP BY P.montid ORDER BY P.montid";
+    // Each month is in one half only: open months over the register, closed ones over theirs.
+    return sums + "FROM payment P JOIN employees E ON P.code = E.code WHERE " + months +
+           " AND P.montid NOT IN (SELECT C.montid FROM closedmonth C WHERE C.groupdata = "
+           ":groupdata) GROUP BY P.montid UNION ALL " +
+           sums +
+           "FROM payment P JOIN closedemployees E ON P.code = E.code AND E.montid = P.montid "
+           "WHERE " +
+           months + " GROUP BY P.montid ORDER BY montid";
 }
 
 std::vector<MonthTotal> monthTotals(db::Connection& connection, const std::string& group,
-                                    const app::MonthKey& last, const std::string& lcode) {
+                                    const app::MonthKey& last, const std::string& lcode,
+                                    bool closedMonths) {
     std::vector<MonthTotal> months;
     for (int back = kMonths - 1; back >= 0; --back) {
         MonthTotal& month = months.emplace_back();
         month.montid = shiftedMonth(last, -back);
         if (!lcode.empty()) month.item = db::Money{};
     }
-    connection.forEach(monthTotalsStatement(),
+    connection.forEach(monthTotalsStatement(closedMonths),
                        {{"groupdata", group},
                         {"first", months.front().montid},
                         {"last", months.back().montid},

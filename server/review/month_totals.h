@@ -19,11 +19,13 @@ struct MonthTotal {
 
 // The statement, with :groupdata, :first, :last (month keys) and :lcode: per month with payment
 // rows, the sums of income, deductions and the item. Ordered by month. The same text on every
-// engine.
-std::string monthTotalsStatement();
+// engine. With `closedMonths`, a month the group has closed is summed over its register as it
+// stood at the close (workspace/closed_months.h), every other over the register as it is.
+std::string monthTotalsStatement(bool closedMonths = false);
 
 // Twelve months in order, the last the given one; a month without rows counts zero.
 std::vector<MonthTotal> monthTotals(db::Connection& connection, const std::string& group,
-                                    const app::MonthKey& last, const std::string& lcode);
+                                    const app::MonthKey& last, const std::string& lcode,
+                                    bool closedMonths = false);
 
 }  // namespace review

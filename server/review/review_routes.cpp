@@ -5,6 +5,7 @@
 #include "review/routes.h"
 #include "review/texts.h"
 #include "web/row_json.h"
+#include "workspace/closed_months.h"
 #include "workspace/grid_export.h"
 
 namespace review {
@@ -23,7 +24,9 @@ app::MonthKey monthOf(web::Call& call) {
 }
 
 std::vector<ReviewRow> reviewOf(web::Call& call) {
-    return monthReview(call.session.database(), call.session.fields.GroupData, monthOf(call));
+    const app::MonthKey month = monthOf(call);
+    return monthReview(call.session.database(), call.session.fields.GroupData, month,
+                       workspace::monthEmployees(call, month));
 }
 
 void listReview(web::Call& call) {
@@ -44,7 +47,7 @@ void listTotals(web::Call& call) {
     nlohmann::json months = nlohmann::json::array();
     for (const MonthTotal& total :
          monthTotals(call.session.database(), call.session.fields.GroupData, month,
-                     std::string(db::trimmed(call.text("lcode")))))
+                     std::string(db::trimmed(call.text("lcode"))), workspace::booksAvailable(call)))
         months.push_back(totalJson(total));
     call.reply.data["months"] = std::move(months);
 }

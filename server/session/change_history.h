@@ -14,4 +14,9 @@ inline constexpr const char* kChangeLogTable = "changelog";
 // on PostgreSQL). A database without the table is written to the server log, once per run.
 bool probeChangeHistory(db::Connection& connection, const app::ServerModule& server);
 
+// Whether the database has what closing a paid month needs: the closed months with their
+// registers, the rows that deletes keep, and the users' right to reopen. Asked the same way;
+// without them months cannot be closed and deletes keep no rows.
+bool probeClosingBooks(db::Connection& connection, const app::ServerModule& server);
+
 }  // namespace session

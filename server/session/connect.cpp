@@ -50,11 +50,14 @@ bool connectSession(Session& session, const app::ServerModule& server) {
     if (!settingsFileFound(server)) return false;
     session.disconnect();
     session.historyAvailable = false;
+    session.booksAvailable = false;
     try {
         const db::ConnectionSettings settings = connectionSettings(server);
         session.fields.ServerName = settings.server;
         session.connectTo(settings);
         session.historyAvailable = probeChangeHistory(session.database(), server);
+        session.booksAvailable =
+            session.historyAvailable && probeClosingBooks(session.database(), server);
         return true;
     } catch (const std::exception&) {
         session.disconnect();

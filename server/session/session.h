@@ -99,6 +99,8 @@ class Session {
     // Whether the connection's database keeps the change history (its table is there); found
     // when the connection opens. Without it every change is still made, only not recorded.
     bool historyAvailable = false;
+    // Whether it has the closed months and the rows kept by deletes (see probeClosingBooks).
+    bool booksAvailable = false;
 
     // From now on the session's calls use this database; a connection is borrowed at once, so
     // that a database that cannot be reached fails here (db::Error).

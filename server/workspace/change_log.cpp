@@ -22,8 +22,8 @@ bool historyAvailable(const web::Call& call) {
     return call.session.historyAvailable;
 }
 
-void recordChange(web::Call& call, const Change& change) {
-    if (!historyAvailable(call) || changesNothing(change)) return;
+std::optional<int64_t> recordChange(web::Call& call, const Change& change) {
+    if (!historyAvailable(call) || changesNothing(change)) return std::nullopt;
     const session::SessionFields& fields = call.session.fields;
     db::Params params{{"changed", call.server.now()},  {"usercode", fields.UserCode},
                       {"username", fields.UserName},   {"clientip", call.peer},
@@ -38,13 +38,18 @@ void recordChange(web::Call& call, const Change& change) {
                                placeholder("montid", change.montid) + ", " +
                                placeholder("oldvalues", jsonText(change.before)) + ", " +
                                placeholder("newvalues", jsonText(change.after));
-    call.session.database().execute(
+    auto& database = call.session.database();
+    const std::string insert =
         std::string("INSERT INTO ") + session::kChangeLogTable +
-            " (changed, usercode, username, clientip, groupdata, action, rowkey, montid, "
-            "oldvalues, newvalues) VALUES (:changed, :usercode, :username, :clientip, "
-            ":groupdata, :action, " +
-            values + ")",
-        params);
+        " (changed, usercode, username, clientip, groupdata, action, rowkey, montid, "
+        "oldvalues, newvalues) VALUES (:changed, :usercode, :username, :clientip, "
+        ":groupdata, :action, " +
+        values + ")";
+    const int64_t id = database.insertReturningId(insert, params);
+    if (!change.kept.empty() && call.session.booksAvailable)
+        database.execute("INSERT INTO changekept (changeid, keptrows) VALUES (:id, :rows)",
+                         {{"id", id}, {"rows", change.kept}});
+    return id;
 }
 
 std::pair<nlohmann::json, nlohmann::json> changedFields(const nlohmann::json& before,

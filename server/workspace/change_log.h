@@ -24,6 +24,9 @@ inline constexpr const char* kItemDelete = "item.delete";
 inline constexpr const char* kBulkCopy = "bulk.copy";
 inline constexpr const char* kBulkDelete = "bulk.delete";
 inline constexpr const char* kPersonnelImport = "personnel.import";
+inline constexpr const char* kMonthClose = "month.close";
+inline constexpr const char* kMonthReopen = "month.reopen";
+inline constexpr const char* kRestore = "history.restore";
 }  // namespace actions
 
 struct Change {
@@ -34,15 +37,18 @@ struct Change {
     // a delete's values before, a bulk action's parameters and counts after.
     nlohmann::json before;
     nlohmann::json after;
+    // The rows a delete removed (workspace/kept_rows.h), kept with the record; empty: none.
+    std::string kept{};
 };
 
 // Whether the session's database keeps the history.
 bool historyAvailable(const web::Call& call);
 
 // Writes the change with the session's user and group, the call's address and the server's
-// time. The caller holds the transaction of the change itself. An edit whose changed fields
-// are none (before and after both empty objects) leaves no record.
-void recordChange(web::Call& call, const Change& change);
+// time, with the rows it kept where the database keeps them. The caller holds the transaction of
+// the change itself. An edit whose changed fields are none (before and after both empty
+// objects) leaves no record. Gives the record's id (nullopt: none written).
+std::optional<int64_t> recordChange(web::Call& call, const Change& change);
 
 // The fields of `after` whose values differ from `before`'s, as {before, after}: an edit's
 // record. A field missing on one side counts as null there.

@@ -17,16 +17,17 @@ const char* kListColumns =
 // the employee's last login.
 const char* kRecordColumns =
     ", E.inserted, E.updated, E.insertBy, E.updateBy, E.sent, E.LastConnect, E.LastIp ";
-const char* kFrom =
-    "FROM employees E "
+const char* kJoins =
+    " E "
     "LEFT JOIN SRtype T ON E.types = T.tcode "
     "LEFT JOIN mdep D ON E.dept = D.DEPCODE "
     "LEFT JOIN SRstatus S ON E.status = S.stcode "
     "LEFT JOIN SRposition P ON E.positionid = P.pcode "
     "WHERE E.groupdata = :groupdata";
 
-std::string selectOf(bool record) {
-    return std::string("SELECT ") + kListColumns + (record ? kRecordColumns : "") + kFrom;
+std::string selectOf(bool record, const std::string& employees = "employees") {
+    return std::string("SELECT ") + kListColumns + (record ? kRecordColumns : "") + "FROM " +
+           employees + kJoins;
 }
 
 std::string ordered(std::string sql, const PersonnelFilter& filter) {
@@ -57,8 +58,8 @@ std::string employeeListStatement(const PersonnelFilter& filter) {
     return ordered(selectOf(false), filter);
 }
 
-std::string employeeRecordStatement() {
-    return ordered(selectOf(true), {});
+std::string employeeRecordStatement(const std::string& employees) {
+    return ordered(selectOf(true, employees), {});
 }
 
 void answerEmployeeList(web::Reply& reply, db::Connection& connection, const std::string& group,

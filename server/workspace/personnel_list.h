@@ -14,8 +14,9 @@ namespace workspace {
 
 // The list's statement, with :groupdata and the filter's own parameters.
 std::string employeeListStatement(const PersonnelFilter& filter);
-// The group's whole records (:groupdata) in the list's order, as the documents offer them.
-std::string employeeRecordStatement();
+// The group's whole records (:groupdata) in the list's order, as the documents offer them; read
+// from `employees`, a month's register (workspace::monthEmployees), which may bind :montid.
+std::string employeeRecordStatement(const std::string& employees = "employees");
 
 // The same rows as the list's answer, written without a tree (see web::answerRows).
 void answerEmployeeList(web::Reply& reply, db::Connection& connection, const std::string& group,

@@ -1,4 +1,5 @@
 // The one API module that screens import. Calls are grouped as the server's folders are.
+import { books } from './books';
 import { bulk } from './bulk';
 import { catalogue } from './catalogue';
 import { documents } from './documents';
@@ -16,11 +17,12 @@ import { transfer } from './transfer';
 import { withholding } from './withholding';
 import { workspace } from './workspace';
 
-export const api = { session, login, workspace, personnel, personnelImport, lookups, catalogue, ledger, bulk, documents, documentExports, transfer, withholding, taxYear, review, history };
+export const api = { session, login, workspace, personnel, personnelImport, lookups, catalogue, ledger, bulk, books, documents, documentExports, transfer, withholding, taxYear, review, history };
 
 export { act } from './act';
 export { CallFailed, CallStopped } from './answer';
 export type { Answer, Button, Message, MessageKind } from './answer';
+export type { BooksState, MonthClose } from './books';
 export type { BulkCopied, BulkDeleted, BulkMonth } from './bulk';
 export type { CallProgress } from './progress';
 export type { Item, ItemValues, TaxMark } from './catalogue';

@@ -1,4 +1,4 @@
-import { deleteWithConfirmation, getRows, type SavedRow } from './rows';
+import { getRows, type SavedRow } from './rows';
 import { ask, download, get, getFile, post, upload } from './transport';
 
 /** One employee as the personnel list holds it; the picture and password stay on the server. */
@@ -77,7 +77,19 @@ export const personnel = {
   /** The server names the target group and the payment rows that go along; true on Yes. */
   askMove: async (key: EmployeeKey, groupdata: string | null) =>
     (await ask('/api/personnel/move', { key, groupdata: groupdata ?? '' })).agreed,
-  delete: (row: Employee) => deleteWithConfirmation('/api/personnel/delete', { key: row.code, rowver: row.rowver }),
+  /**
+   * Deleting in two halves, as every row: the row goes only on OK. An employee paid in a closed
+   * month is never deleted; the server's box offers to change the status instead ('status' on
+   * Yes).
+   */
+  delete: async (row: Employee): Promise<'deleted' | 'kept' | 'status'> => {
+    const body = { key: row.code, rowver: row.rowver };
+    const { agreed, answer } = await ask<{ offer?: 'status' }>('/api/personnel/delete', body);
+    if (answer.offer === 'status') return agreed ? 'status' : 'kept';
+    if (!agreed) return 'kept';
+    await post('/api/personnel/delete/confirmed', body);
+    return 'deleted';
+  },
   uploadPicture: (key: EmployeeKey, mode: PictureMode, file: File, rowver?: number) =>
     upload<Partial<SavedRow<Employee>>>('/api/personnel/picture', file, file.name, { key: key ?? undefined, mode, rowver }),
   /** The stored picture, from its own address; `version` changes whenever it may have. */

@@ -1,6 +1,7 @@
 import { Input } from 'antd';
 import { useMemo, useRef, useState } from 'react';
 import { act, api, type ReviewRow } from '../api';
+import { MonthBooks } from '../books/MonthBooks';
 import { DataGrid, ExportButton, rowsAsShown, saveExport, type DataGridHandle } from '../ui/grid';
 import { useMonthRead } from '../workspace/useMonthRead';
 import { MonthChart } from './MonthChart';
@@ -47,6 +48,7 @@ export function ReviewTab() {
         <span className="review-count">
           {shownRows.length} จาก {rows.length} คน
         </span>
+        <MonthBooks tab="review" />
         <ExportButton testId="reviewExport" onClick={() => act(() => saveExport(exportFile))()} />
       </div>
       <DataGrid<ReviewRow> ref={grid} testId="reviewGrid" className="review-grid" columns={reviewColumns} rows={shownRows} loading={read.loading} rowKey={byCode} readOnly />

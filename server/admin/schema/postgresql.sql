@@ -117,6 +117,8 @@ CREATE TABLE musr (
     groupdata varchar(5) NULL,
     LastConnect timestamp NULL,
     LastIp varchar(50) NULL,
+    -- 1: may reopen a closed month (the catalogue administrator always may)
+    canreopen integer NOT NULL DEFAULT 0,
     CONSTRAINT PK_musr PRIMARY KEY (USRCODE)
 );
 
@@ -168,4 +170,56 @@ CREATE TABLE loginfailures (
     lockeduntil bigint NOT NULL,
     locks int NOT NULL,
     CONSTRAINT PK_loginfailures PRIMARY KEY (kind, keytext)
+);
+
+-- A month closed when it is paid, per data group: while its row is here, no payment row of the
+-- month of the group's employees is written, by any path. Who closed it, and when.
+CREATE TABLE closedmonth (
+    groupdata varchar(5) NOT NULL,
+    montid varchar(6) NOT NULL,
+    closed timestamp NOT NULL,
+    usercode varchar(20) NULL,
+    username varchar(100) NULL,
+    CONSTRAINT PK_closedmonth PRIMARY KEY (groupdata, montid)
+);
+
+-- The group's register as it stood when the month was closed: the month's lists and documents
+-- read their employees from here, so that a later move, a new name or a new account leaves a
+-- paid month as it was paid. Removed with the month's close when it is reopened.
+CREATE TABLE closedemployees (
+    montid varchar(6) NOT NULL,
+    code varchar(6) NULL,
+    employid varchar(13) NULL,
+    name varchar(50) NULL,
+    salary numeric(19, 4) NULL,
+    positionid varchar(5) NULL,
+    banknumber varchar(15) NULL,
+    idcard varchar(13) NULL,
+    taxid varchar(13) NULL,
+    address varchar(250) NULL,
+    dept varchar(5) NULL,
+    groupdata varchar(5) NOT NULL,
+    status varchar(5) NULL,
+    types varchar(5) NULL,
+    icare varchar(5) NULL,
+    sortby varchar(10) NULL,
+    inserted date NULL,
+    updated date NULL,
+    insertBy varchar(10) NULL,
+    updateBy varchar(10) NULL,
+    sent char(1) NULL
+);
+
+CREATE INDEX IX_closedemployees_month ON closedemployees (montid, groupdata, code);
+
+CREATE INDEX IX_closedemployees_code ON closedemployees (code, montid);
+
+-- The rows a delete removed, kept with its changelog record (changeid) in the same transaction,
+-- as JSON text: the table, its columns with their kinds, and the rows' values. restoredby is the
+-- record of the restore that wrote them back.
+CREATE TABLE changekept (
+    changeid bigint NOT NULL,
+    keptrows text NOT NULL,
+    restoredby bigint NULL,
+    CONSTRAINT PK_changekept PRIMARY KEY (changeid)
 );

@@ -112,7 +112,9 @@ CREATE TABLE musr (
     USRSTS TEXT NULL,
     groupdata TEXT NULL,
     LastConnect TEXT NULL,
-    LastIp TEXT NULL
+    LastIp TEXT NULL,
+    -- 1: may reopen a closed month (the catalogue administrator always may)
+    canreopen INTEGER NOT NULL DEFAULT 0
 );
 
 CREATE INDEX IX_musr_USRLOG ON musr (USRLOG);
@@ -162,4 +164,55 @@ CREATE TABLE loginfailures (
     lockeduntil INTEGER NOT NULL,
     locks INTEGER NOT NULL,
     CONSTRAINT PK_loginfailures PRIMARY KEY (kind, keytext)
+);
+
+-- A month closed when it is paid, per data group: while its row is here, no payment row of the
+-- month of the group's employees is written, by any path. Who closed it, and when.
+CREATE TABLE closedmonth (
+    groupdata TEXT NOT NULL,
+    montid TEXT NOT NULL,
+    closed TEXT NOT NULL,
+    usercode TEXT NULL,
+    username TEXT NULL,
+    CONSTRAINT PK_closedmonth PRIMARY KEY (groupdata, montid)
+);
+
+-- The group's register as it stood when the month was closed: the month's lists and documents
+-- read their employees from here, so that a later move, a new name or a new account leaves a
+-- paid month as it was paid. Removed with the month's close when it is reopened.
+CREATE TABLE closedemployees (
+    montid TEXT NOT NULL,
+    code TEXT NULL,
+    employid TEXT NULL,
+    name TEXT NULL,
+    salary REAL NULL,
+    positionid TEXT NULL,
+    banknumber TEXT NULL,
+    idcard TEXT NULL,
+    taxid TEXT NULL,
+    address TEXT NULL,
+    dept TEXT NULL,
+    groupdata TEXT NOT NULL,
+    status TEXT NULL,
+    types TEXT NULL,
+    icare TEXT NULL,
+    sortby TEXT NULL,
+    inserted TEXT NULL,
+    updated TEXT NULL,
+    insertBy TEXT NULL,
+    updateBy TEXT NULL,
+    sent TEXT NULL
+);
+
+CREATE INDEX IX_closedemployees_month ON closedemployees (montid, groupdata, code);
+
+CREATE INDEX IX_closedemployees_code ON closedemployees (code, montid);
+
+-- The rows a delete removed, kept with its changelog record (changeid) in the same transaction,
+-- as JSON text: the table, its columns with their kinds, and the rows' values. restoredby is the
+-- record of the restore that wrote them back.
+CREATE TABLE changekept (
+    changeid INTEGER NOT NULL PRIMARY KEY,
+    keptrows TEXT NOT NULL,
+    restoredby INTEGER NULL
 );

@@ -118,6 +118,8 @@ CREATE TABLE musr (
     groupdata nvarchar(5) NULL,
     LastConnect datetime2 NULL,
     LastIp nvarchar(50) NULL,
+    -- 1: may reopen a closed month (the catalogue administrator always may)
+    canreopen int NOT NULL DEFAULT 0,
     CONSTRAINT PK_musr PRIMARY KEY (USRCODE)
 );
 
@@ -169,4 +171,56 @@ CREATE TABLE loginfailures (
     lockeduntil bigint NOT NULL,
     locks int NOT NULL,
     CONSTRAINT PK_loginfailures PRIMARY KEY (kind, keytext)
+);
+
+-- A month closed when it is paid, per data group: while its row is here, no payment row of the
+-- month of the group's employees is written, by any path. Who closed it, and when.
+CREATE TABLE closedmonth (
+    groupdata nvarchar(5) NOT NULL,
+    montid nvarchar(6) NOT NULL,
+    closed datetime2 NOT NULL,
+    usercode nvarchar(20) NULL,
+    username nvarchar(100) NULL,
+    CONSTRAINT PK_closedmonth PRIMARY KEY (groupdata, montid)
+);
+
+-- The group's register as it stood when the month was closed: the month's lists and documents
+-- read their employees from here, so that a later move, a new name or a new account leaves a
+-- paid month as it was paid. Removed with the month's close when it is reopened.
+CREATE TABLE closedemployees (
+    montid nvarchar(6) NOT NULL,
+    code nvarchar(6) NULL,
+    employid nvarchar(13) NULL,
+    name nvarchar(50) NULL,
+    salary money NULL,
+    positionid nvarchar(5) NULL,
+    banknumber nvarchar(15) NULL,
+    idcard nvarchar(13) NULL,
+    taxid nvarchar(13) NULL,
+    address nvarchar(250) NULL,
+    dept nvarchar(5) NULL,
+    groupdata nvarchar(5) NOT NULL,
+    status nvarchar(5) NULL,
+    types nvarchar(5) NULL,
+    icare nvarchar(5) NULL,
+    sortby nvarchar(10) NULL,
+    inserted date NULL,
+    updated date NULL,
+    insertBy nvarchar(10) NULL,
+    updateBy nvarchar(10) NULL,
+    sent char(1) NULL
+);
+
+CREATE INDEX IX_closedemployees_month ON closedemployees (montid, groupdata, code);
+
+CREATE INDEX IX_closedemployees_code ON closedemployees (code, montid);
+
+-- The rows a delete removed, kept with its changelog record (changeid) in the same transaction,
+-- as JSON text: the table, its columns with their kinds, and the rows' values. restoredby is the
+-- record of the restore that wrote them back.
+CREATE TABLE changekept (
+    changeid bigint NOT NULL,
+    keptrows nvarchar(max) NOT NULL,
+    restoredby bigint NULL,
+    CONSTRAINT PK_changekept PRIMARY KEY (changeid)
 );

@@ -28,6 +28,10 @@ TEST(AdminCommandLine, AcceptsEachCommandWithItsOptions) {
         parse({"restore", "backup/salary-2026-03-31-020000.db", "--ini", "a.ini"});
     EXPECT_EQ(restore.command, "restore");
     EXPECT_EQ(restore.file, "backup/salary-2026-03-31-020000.db");
+    admin::Options right = parse({"reopen-right", "user1", "yes", "--ini", "a.ini"});
+    EXPECT_EQ(right.login, "user1");
+    EXPECT_EQ(right.grant, true);
+    EXPECT_EQ(parse({"reopen-right", "user1", "no", "--ini", "a.ini"}).grant, false);
     EXPECT_TRUE(parse({"--help"}).help);
     EXPECT_TRUE(parse({"demo", "-h"}).help);
 }
@@ -47,6 +51,9 @@ TEST(AdminCommandLine, RefusesWhatItDoesNotUnderstand) {
         {"restore", "--ini", "a.ini"},                          // no backup file
         {"restore", "a.db", "b.db", "--ini", "a.ini"},          // two of them
         {"backup", "a.db", "--ini", "a.ini"},                   // a file it does not take
+        {"reopen-right", "user1", "--ini", "a.ini"},            // yes or no missing
+        {"reopen-right", "user1", "maybe", "--ini", "a.ini"},   // neither
+        {"reopen-right", "--ini", "a.ini"},                     // no user
     };
     for (const auto& arguments : cases)
         EXPECT_THROW(parse(arguments), admin::UsageError) << testing::PrintToString(arguments);

@@ -175,6 +175,28 @@ TEST(AdminSampleData, HashPasswordsCommandHashesNothingTheSecondTime) {
     EXPECT_EQ(second.str(), "hash-passwords: 0 hashed\n");
 }
 
+TEST(AdminSampleData, ReopenRightCommandGivesAndTakesTheRight) {
+    admin_test::SqliteLedger ledger;
+    admin::loadSampleData(ledger.connection(), kSmall, {2026, 3}, admin::WhenFilled::Refuse, quiet);
+    auto right = [&] {
+        return column(ledger.connection(),
+                      "SELECT CAST(canreopen AS TEXT) AS v FROM musr WHERE USRLOG = 'user1'");
+    };
+    EXPECT_EQ(right(), std::vector<std::string>{"0"});
+    admin::Options grant = options(ledger, "reopen-right");
+    grant.login = "user1";
+    grant.grant = true;
+    std::ostringstream log;
+    EXPECT_EQ(admin::run(grant, log), 0);
+    EXPECT_EQ(log.str(), "reopen-right: user1 may reopen a closed month\n");
+    EXPECT_EQ(right(), std::vector<std::string>{"1"});
+    grant.grant = false;
+    EXPECT_EQ(admin::run(grant, log), 0);
+    EXPECT_EQ(right(), std::vector<std::string>{"0"});
+    grant.login = "nobody";
+    EXPECT_EQ(admin::run(grant, log), 1);
+}
+
 TEST(AdminSampleData, SchemaCommandCreatesTablesOnceOnly) {
     admin_test::SqliteLedger ledger;
     std::ostringstream log;

@@ -29,8 +29,8 @@ const std::map<std::string, Columns>& expectedColumns() {
          {"lcode", "lcase", "lname", "lsname", "cstat", "taxmark", "inserted", "updated",
           "insertBy", "updateBy", "sent", "rowver"}},
         {"musr",
-         {"USRCODE", "USRNAME", "USRLOG", "USRPASS", "USRSTS", "groupdata", "LastConnect",
-          "LastIp"}},
+         {"USRCODE", "USRNAME", "USRLOG", "USRPASS", "USRSTS", "groupdata", "LastConnect", "LastIp",
+          "canreopen"}},
         {"SRtype", {"tcode", "tname"}},
         {"SRstatus", {"stcode", "stname"}},
         {"SRposition", {"pcode", "pname"}},
@@ -40,6 +40,12 @@ const std::map<std::string, Columns>& expectedColumns() {
          {"id", "changed", "usercode", "username", "clientip", "groupdata", "action", "rowkey",
           "montid", "oldvalues", "newvalues"}},
         {"taxcert", {"taxyear", "code", "certno", "groupdata"}},
+        {"closedmonth", {"groupdata", "montid", "closed", "usercode", "username"}},
+        {"closedemployees",
+         {"montid", "code",   "employid", "name",    "salary",    "positionid", "banknumber",
+          "idcard", "taxid",  "address",  "dept",    "groupdata", "status",     "types",
+          "icare",  "sortby", "inserted", "updated", "insertBy",  "updateBy",   "sent"}},
+        {"changekept", {"changeid", "keptrows", "restoredby"}},
     };
     return columns;
 }
@@ -100,7 +106,9 @@ TEST_P(AdminSchemaText, IndexesTheAccessPaths) {
           "IX_payment_lcode_montid ON payment (lcode, montid)",
           "UX_datalist_lcode ON datalist (lcode)", "IX_musr_USRLOG ON musr (USRLOG)",
           "IX_changelog_groupdata_montid ON changelog (groupdata, montid, id)",
-          "UX_taxcert_taxyear_certno ON taxcert (taxyear, certno)"})
+          "UX_taxcert_taxyear_certno ON taxcert (taxyear, certno)",
+          "IX_closedemployees_month ON closedemployees (montid, groupdata, code)",
+          "IX_closedemployees_code ON closedemployees (code, montid)"})
         EXPECT_NE(sql.find(index), std::string::npos) << index;
 }
 

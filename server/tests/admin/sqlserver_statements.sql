@@ -4,7 +4,8 @@
 -- Statements end at a line "GO"; lines starting with "--" are notes.
 -- The dialect: a row limit, with and without DISTINCT; an insert with its generated id read
 -- back in the same batch; a Boolean; the session's lock timeout; the planner's
--- statistics refreshed; an employee's row held until the transaction ends.
+-- statistics refreshed; an employee's row held until the transaction ends; rows written
+-- back with the ids they had (a restore from the change history).
 SELECT TOP (50) code, name FROM employees ORDER BY code
 GO
 SELECT DISTINCT TOP (1) montid FROM payment ORDER BY montid DESC
@@ -18,6 +19,8 @@ GO
 UPDATE STATISTICS employees
 GO
 SELECT E.code FROM employees E WITH (UPDLOCK, ROWLOCK) WHERE E.code = :code
+GO
+SET IDENTITY_INSERT payment ON
 GO
 -- The schema step: admin/schema/sqlserver.sql as splitStatements cuts it.
 CREATE TABLE SRtype (
@@ -132,6 +135,7 @@ USRSTS nvarchar(10) NULL,
 groupdata nvarchar(5) NULL,
 LastConnect datetime2 NULL,
 LastIp nvarchar(50) NULL,
+canreopen int NOT NULL DEFAULT 0,
 CONSTRAINT PK_musr PRIMARY KEY (USRCODE)
 )
 GO
@@ -175,6 +179,50 @@ locks int NOT NULL,
 CONSTRAINT PK_loginfailures PRIMARY KEY (kind, keytext)
 )
 GO
+CREATE TABLE closedmonth (
+groupdata nvarchar(5) NOT NULL,
+montid nvarchar(6) NOT NULL,
+closed datetime2 NOT NULL,
+usercode nvarchar(20) NULL,
+username nvarchar(100) NULL,
+CONSTRAINT PK_closedmonth PRIMARY KEY (groupdata, montid)
+)
+GO
+CREATE TABLE closedemployees (
+montid nvarchar(6) NOT NULL,
+code nvarchar(6) NULL,
+employid nvarchar(13) NULL,
+name nvarchar(50) NULL,
+salary money NULL,
+positionid nvarchar(5) NULL,
+banknumber nvarchar(15) NULL,
+idcard nvarchar(13) NULL,
+taxid nvarchar(13) NULL,
+address nvarchar(250) NULL,
+dept nvarchar(5) NULL,
+groupdata nvarchar(5) NOT NULL,
+status nvarchar(5) NULL,
+types nvarchar(5) NULL,
+icare nvarchar(5) NULL,
+sortby nvarchar(10) NULL,
+inserted date NULL,
+updated date NULL,
+insertBy nvarchar(10) NULL,
+updateBy nvarchar(10) NULL,
+sent char(1) NULL
+)
+GO
+CREATE INDEX IX_closedemployees_month ON closedemployees (montid, groupdata, code)
+GO
+CREATE INDEX IX_closedemployees_code ON closedemployees (code, montid)
+GO
+CREATE TABLE changekept (
+changeid bigint NOT NULL,
+keptrows nvarchar(max) NOT NULL,
+restoredby bigint NULL,
+CONSTRAINT PK_changekept PRIMARY KEY (changeid)
+)
+GO
 -- salary-admin upgrade: each column as the schema file defines it, the tables as it creates them.
 ALTER TABLE employees ADD rowver int NOT NULL DEFAULT 0
 GO
@@ -187,6 +235,8 @@ GO
 ALTER TABLE employees ADD address nvarchar(250) NULL
 GO
 ALTER TABLE datalist ADD taxmark nvarchar(10) NULL
+GO
+ALTER TABLE musr ADD canreopen int NOT NULL DEFAULT 0
 GO
 CREATE TABLE changelog (
 id bigint IDENTITY(1, 1) NOT NULL,
@@ -224,6 +274,50 @@ lastfailure bigint NOT NULL,
 lockeduntil bigint NOT NULL,
 locks int NOT NULL,
 CONSTRAINT PK_loginfailures PRIMARY KEY (kind, keytext)
+)
+GO
+CREATE TABLE closedmonth (
+groupdata nvarchar(5) NOT NULL,
+montid nvarchar(6) NOT NULL,
+closed datetime2 NOT NULL,
+usercode nvarchar(20) NULL,
+username nvarchar(100) NULL,
+CONSTRAINT PK_closedmonth PRIMARY KEY (groupdata, montid)
+)
+GO
+CREATE TABLE closedemployees (
+montid nvarchar(6) NOT NULL,
+code nvarchar(6) NULL,
+employid nvarchar(13) NULL,
+name nvarchar(50) NULL,
+salary money NULL,
+positionid nvarchar(5) NULL,
+banknumber nvarchar(15) NULL,
+idcard nvarchar(13) NULL,
+taxid nvarchar(13) NULL,
+address nvarchar(250) NULL,
+dept nvarchar(5) NULL,
+groupdata nvarchar(5) NOT NULL,
+status nvarchar(5) NULL,
+types nvarchar(5) NULL,
+icare nvarchar(5) NULL,
+sortby nvarchar(10) NULL,
+inserted date NULL,
+updated date NULL,
+insertBy nvarchar(10) NULL,
+updateBy nvarchar(10) NULL,
+sent char(1) NULL
+)
+GO
+CREATE INDEX IX_closedemployees_month ON closedemployees (montid, groupdata, code)
+GO
+CREATE INDEX IX_closedemployees_code ON closedemployees (code, montid)
+GO
+CREATE TABLE changekept (
+changeid bigint NOT NULL,
+keptrows nvarchar(max) NOT NULL,
+restoredby bigint NULL,
+CONSTRAINT PK_changekept PRIMARY KEY (changeid)
 )
 GO
 -- salary-admin check reads the catalogue: the columns with their types, widths, identity and

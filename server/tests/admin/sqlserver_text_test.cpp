@@ -44,6 +44,7 @@ std::vector<std::string> sentStatements() {
         dialect.statisticsStatement("employees"),
         "SELECT E.code FROM employees E" + dialect.heldRows() + " WHERE E.code = :code" +
             dialect.forUpdate(),
+        *dialect.explicitIds("payment", true),
     };
     for (std::string& statement : admin::splitStatements(admin::schemaSql(db::Engine::SqlServer)))
         statements.push_back(std::move(statement));

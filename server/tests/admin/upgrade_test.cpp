@@ -93,6 +93,36 @@ TEST_P(AdminUpgrade, AddsTheChangeHistoryWithItsIndex) {
     EXPECT_EQ(rows.rows[0].text("action"), "bulk.copy");
 }
 
+// A database of the version before months could be closed: the closed months, their registers,
+// the kept rows and the right to reopen come back, the rows there were untouched.
+TEST_P(AdminUpgrade, AddsWhatClosingAMonthNeeds) {
+    test::LedgerDatabase database(GetParam());
+    if (!database.available()) GTEST_SKIP() << "SALARY_TEST_PG is not set";
+    db::Connection& connection = database.connection();
+    for (const char* table : {"closedmonth", "closedemployees", "changekept"})
+        connection.execute(std::string("DROP TABLE ") + table);
+    connection.execute("ALTER TABLE musr DROP COLUMN canreopen");
+    connection.execute("INSERT INTO musr (USRCODE, USRNAME) VALUES ('10001', 'เจ้าหน้าที่')");
+
+    EXPECT_EQ(admin::upgradeDatabase(connection),
+              (std::vector<std::string>{"musr.canreopen added", "closedmonth added",
+                                        "closedemployees added", "changekept added"}));
+    EXPECT_TRUE(admin::upgradeDatabase(connection).empty()) << "a second run changes nothing";
+    EXPECT_EQ(connection.query("SELECT canreopen FROM musr").rows.at(0).integer(0), 0);
+    connection.execute(
+        "INSERT INTO closedmonth (groupdata, montid, closed) VALUES ('01', '202507', :closed)",
+        {{"closed", db::DateTime{2025, 7, 31, 16, 0, 0}}});
+    EXPECT_THROW(connection.execute("INSERT INTO closedmonth (groupdata, montid, closed) VALUES "
+                                    "('01', '202507', :closed)",
+                                    {{"closed", db::DateTime{2025, 8, 1, 9, 0, 0}}}),
+                 db::Error)
+        << "a group closes a month once";
+    connection.execute("INSERT INTO changekept (changeid, keptrows) VALUES (7, :rows)",
+                       {{"rows", std::string(100000, 'x')}});
+    EXPECT_EQ(connection.query("SELECT keptrows FROM changekept").rows.at(0).text(0).size(),
+              100000u);
+}
+
 TEST_P(AdminUpgrade, LeavesACurrentDatabaseAsItIs) {
     test::LedgerDatabase database(GetParam());
     if (!database.available()) GTEST_SKIP() << "SALARY_TEST_PG is not set";

@@ -192,6 +192,11 @@ const std::map<std::string, std::vector<Attempt>>& attempts() {
         {"GET /api/review/totals",
          {{{{"montid", "256701"}, {"lcode", "101"}}},
           {{{"montid", "202412"}, {"groupdata", "01"}}}}},
+        // A close is the session's group's: its register never holds another group's employees.
+        {"GET /api/books/month", {{{{"montid", "256701"}, {"groupdata", "01"}}}}},
+        {"POST /api/books/close/ask", {{{{"montid", "256701"}, {"groupdata", "01"}}}}},
+        {"POST /api/books/close", {{{{"montid", "202401"}, {"groupdata", "01"}}}}},
+        {"POST /api/books/reopen", {{{{"montid", "202401"}, {"reason", "x"}}}}},
     };
     return table;
 }
@@ -243,6 +248,9 @@ class AccessMatrix : public test::TwoGroupsFixture {
              {"SELECT * FROM employees WHERE groupdata = '01' OR code IN (" + codes +
                   ") ORDER BY code, name",
               "SELECT * FROM payment WHERE code IN (" + codes + ") ORDER BY id",
+              "SELECT * FROM closedemployees WHERE groupdata = '01' OR code IN (" + codes +
+                  ") ORDER BY montid, code",
+              std::string("SELECT * FROM closedmonth WHERE groupdata = '01'"),
               std::string("SELECT * FROM datalist ORDER BY lcode")}) {
             for (const auto& row : database.connection().query(sql).rows) {
                 for (const auto& value : row.values()) text += textOf(value) + "|";

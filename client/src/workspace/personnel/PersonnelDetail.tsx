@@ -48,11 +48,16 @@ export function PersonnelDetail() {
   const shown: Partial<EmployeeValues> = record?.values ?? selected ?? {};
   const readOnly = !record;
 
-  // A new record starts with the focus on its code.
+  // A new record starts with the focus on its code; one opened instead of a delete on its status.
   const inserting = record?.mode === 'inserting';
   useEffect(() => {
     if (inserting) codeBox.current?.focus();
   }, [inserting]);
+  const statusBox = useRef<HTMLSpanElement>(null);
+  const focusStatus = record?.focus === 'status';
+  useEffect(() => {
+    if (focusStatus) statusBox.current?.querySelector('input')?.focus();
+  }, [focusStatus]);
 
   const text = (column: TextColumn, label: string, ref?: Ref<InputRef>) => (
     <Field label={label}>
@@ -93,7 +98,9 @@ export function PersonnelDetail() {
           {text('idcard', 'บัตรประชาชน')}
           {lookup('positionid', 'field-positionid', 'ประเภท', positions.map((row) => ({ code: row.pcode, name: row.pname })))}
           {text('banknumber', 'เลขที่บัญชีธนาคาร')}
-          {lookup('status', 'field-status', 'สถานภาพ', statuses.map((row) => ({ code: row.stcode, name: row.stname })))}
+          <span ref={statusBox} className="personnel-field-holder">
+            {lookup('status', 'field-status', 'สถานภาพ', statuses.map((row) => ({ code: row.stcode, name: row.stname })))}
+          </span>
           {text('name', 'ชื่อ-สกุล')}
           {lookup('positionid', 'field-positionid-2', 'ตำแหน่ง', lookups.positions)}
           {text('taxid', 'เลขที่ผู้เสียภาษี')}

@@ -18,6 +18,8 @@ export interface PersonnelRecord {
   /** Whether the stored row has a password and a picture (a new row has neither). */
   hasPassword: boolean;
   hasPicture: boolean;
+  /** A box to take the focus when the record opens: the status, offered instead of a delete. */
+  focus?: 'status';
 }
 
 export interface PersonnelState {
@@ -211,11 +213,17 @@ export function cancelEmployee() {
   update({ record: null });
 }
 
+/** An employee paid in a closed month stays: on the server's offer the record opens on its status. */
 export async function deleteEmployee() {
   const state = personnelState.get();
   const selected = selectedEmployee(state);
   if (state.record || !selected) return;
-  if (await api.personnel.delete(selected)) await loadPersonnel();
+  const done = await api.personnel.delete(selected);
+  if (done === 'deleted') await loadPersonnel();
+  if (done !== 'status') return;
+  await editEmployee();
+  const { record } = personnelState.get();
+  if (record) update({ record: { ...record, focus: 'status' } });
 }
 
 /**

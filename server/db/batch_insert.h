@@ -9,31 +9,31 @@
 
 #include "db/connection.h"
 
-namespace admin {
+namespace db {
 
 class BatchInsert {
   public:
     // Rows per statement stay within SQL Server's limits of 1000 rows and 2100 parameters.
-    BatchInsert(db::Connection& connection, std::string table, std::vector<std::string> columns,
+    BatchInsert(Connection& connection, std::string table, std::vector<std::string> columns,
                 int rowsPerStatement = 40);
     BatchInsert(const BatchInsert&) = delete;
     BatchInsert& operator=(const BatchInsert&) = delete;
 
-    void add(std::vector<db::Value> row);  // one value per column, in column order
-    void flush();                          // writes the rows held; call before reading them back
+    void add(std::vector<Value> row);  // one value per column, in column order
+    void flush();                      // writes the rows held; call before reading them back
     int64_t rowsWritten() const { return written_; }
 
   private:
     std::string statement(size_t rows) const;
 
-    db::Connection& connection_;
+    Connection& connection_;
     std::string table_;
     std::vector<std::string> columns_;
     size_t rowsPerStatement_;
-    std::optional<db::Statement> full_;  // prepared at the first full batch
-    db::Params pending_;
+    std::optional<Statement> full_;  // prepared at the first full batch
+    Params pending_;
     size_t pendingRows_ = 0;
     int64_t written_ = 0;
 };
 
-}  // namespace admin
+}  // namespace db

@@ -1,10 +1,10 @@
-#include "admin/batch_insert.h"
+#include "db/batch_insert.h"
 
 #include <stdexcept>
 
-namespace admin {
+namespace db {
 
-BatchInsert::BatchInsert(db::Connection& connection, std::string table,
+BatchInsert::BatchInsert(Connection& connection, std::string table,
                          std::vector<std::string> columns, int rowsPerStatement)
     : connection_(connection),
       table_(std::move(table)),
@@ -25,11 +25,11 @@ std::string BatchInsert::statement(size_t rows) const {
     return sql;
 }
 
-void BatchInsert::add(std::vector<db::Value> row) {
+void BatchInsert::add(std::vector<Value> row) {
     if (row.size() != columns_.size())
         throw std::logic_error("a row for " + table_ + " needs " + std::to_string(columns_.size()) +
                                " values");
-    for (db::Value& value : row)
+    for (Value& value : row)
         pending_.emplace_back("v" + std::to_string(pending_.size()), std::move(value));
     if (++pendingRows_ == rowsPerStatement_) flush();
 }
@@ -47,4 +47,4 @@ void BatchInsert::flush() {
     pendingRows_ = 0;
 }
 
-}  // namespace admin
+}  // namespace db
