@@ -108,8 +108,13 @@ bool hasUsers(db::Connection& connection) {
     return connection.query("SELECT COUNT(*) AS n FROM musr").rows.at(0).integer("n") > 0;
 }
 
+// The tables emptied, and those the schema fills (the tax rates) given their rows again.
 void clearTables(db::Connection& connection, const std::vector<std::string_view>& present) {
-    for (std::string_view table : present) connection.execute("DELETE FROM " + text(table));
+    for (std::string_view table : present) {
+        connection.execute("DELETE FROM " + text(table));
+        for (const std::string& statement : tableStatements(connection.dialect().engine(), table))
+            if (statement.starts_with("INSERT INTO ")) connection.execute(statement);
+    }
 }
 
 // Some of the tables, but not all of an earlier version's: not a ledger database to load into.

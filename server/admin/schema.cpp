@@ -100,7 +100,8 @@ std::vector<std::string> tableStatements(db::Engine engine, std::string_view tab
         const bool indexes = statement.starts_with("CREATE ") &&
                              statement.find(" INDEX ") != std::string::npos &&
                              statement.find(" ON " + name + " (") != std::string::npos;
-        if (creates || indexes) found.push_back(std::move(statement));
+        const bool fills = statement.starts_with("INSERT INTO " + name + " ");
+        if (creates || indexes || fills) found.push_back(std::move(statement));
     }
     return found;
 }

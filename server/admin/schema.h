@@ -9,10 +9,10 @@
 
 namespace admin {
 
-inline constexpr std::array<std::string_view, 15> kTables = {
-    "SRtype",      "SRstatus",        "SRposition", "SRgroup",   "mdep",    "employees",
-    "payment",     "datalist",        "musr",       "changelog", "taxcert", "loginfailures",
-    "closedmonth", "closedemployees", "changekept"};
+inline constexpr std::array<std::string_view, 18> kTables = {
+    "SRtype",      "SRstatus",        "SRposition", "SRgroup",   "mdep",      "employees",
+    "payment",     "datalist",        "musr",       "changelog", "taxcert",   "loginfailures",
+    "closedmonth", "closedemployees", "changekept", "taxbands",  "taxparams", "taxprofile"};
 
 std::string_view schemaSql(db::Engine engine);
 
@@ -29,7 +29,7 @@ void createTables(db::Connection& connection);
 std::string columnDefinition(db::Engine engine, std::string_view table, std::string_view column);
 
 // The schema file's statements that create one table and its indexes ("CREATE TABLE t",
-// "CREATE [UNIQUE] INDEX ... ON t").
+// "CREATE [UNIQUE] INDEX ... ON t"), and fill it with the rows it starts with ("INSERT INTO t").
 std::vector<std::string> tableStatements(db::Engine engine, std::string_view table);
 
 }  // namespace admin

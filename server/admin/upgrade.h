@@ -13,9 +13,10 @@ namespace admin {
 
 // Tables a later version added: a database of an earlier version lacks them until it is upgraded.
 // The closed months, their registers and the rows kept by deletes came with the closing of paid
-// months.
-inline constexpr std::array<std::string_view, 6> kAddedTables{
-    "changelog", "taxcert", "loginfailures", "closedmonth", "closedemployees", "changekept"};
+// months; the tax year's tables with the month's withholding.
+inline constexpr std::array<std::string_view, 9> kAddedTables{
+    "changelog",  "taxcert",  "loginfailures", "closedmonth", "closedemployees",
+    "changekept", "taxbands", "taxparams",     "taxprofile"};
 
 enum class UpgradeRun { Apply, Report };
 

@@ -7,12 +7,20 @@ namespace history {
 const nlohmann::json& actionNames() {
     namespace actions = workspace::actions;
     static const nlohmann::json names = {
-        {actions::kPaymentSave, "บันทึกรายการเงิน"},       {actions::kPaymentDelete, "ลบรายการเงิน"},
-        {actions::kEmployeeSave, "แก้ไขข้อมูลบุคคล"},       {actions::kEmployeeDelete, "ลบข้อมูลบุคคล"},
-        {actions::kEmployeePicture, "เปลี่ยนรูปบุคคล"},     {actions::kEmployeeMove, "ย้ายบุคคลไปกลุ่มอื่น"},
-        {actions::kItemSave, "บันทึกข้อมูลรายการ"},         {actions::kItemDelete, "ลบข้อมูลรายการ"},
-        {actions::kBulkCopy, "คัดลอกข้อมูลทั้งชุด"},          {actions::kBulkDelete, "ลบข้อมูลทั้งชุด"},
+        {actions::kPaymentSave, "บันทึกรายการเงิน"},
+        {actions::kPaymentDelete, "ลบรายการเงิน"},
+        {actions::kEmployeeSave, "แก้ไขข้อมูลบุคคล"},
+        {actions::kEmployeeDelete, "ลบข้อมูลบุคคล"},
+        {actions::kEmployeePicture, "เปลี่ยนรูปบุคคล"},
+        {actions::kEmployeeMove, "ย้ายบุคคลไปกลุ่มอื่น"},
+        {actions::kItemSave, "บันทึกข้อมูลรายการ"},
+        {actions::kItemDelete, "ลบข้อมูลรายการ"},
+        {actions::kBulkCopy, "คัดลอกข้อมูลทั้งชุด"},
+        {actions::kBulkDelete, "ลบข้อมูลทั้งชุด"},
         {actions::kPersonnelImport, "นำเข้าข้อมูลบุคลากร"},
+        {actions::kCertificatesIssued, "ออกเลขที่หนังสือรับรอง 50 ทวิ"},
+        {actions::kTaxApply, "ใช้ยอดภาษีที่คำนวณ"},
+        {actions::kTaxProfileSave, "บันทึกค่าลดหย่อนภาษี"},
     };
     return names;
 }

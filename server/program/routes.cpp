@@ -33,6 +33,8 @@ void addAllRoutes(web::WebServer& web) {
     review::addReviewRoutes(web);
     tax::addTaxYearRoutes(web);
     books::addBooksRoutes(web);
+    tax::addMonthTaxRoutes(web);
+    tax::addProfileRoutes(web);
 }
 
 }  // namespace program

@@ -22,17 +22,6 @@ using Kind = workspace::ExportColumn::Kind;
 const char* kBadNumber = "เลขประจำตัวผู้เสียภาษีไม่ถูกต้องตามหลักเลขตรวจสอบ";
 const char* kPrintingCertificates = "กำลังพิมพ์หนังสือรับรองการหักภาษี ณ ที่จ่าย กรุณารอสักครู่";
 const char* kNobody = "ไม่มีผู้มีเงินได้ในปีภาษีนี้";
-// The change history's action for the numbers given to the year's certificates.
-const char* kCertificatesIssued = "taxcert.issue";
-
-// "2568" or "2025": the tax year in either era, as the year picker and the month keys take it.
-int yearOf(const web::Call& call) {
-    const auto year = call.integer("year");
-    if (!year) throw web::InvalidField("year");
-    const int64_t gregorian = *year >= 2400 ? *year - 543 : *year;
-    if (gregorian < 1900 || gregorian > 2199) throw web::InvalidField("year");
-    return static_cast<int>(gregorian);
-}
 
 std::vector<AttachmentLine> linesOf(web::Call& call, int year) {
     return yearlyAttachment(call.session.database(), call.session.fields.GroupData, year);
@@ -67,7 +56,8 @@ std::vector<db::Value> valuesOf(const AttachmentLine& line) {
 // GET /api/tax/year?year=: {"fields", "rows"}, in the attachment's order.
 void listYear(web::Call& call) {
     web::ValueRows rows;
-    for (const AttachmentLine& line : linesOf(call, yearOf(call))) rows.push_back(valuesOf(line));
+    for (const AttachmentLine& line : linesOf(call, taxYearOf(call)))
+        rows.push_back(valuesOf(line));
     web::answerValues(call.reply, kFields, rows);
 }
 
@@ -88,7 +78,7 @@ void exportYear(web::Call& call) {
         {"socialSecurity", "ประกันสังคม", Kind::Amount},
         {"certificate", "เลขที่หนังสือรับรอง", Kind::Number},
         {"note", "หมายเหตุ", Kind::Text}};
-    const int year = yearOf(call);
+    const int year = taxYearOf(call);
     workspace::ExportRows rows(columns);
     for (const AttachmentLine& line : linesOf(call, year)) rows.add(kFields, valuesOf(line));
     workspace::answerExport(call, columns, rows.take());
@@ -113,7 +103,7 @@ void warnOfOrganisationNumber(web::Call& call, const documents::Organisation& or
 
 // POST /api/tax/year/pdf {"year"}: the attachment ใบแนบ ภ.ง.ด.1ก laid out as the form.
 void yearlyAttachmentPdf(web::Call& call) {
-    const int year = yearOf(call);
+    const int year = taxYearOf(call);
     const auto lines = linesOf(call, year);
     const auto heading = documents::documentHeading(call, lines.size());
     documents::ReportData data = yearlyData(call, year, lines, heading);
@@ -158,7 +148,7 @@ std::map<std::string, int64_t> numbersFor(web::Call& call, int year,
             const IssuedNumbers issued =
                 issueCertificateNumbers(database, year, codes, call.session.fields.GroupData);
             if (issued.count > 0)
-                workspace::recordChange(call, {kCertificatesIssued,
+                workspace::recordChange(call, {workspace::actions::kCertificatesIssued,
                                                std::to_string(year),
                                                std::nullopt,
                                                nullptr,
@@ -177,7 +167,7 @@ std::map<std::string, int64_t> numbersFor(web::Call& call, int year,
 // POST /api/tax/year/certificates {"year", "codes": [codes] or null for all, "issued"}: one PDF
 // of the certificates, two copies each, in the attachment's order, counted as they are drawn.
 void printCertificates(web::Call& call) {
-    const int year = yearOf(call);
+    const int year = taxYearOf(call);
     const db::DateTime issued = issuedOn(call);
     const auto lines = linesOf(call, year);
     const auto chosen = chosenLines(call, lines);
@@ -206,6 +196,14 @@ void printCertificates(web::Call& call) {
 }
 
 }  // namespace
+
+int taxYearOf(const web::Call& call, std::string_view name) {
+    const auto year = call.integer(name);
+    if (!year) throw web::InvalidField(name);
+    const int64_t gregorian = *year >= 2400 ? *year - 543 : *year;
+    if (gregorian < 1900 || gregorian > 2199) throw web::InvalidField(name);
+    return static_cast<int>(gregorian);
+}
 
 void addTaxYearRoutes(web::WebServer& web) {
     using web::Access;

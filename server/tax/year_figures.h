@@ -5,6 +5,7 @@
 // its employee, as everywhere: one who moved to another group during the year brings the whole
 // year along.
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,15 +38,16 @@ struct MonthRange {
 // Each item's mark as the forms read it, by code.
 std::map<std::string, app::TaxMark> catalogueMarks(db::Connection& connection);
 
-// The statement: each employee's sum of each item over :first..:last, for :groupdata, ordered
-// by code. The same text on every engine.
-std::string figuresStatement();
+// The statement: each employee's sum of each item over :first..:last, for :groupdata (and the
+// one employee :code), ordered by code. The same text on every engine.
+std::string figuresStatement(bool oneEmployee = false);
 
 // The group's employees with entries in the stretch, in code order (by the code's bytes, the
-// same on every engine); items are summed by their marks in `marks`, an item the catalogue lacks
-// by its kind.
+// same on every engine), or the one of `code`; items are summed by their marks in `marks`, an
+// item the catalogue lacks by its kind.
 std::vector<EmployeeFigures> employeeFigures(db::Connection& connection, const std::string& group,
                                              const MonthRange& months,
-                                             const std::map<std::string, app::TaxMark>& marks);
+                                             const std::map<std::string, app::TaxMark>& marks,
+                                             const std::optional<std::string>& code = {});
 
 }  // namespace tax

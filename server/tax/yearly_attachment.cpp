@@ -7,12 +7,6 @@
 #include "tax/certificate_numbers.h"
 
 namespace tax {
-namespace {
-
-struct Particulars {
-    std::string name, taxNumber, address;
-};
-
 std::unordered_map<std::string, Particulars> particulars(db::Connection& connection,
                                                          const std::string& group) {
     std::unordered_map<std::string, Particulars> found;
@@ -26,8 +20,6 @@ std::unordered_map<std::string, Particulars> particulars(db::Connection& connect
     });
     return found;
 }
-
-}  // namespace
 
 std::string particularsStatement() {
     return "SELECT code, name, taxid, idcard, address FROM employees "

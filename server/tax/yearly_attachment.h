@@ -6,6 +6,7 @@
 // fail their check digit are marked, not moved.
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "db/connection.h"
@@ -29,6 +30,13 @@ struct AttachmentLine {
 // The statement of the employees' particulars (code, name, taxid, idcard, address), with
 // :groupdata.
 std::string particularsStatement();
+
+// The group's employees as the forms name them, by code.
+struct Particulars {
+    std::string name, taxNumber, address;  // the tax number: taxid, else idcard
+};
+std::unordered_map<std::string, Particulars> particulars(db::Connection& connection,
+                                                         const std::string& group);
 
 // The group's lines of the Gregorian `year`.
 std::vector<AttachmentLine> yearlyAttachment(db::Connection& connection, const std::string& group,

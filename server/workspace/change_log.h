@@ -27,6 +27,9 @@ inline constexpr const char* kPersonnelImport = "personnel.import";
 inline constexpr const char* kMonthClose = "month.close";
 inline constexpr const char* kMonthReopen = "month.reopen";
 inline constexpr const char* kRestore = "history.restore";
+inline constexpr const char* kCertificatesIssued = "taxcert.issue";
+inline constexpr const char* kTaxApply = "tax.apply";
+inline constexpr const char* kTaxProfileSave = "taxprofile.save";
 }  // namespace actions
 
 struct Change {

@@ -216,3 +216,52 @@ CREATE TABLE changekept (
     keptrows TEXT NOT NULL,
     restoredby INTEGER NULL
 );
+
+-- The rates of the tax years from `fromyear` on, until a later set of rows: net income from
+-- `fromincome` upwards is taxed at `rate` percent. A change of the law is a new set of rows.
+CREATE TABLE taxbands (
+    fromyear INTEGER NOT NULL,
+    fromincome REAL NOT NULL,
+    rate REAL NOT NULL,
+    rowver INTEGER NOT NULL DEFAULT 0,
+    CONSTRAINT PK_taxbands PRIMARY KEY (fromyear, fromincome)
+);
+
+INSERT INTO taxbands (fromyear, fromincome, rate) VALUES (2017, 0, 0), (2017, 150000, 5),
+(2017, 300000, 10), (2017, 500000, 15), (2017, 750000, 20), (2017, 1000000, 25),
+(2017, 2000000, 30), (2017, 5000000, 35);
+
+-- The expense deduction and the allowances of the tax years from `fromyear` on: `amount` the
+-- allowance (a percentage for expense and fund), `cap` its most (for child and parent the
+-- number counted, for laterchild the year from which a second or later child counts so).
+CREATE TABLE taxparams (
+    fromyear INTEGER NOT NULL,
+    name TEXT NOT NULL,
+    amount REAL NULL,
+    cap REAL NULL,
+    rowver INTEGER NOT NULL DEFAULT 0,
+    CONSTRAINT PK_taxparams PRIMARY KEY (fromyear, name)
+);
+
+INSERT INTO taxparams (fromyear, name, amount, cap) VALUES (2017, 'expense', 50, 100000),
+(2017, 'personal', 60000, NULL), (2017, 'spouse', 60000, NULL), (2017, 'child', 30000, 3),
+(2017, 'laterchild', 60000, 2018), (2017, 'parent', 30000, 4), (2017, 'fund', 15, 500000),
+(2017, 'life', NULL, 100000), (2017, 'health', NULL, 25000), (2017, 'insurance', NULL, 100000),
+(2017, 'homeloan', NULL, 100000);
+
+-- What each employee declared for a tax year (ล.ย.01): a spouse without income (1), the
+-- children's birth years, the parents, the premiums and the home loan's interest, and the month
+-- of the year's last payment where the employment ends during the year.
+CREATE TABLE taxprofile (
+    taxyear INTEGER NOT NULL,
+    code TEXT NOT NULL,
+    spouse INTEGER NOT NULL DEFAULT 0,
+    childyears TEXT NULL,
+    parents INTEGER NOT NULL DEFAULT 0,
+    lifeins REAL NULL,
+    healthins REAL NULL,
+    homeloan REAL NULL,
+    lastmonth INTEGER NULL,
+    rowver INTEGER NOT NULL DEFAULT 0,
+    CONSTRAINT PK_taxprofile PRIMARY KEY (taxyear, code)
+);

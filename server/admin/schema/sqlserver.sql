@@ -224,3 +224,52 @@ CREATE TABLE changekept (
     restoredby bigint NULL,
     CONSTRAINT PK_changekept PRIMARY KEY (changeid)
 );
+
+-- The rates of the tax years from `fromyear` on, until a later set of rows: net income from
+-- `fromincome` upwards is taxed at `rate` percent. A change of the law is a new set of rows.
+CREATE TABLE taxbands (
+    fromyear int NOT NULL,
+    fromincome money NOT NULL,
+    rate money NOT NULL,
+    rowver int NOT NULL DEFAULT 0,
+    CONSTRAINT PK_taxbands PRIMARY KEY (fromyear, fromincome)
+);
+
+INSERT INTO taxbands (fromyear, fromincome, rate) VALUES (2017, 0, 0), (2017, 150000, 5),
+(2017, 300000, 10), (2017, 500000, 15), (2017, 750000, 20), (2017, 1000000, 25),
+(2017, 2000000, 30), (2017, 5000000, 35);
+
+-- The expense deduction and the allowances of the tax years from `fromyear` on: `amount` the
+-- allowance (a percentage for expense and fund), `cap` its most (for child and parent the
+-- number counted, for laterchild the year from which a second or later child counts so).
+CREATE TABLE taxparams (
+    fromyear int NOT NULL,
+    name nvarchar(20) NOT NULL,
+    amount money NULL,
+    cap money NULL,
+    rowver int NOT NULL DEFAULT 0,
+    CONSTRAINT PK_taxparams PRIMARY KEY (fromyear, name)
+);
+
+INSERT INTO taxparams (fromyear, name, amount, cap) VALUES (2017, 'expense', 50, 100000),
+(2017, 'personal', 60000, NULL), (2017, 'spouse', 60000, NULL), (2017, 'child', 30000, 3),
+(2017, 'laterchild', 60000, 2018), (2017, 'parent', 30000, 4), (2017, 'fund', 15, 500000),
+(2017, 'life', NULL, 100000), (2017, 'health', NULL, 25000), (2017, 'insurance', NULL, 100000),
+(2017, 'homeloan', NULL, 100000);
+
+-- What each employee declared for a tax year (ล.ย.01): a spouse without income (1), the
+-- children's birth years, the parents, the premiums and the home loan's interest, and the month
+-- of the year's last payment where the employment ends during the year.
+CREATE TABLE taxprofile (
+    taxyear int NOT NULL,
+    code nvarchar(6) NOT NULL,
+    spouse int NOT NULL DEFAULT 0,
+    childyears nvarchar(60) NULL,
+    parents int NOT NULL DEFAULT 0,
+    lifeins money NULL,
+    healthins money NULL,
+    homeloan money NULL,
+    lastmonth int NULL,
+    rowver int NOT NULL DEFAULT 0,
+    CONSTRAINT PK_taxprofile PRIMARY KEY (taxyear, code)
+);

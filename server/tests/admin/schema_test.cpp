@@ -46,6 +46,11 @@ const std::map<std::string, Columns>& expectedColumns() {
           "idcard", "taxid",  "address",  "dept",    "groupdata", "status",     "types",
           "icare",  "sortby", "inserted", "updated", "insertBy",  "updateBy",   "sent"}},
         {"changekept", {"changeid", "keptrows", "restoredby"}},
+        {"taxbands", {"fromyear", "fromincome", "rate", "rowver"}},
+        {"taxparams", {"fromyear", "name", "amount", "cap", "rowver"}},
+        {"taxprofile",
+         {"taxyear", "code", "spouse", "childyears", "parents", "lifeins", "healthins", "homeloan",
+          "lastmonth", "rowver"}},
     };
     return columns;
 }

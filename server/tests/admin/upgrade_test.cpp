@@ -17,7 +17,8 @@ void makeEarlier(db::Connection& connection) {
     connection.execute("ALTER TABLE employees DROP COLUMN address");
     connection.execute("ALTER TABLE datalist DROP COLUMN taxmark");
     connection.execute("DROP TABLE changelog");
-    connection.execute("DROP TABLE taxcert");
+    for (const char* table : {"taxcert", "taxbands", "taxparams", "taxprofile"})
+        connection.execute(std::string("DROP TABLE ") + table);
     connection.execute("INSERT INTO employees (code, groupdata) VALUES ('E1', '01')");
     connection.execute(
         "INSERT INTO payment (montid, code, lcode, money) VALUES ('202601', 'E1', '101', 5)");
@@ -35,8 +36,19 @@ TEST_P(AdminUpgrade, AddsTheRowVersionsOnceAndKeepsTheRows) {
               (std::vector<std::string>{"employees.rowver added", "payment.rowver added",
                                         "datalist.rowver added", "employees.taxid added",
                                         "employees.address added", "datalist.taxmark added",
-                                        "changelog added", "taxcert added"}));
+                                        "changelog added", "taxcert added", "taxbands added",
+                                        "taxparams added", "taxprofile added"}));
     EXPECT_TRUE(admin::upgradeDatabase(connection).empty()) << "a second run changes nothing";
+    // The tax tables come with the law's figures from 2017 on.
+    EXPECT_EQ(connection.query("SELECT COUNT(*) AS n FROM taxbands WHERE fromyear = 2017")
+                  .rows.at(0)
+                  .integer("n"),
+              8);
+    EXPECT_EQ(connection.query("SELECT cap FROM taxparams WHERE name = 'expense'")
+                  .rows.at(0)
+                  .money("cap")
+                  .toString(),
+              "100000");
 
     const db::ResultSet rows = connection.query(
         "SELECT E.rowver AS e, P.rowver AS p, D.rowver AS d, P.money FROM employees E, payment P, "

@@ -40,7 +40,7 @@ class TaxYear : public test::ExportsFixture {
         c.execute("UPDATE employees SET idcard = '1101700230074' WHERE code = '100002'");
         c.execute("UPDATE employees SET idcard = '1101700230075' WHERE code = '100003'");
         for (int month = 1; month <= 12; ++month) {
-            char key[8];
+            char key[16];
             std::snprintf(key, sizeof key, "2025%02d", month);
             addPayment(key, "100001", "101", "30000");
             addPayment(key, "100001", "206", "208.33");
