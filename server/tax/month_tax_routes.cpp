@@ -11,6 +11,7 @@
 #include "web/row_json.h"
 #include "web/row_version.h"
 #include "workspace/change_log.h"
+#include "workspace/employee_hold.h"
 #include "workspace/grid_export.h"
 
 namespace tax {
@@ -155,6 +156,11 @@ void applyMonth(web::Call& call) {
 
     auto& database = call.session.database();
     db::Transaction transaction(database);
+    // The employees held while their lines are worked out and written, as every payment write
+    // holds its own: a move to another group waits for the apply, or is seen by it.
+    std::vector<std::string> codes;
+    for (const Chosen& line : chosen) codes.push_back(line.code);
+    workspace::holdEmployees(database, codes);
     const MonthTaxList list = listOf(call, *month);
     if (!list.parameters) call.reply.refuse(web::BoxKind::Warning, texts::kNoParameters);
     std::map<std::string, const MonthTaxLine*> lines;
