@@ -8,6 +8,7 @@ import { history } from './history';
 import { ledger } from './ledger';
 import { login } from './login';
 import { lookups } from './lookups';
+import { monthTax } from './monthTax';
 import { personnel } from './personnel';
 import { personnelImport } from './personnelImport';
 import { review } from './review';
@@ -17,7 +18,7 @@ import { transfer } from './transfer';
 import { withholding } from './withholding';
 import { workspace } from './workspace';
 
-export const api = { session, login, workspace, personnel, personnelImport, lookups, catalogue, ledger, bulk, books, documents, documentExports, transfer, withholding, taxYear, review, history };
+export const api = { session, login, workspace, personnel, personnelImport, lookups, catalogue, ledger, bulk, books, documents, documentExports, transfer, withholding, taxYear, monthTax, review, history };
 
 export { act } from './act';
 export { CallFailed, CallStopped } from './answer';
@@ -34,6 +35,7 @@ export type { ItemPayment, LedgerKind, PaymentId, PaymentRef, PaymentValues, Per
 export { needsSetupKey, type DatabaseSettings, type NewDatabaseSettings, type StoredSettings } from './login';
 export type { Choice, Position, SessionLookups, Status } from './lookups';
 export { monthKeyOf, type MonthKey } from './month';
+export type { ChosenLine, MonthTaxRow, StoredTaxProfile, TaxProfileValues } from './monthTax';
 export {
   personnelFilterFields,
   type Employee,

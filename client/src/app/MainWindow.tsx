@@ -13,6 +13,7 @@ import { DataDialog } from './DataDialog';
 import {
   CatalogueList,
   HistoryTab,
+  MonthTaxTab,
   MonthlyExportTab,
   PayslipTab,
   PerItemTab,
@@ -106,7 +107,7 @@ function Workspace({ info }: { info: WorkspaceInfo }) {
               {...tabs}
               contents={{
                 personnelDetail: <PersonnelDetail />,
-                ledger: <WorkspaceTabs set="ledger" {...tabs} contents={{ perPerson: <PerPersonTab />, perItem: <PerItemTab /> }} />,
+                ledger: <WorkspaceTabs set="ledger" {...tabs} contents={{ perPerson: <PerPersonTab />, perItem: <PerItemTab />, monthTax: <MonthTaxTab /> }} />,
                 documents: (
                   <WorkspaceTabs
                     set="documents"

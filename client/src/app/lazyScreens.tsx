@@ -64,6 +64,7 @@ export const YearlyExportTab = loadedWhenShown(() => import('../documents/Yearly
 export const TransferTab = loadedWhenShown(() => import('../documents/TransferTab').then((m) => m.TransferTab));
 export const WithholdingTab = loadedWhenShown(() => import('../documents/WithholdingTab').then((m) => m.WithholdingTab));
 export const TaxYearTab = loadedWhenShown(() => import('../tax/TaxYearTab').then((m) => m.TaxYearTab));
+export const MonthTaxTab = loadedWhenShown(() => import('../tax/MonthTaxTab').then((m) => m.MonthTaxTab));
 export const HistoryTab = loadedWhenShown(() => import('../history/HistoryTab').then((m) => m.HistoryTab));
 export const ReviewTab = loadedWhenShown(() => import('../review/ReviewTab').then((m) => m.ReviewTab));
 // The dialog's frame appears with its content: nothing stands in for it.

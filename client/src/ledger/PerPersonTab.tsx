@@ -6,6 +6,7 @@ import { deductionItemList, incomeItemList } from '../workspace/lists';
 import { personnelState, selectedEmployee } from '../workspace/personnel/personnelStore';
 import { useWorkspace } from '../workspace/WorkspaceContext';
 import { deductionLedger, incomeLedger } from './ledgerLists';
+import { ComputedTax } from './ComputedTax';
 import { moneyTotal } from './totals';
 import { paymentKey, usePaymentEditing } from './usePaymentEditing';
 import './ledger.css';
@@ -130,6 +131,7 @@ export function PerPersonTab() {
     <div className="ledger-tab">
       <div className="ledger-bar">
         <Input data-testid="UniDBEdit8" className="ledger-owner" readOnly value={employee?.name ?? ''} />
+        <ComputedTax code={code} />
       </div>
       <Splitter className="ledger-split">
         <Splitter.Panel min={200}>

@@ -17,6 +17,7 @@ export const sheets = {
   review: { set: 'right', testId: 'reviewTab', caption: 'ตรวจสอบก่อนจ่าย' },
   perPerson: { set: 'ledger', testId: 'UniTabSheet6', caption: 'บันทึกรายคน' },
   perItem: { set: 'ledger', testId: 'UniTabSheet7', caption: 'บันทึกตามรายการ' },
+  monthTax: { set: 'ledger', testId: 'monthTaxTab', caption: 'ภาษีเงินได้' },
   payslip: { set: 'documents', testId: 'UniTabSheet8', caption: 'รายบุคคล' },
   groupSummary: { set: 'documents', testId: 'UniTabSheet9', caption: ' ข้อมูลรายการ ' },
   monthlyExport: { set: 'documents', testId: 'UniTabSheet10', caption: 'ส่งออกข้อมูลประจำเดือน' },

@@ -6,9 +6,10 @@ import {
   PlusOutlined,
   ReloadOutlined,
 } from '@ant-design/icons';
-import { Button, Input, Tooltip, type InputRef } from 'antd';
+import { Button, Input, Tabs, Tooltip, type InputRef } from 'antd';
 import { useEffect, useRef, type ReactNode, type Ref } from 'react';
 import { act, type EmployeeValues } from '../../api';
+import { tabItems } from '../../ui/tabs';
 import { positionList, sessionLookups, statusList } from '../lists';
 import { PicturePanel } from './PicturePanel';
 import {
@@ -23,6 +24,7 @@ import {
   selectedEmployee,
 } from './personnelStore';
 import { LookupBox } from './LookupBox';
+import { TaxProfilePanel } from './TaxProfilePanel';
 import './personnel.css';
 
 type TextColumn = 'code' | 'employid' | 'idcard' | 'taxid' | 'address' | 'banknumber' | 'name';
@@ -36,8 +38,22 @@ const actions: { hint: string; icon: ReactNode; run: () => Promise<unknown> | vo
   { hint: 'Post', icon: <CheckOutlined />, run: postEmployee },
 ];
 
-/** The selected employee's record: shown while browsing, changed after Insert or Edit. */
+/** The personnel detail: the selected employee's record, and beside it the year's declaration for the tax. */
 export function PersonnelDetail() {
+  return (
+    <Tabs
+      className="personnel-detail-tabs"
+      size="small"
+      items={tabItems([
+        { key: 'record', testId: 'personnelRecordTab', caption: 'ข้อมูลบุคคล', content: <PersonnelRecord /> },
+        { key: 'taxProfile', testId: 'taxProfileTab', caption: 'ลดหย่อนภาษี (ล.ย.01)', content: <TaxProfilePanel /> },
+      ])}
+    />
+  );
+}
+
+/** The selected employee's record: shown while browsing, changed after Insert or Edit. */
+function PersonnelRecord() {
   const state = personnelState.use();
   const positions = positionList.state.use().rows;
   const statuses = statusList.state.use().rows;
