@@ -6,8 +6,8 @@
 #   SALARY_BENCH_BUILD   build folder (default: the release build)
 #   SALARY_BENCH_RUNS    timed runs per figure (default 15, after 3 warm-ups)
 #   SALARY_BENCH_ONLY    one part alone: postgres, lists, payments, bulk, documents, summary,
-#                        paying, review, history, tax, memory (100 sessions at once, two
-#                        rounds) or page
+#                        paying, review, history, tax, taxmonth, memory (100 sessions at once,
+#                        two rounds) or page
 #   SALARY_BENCH_CORES   the processors the browser of the page part runs on (default the last
 #                        two: a clerk's office computer has two)
 # The lists are also timed on PostgreSQL: a throw-away cluster of its own holds the same large

@@ -109,6 +109,29 @@ void BareDatabase::execute(const std::string& sql) {
     }
 }
 
+void BareDatabase::executeEach(const std::string& sql, const std::vector<db::Params>& each) {
+    const bool own = sqlite3_get_autocommit(db_) != 0;
+    if (own) execute("BEGIN IMMEDIATE");
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(db_));
+    for (const db::Params& params : each) {
+        sqlite3_reset(statement);
+        for (const auto& [name, value] : params)
+            sqlite3_bind_text(statement,
+                              sqlite3_bind_parameter_index(statement, (":" + name).c_str()),
+                              std::get<std::string>(value).c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(statement) != SQLITE_DONE) {
+            const std::string error = sqlite3_errmsg(db_);
+            sqlite3_finalize(statement);
+            if (own) execute("ROLLBACK");
+            throw std::runtime_error(error);
+        }
+    }
+    sqlite3_finalize(statement);
+    if (own) execute("COMMIT");
+}
+
 size_t writeWorkbook(const Grid& grid, const std::filesystem::path& folder) {
     std::filesystem::path file = folder / "bare.xlsx";
     lxw_workbook* book = workbook_new(file.c_str());

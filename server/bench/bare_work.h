@@ -35,6 +35,9 @@ class BareDatabase {
                           const std::string& lcode, double money);
     // A statement without parameters or rows (clearing up after the timed writes).
     void execute(const std::string& sql);
+    // A write run once for each set of text parameters, all in one transaction (the one open, if
+    // any).
+    void executeEach(const std::string& sql, const std::vector<db::Params>& each);
 
   private:
     sqlite3_stmt* prepare(const std::string& sql, const std::string& group,

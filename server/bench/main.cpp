@@ -35,6 +35,8 @@
 #include "review/month_review.h"
 #include "review/month_totals.h"
 #include "tax/certificate_numbers.h"
+#include "tax/month_tax.h"
+#include "tax/tax_tables.h"
 #include "tax/yearly_attachment.h"
 #include "tax/yearly_documents.h"
 #include "workspace/personnel_filter.h"
@@ -57,7 +59,7 @@ struct Options {
     std::string postgres;      // libpq's connection string for its database
     pid_t serverPid = 0;       // for the server's memory, when given
     // One part alone (postgres, lists, payments, bulk, documents, summary, paying, review,
-    // history, tax, memory), e.g. under a profiler; empty for all.
+    // history, tax, taxmonth, memory), e.g. under a profiler; empty for all.
     std::string only;
 
     bool wants(const char* part) const { return only.empty() || only == part; }
@@ -541,6 +543,138 @@ void taxFigures(const Options& options, bench::ApiClient& api, bench::BareDataba
                     bench::memoryOf(options.serverPid).peakMb - before, before);
 }
 
+// The statements the month's withholding of a month reads, run bare.
+void bareMonthTaxReads(const Options& options, bench::BareDatabase& bare,
+                       const app::MonthKey& month) {
+    const std::string year = std::to_string(month.year());
+    const db::Params taxYear{{"taxyear", year}};
+    bare.stepAll(tax::bandsStatement(), "", taxYear);
+    bare.stepAll(tax::parametersStatement(), "", taxYear);
+    bare.stepAll("SELECT lcode, taxmark FROM datalist WHERE lcode IS NOT NULL", "");
+    bare.stepAll(tax::figuresStatement(), options.group,
+                 {{"first", month.text()}, {"last", month.text()}});
+    if (month.month() > 1) {
+        char last[16];
+        std::snprintf(last, sizeof last, "%04d%02d", month.year(), month.month() - 1);
+        bare.stepAll(tax::figuresStatement(), options.group,
+                     {{"first", year + "01"}, {"last", std::string(last)}});
+    }
+    bare.stepAll(tax::taxEntriesStatement(false), options.group, {{"montid", month.text()}});
+    bare.stepAll(tax::profilesStatement(), options.group, taxYear);
+    bare.stepAll(tax::particularsStatement(), options.group);
+}
+
+// The month's withholding: the list of a December with eleven months before it against the bare
+// statements it reads, and the apply of every line of the group's latest month (the one open for
+// writes) against the same reads and the bare writes with their record, the rows put back after
+// each run.
+void monthTaxFigures(const Options& options, bench::ApiClient& api, bench::BareDatabase& bare) {
+    const app::MonthKey latest = latestMonth(options, bare);
+    const app::MonthKey december = app::MonthKey::parse(
+        std::to_string(latest.month() == 12 ? latest.year() : latest.year() - 1) + "12");
+    const std::string path = "/api/tax/month?montid=" + december.text();
+    const size_t lines = api.rows(path).size();
+    const auto [listApi, listBare] = bench::pairedMedianMs(
+        options.runs, [&] { api.get(path); }, [&] { bareMonthTaxReads(options, bare, december); });
+    report("month's tax list of group " + options.group + ", " + december.text() + " (" +
+               std::to_string(lines) + " rows)",
+           listApi, listBare);
+
+    // The latest month's tax rows as they stand, to put back after each run.
+    const std::string month = latest.text();
+    const auto lastRecord = bare.firstRow("SELECT COALESCE(MAX(id), 0) FROM changelog");
+    const auto lastPayment = bare.firstRow("SELECT COALESCE(MAX(id), 0) FROM payment");
+    std::vector<db::Params> original;
+    {
+        db::ConnectionSettings settings;
+        settings.engine = db::Engine::SQLite;
+        settings.database = options.database;
+        auto connection = db::connect(settings);
+        connection->forEach(tax::taxEntriesStatement(false),
+                            {{"montid", month}, {"groupdata", options.group}},
+                            [&](const db::Row& row) {
+                                original.push_back({{"id", std::to_string(row.integer("id"))},
+                                                    {"money", row.money("money").toDecimal()}});
+                            });
+    }
+    nlohmann::json body;
+    std::vector<db::Params> updates, inserts;
+    std::string record;
+    auto readLines = [&] {
+        const nlohmann::json rows = api.rows("/api/tax/month?montid=" + month);
+        body = {{"montid", month},
+                {"rows", nlohmann::json::array()},
+                {"refunds", nlohmann::json::array()}};
+        updates.clear();
+        inserts.clear();
+        record = R"({"count":)" + std::to_string(rows.size()) + R"(,"rows":[)";
+        for (const auto& row : rows) {
+            const std::string code = row["code"].get<std::string>();
+            const std::string stamp = row["stamp"].get<std::string>();
+            body["rows"].push_back({{"code", code}, {"stamp", stamp}});
+            if (row["difference"] == "0" || stamp.find(';') != std::string::npos) continue;
+            const std::string computed = row["computed"].get<std::string>();
+            if (stamp.empty()) {
+                inserts.push_back({{"montid", month}, {"code", code}, {"money", computed}});
+            } else {
+                const size_t dot = stamp.find('.');
+                updates.push_back({{"id", stamp.substr(0, dot)},
+                                   {"rowver", stamp.substr(dot + 1)},
+                                   {"money", computed}});
+            }
+            record += R"({"code":")" + code + R"(","id":)" + stamp.substr(0, stamp.find('.')) +
+                      R"(,"before":")" + row["entered"].get<std::string>() + R"(","after":")" +
+                      computed + R"("},)";
+        }
+        record.back() = ']';
+        record += '}';
+    };
+    bench::BareDatabase writer(options.database, true);
+    // Before each run the month's tax rows stand one baht off what the method gives, so that
+    // every line is written; after the last, as they stood.
+    auto putBack = [&] {
+        writer.executeEach("UPDATE payment SET money = CAST(:money AS REAL) WHERE id = :id",
+                           original);
+        writer.execute("DELETE FROM payment WHERE id > " + lastPayment->at(0));
+        writer.execute("DELETE FROM changelog WHERE id > " + lastRecord->at(0));
+    };
+    auto prepare = [&] {
+        putBack();
+        writer.executeEach("UPDATE payment SET money = money + 1 WHERE id = :id", original);
+        // Each timed run starts from an empty log: the checkpoint of what went before falls on
+        // neither side.
+        writer.execute("PRAGMA wal_checkpoint(TRUNCATE)");
+        readLines();
+    };
+    prepare();
+    const size_t written = updates.size() + inserts.size();
+    const auto [applyApi, applyBare] = bench::pairedMedianMs(
+        options.runs, [&] { api.post("/api/tax/month/apply", body); },
+        [&] {
+            bareMonthTaxReads(options, bare, latest);
+            writer.execute("BEGIN IMMEDIATE");
+            writer.executeEach(
+                "UPDATE payment SET money = CAST(:money AS REAL), rowver = rowver + 1 "
+                "WHERE id = :id AND rowver = :rowver",
+                updates);
+            writer.executeEach(
+                "INSERT INTO payment (montid, code, lcode, money) VALUES (:montid, :code, '206', "
+                "CAST(:money AS REAL))",
+                inserts);
+            writer.executeEach(
+                "INSERT INTO changelog (changed, usercode, username, clientip, groupdata, action, "
+                "montid, newvalues) VALUES ('2026-12-10 09:00:00', '10001', 'bench', "
+                "'127.0.0.1', :groupdata, 'tax.apply', :montid, :record)",
+                {{{"groupdata", options.group}, {"montid", month}, {"record", record}}});
+            writer.execute("COMMIT");
+        },
+        prepare);
+    putBack();
+    report("month's tax applied to all of group " + options.group + ", " + month + " (" +
+               std::to_string(written) + " rows written)",
+           applyApi, applyBare);
+}
+
 // The personnel screen: the whole list, a name filter and the export.
 void listFigures(const Options& options, bench::ApiClient& api, bench::BareDatabase& bare) {
     // 1. The whole list.
@@ -755,6 +889,8 @@ int run(const Options& options) {
     if (options.wants("history")) historyFigures(options, api, bare);
     // The tax year's attachment and certificates.
     if (options.wants("tax")) taxFigures(options, api, bare);
+    // The month's withholding, its list and its apply.
+    if (options.wants("taxmonth")) monthTaxFigures(options, api, bare);
     // 13. What the server keeps once it falls quiet: what the allocator gives back, it gives
     // back within ten seconds (jemalloc's decay).
     if (options.serverPid) {

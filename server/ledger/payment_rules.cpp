@@ -136,31 +136,60 @@ void refuseClosedMonth(web::Call& call, const PaymentValues& values,
 
 std::optional<int64_t> writePayment(db::Connection& connection, const PaymentValues& values,
                                     const std::optional<StoredPayment>& stored) {
+    return PaymentWriter(connection).write(values, stored);
+}
+
+db::Statement& PaymentWriter::statement(const std::string& sql) {
+    auto found = statements_.find(sql);
+    if (found == statements_.end())
+        found = statements_.emplace(sql, connection_.prepare(sql)).first;
+    return found->second;
+}
+
+std::optional<int64_t> PaymentWriter::write(const PaymentValues& values,
+                                            const std::optional<StoredPayment>& stored) {
     // Every rule passed: the month and the amount are given. An empty code goes in as the
     // literal NULL, so that no engine has to guess the type of an untyped NULL parameter.
-    db::Params params{{"montid", values.montid->text()}, {"money", *values.money}};
+    db::Params params{{"money", *values.money}};
     auto placeholder = [&](const char* name, const std::string& text) {
         if (text.empty()) return std::string("NULL");
         params.emplace_back(name, text);
         return std::string(":") + name;
     };
-    const std::string code = placeholder("code", values.code);
-    const std::string lcode = placeholder("lcode", values.lcode);
+    const std::string& month = values.montid->text();
     if (stored) {
+        // Only the columns that change: the month, the code and the item are indexed, and an
+        // index rewritten for an unchanged value costs a page of the log for each row.
+        auto changes = [](const std::optional<std::string>& was, const std::string& is) {
+            return was.value_or("") != is;
+        };
+        std::string sets;
+        if (changes(stored->montid, month))
+            sets += "montid = " + placeholder("montid", month) + ", ";
+        if (changes(stored->code, values.code))
+            sets += "code = " + placeholder("code", values.code) + ", ";
+        if (changes(stored->lcode, values.lcode))
+            sets += "lcode = " + placeholder("lcode", values.lcode) + ", ";
         params.emplace_back("id", stored->id);
         params.emplace_back("rowver", stored->rowver);
-        if (connection.execute("UPDATE payment SET montid = :montid, code = " + code +
-                                   ", lcode = " + lcode +
-                                   ", money = :money, rowver = rowver + 1 "
-                                   "WHERE id = :id AND rowver = :rowver",
-                               params) != 1)
+        if (statement("UPDATE payment SET " + sets +
+                      "money = :money, rowver = rowver + 1 WHERE id = :id AND rowver = :rowver")
+                .execute(params) != 1)
             return std::nullopt;
         return stored->id;
     }
-    return connection.insertReturningId(
-        "INSERT INTO payment (montid, code, lcode, money) VALUES (:montid, " + code + ", " + lcode +
-            ", :money)",
-        params);
+    const std::string columns = placeholder("montid", month) + ", " +
+                                placeholder("code", values.code) + ", " +
+                                placeholder("lcode", values.lcode);
+    const db::ResultSet inserted =
+        statement(
+            connection_.dialect().insertReturningId(
+                "INSERT INTO payment (montid, code, lcode, money) VALUES (" + columns + ", :money)",
+                "id"))
+            .query(params);
+    if (inserted.rows.size() != 1 || inserted.rows.front().isNull(0))
+        throw db::Error("The insert gave no generated id");
+    return inserted.rows.front().integer(0);
 }
 
 }  // namespace ledger

@@ -2,6 +2,7 @@
 // What every change to a payment row goes through: the values as the browser sends them, the
 // rules that refuse them with the screen's own boxes, and the stored row a change starts from.
 // Only the current month and later months can be changed; the month is the server's.
+#include <map>
 #include <optional>
 #include <string>
 
@@ -64,6 +65,20 @@ void refuseClosedMonth(web::Call& call, const PaymentValues& values,
 // gives its id; a stored row only while it still has the version read, else nullopt.
 std::optional<int64_t> writePayment(db::Connection& connection, const PaymentValues& values,
                                     const std::optional<StoredPayment>& stored);
+
+// The same writes for many rows of one change (a batch under one transaction): each statement
+// is parsed once and run for every row. Must not outlive its connection.
+class PaymentWriter {
+  public:
+    explicit PaymentWriter(db::Connection& connection) : connection_(connection) {}
+    std::optional<int64_t> write(const PaymentValues& values,
+                                 const std::optional<StoredPayment>& stored);
+
+  private:
+    db::Statement& statement(const std::string& sql);
+    db::Connection& connection_;
+    std::map<std::string, db::Statement> statements_;
+};
 
 namespace texts {
 inline constexpr const char* kCheckMonth = "กรุณาตรวจสอบปีเดือน";

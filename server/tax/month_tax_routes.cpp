@@ -156,16 +156,15 @@ void applyMonth(web::Call& call) {
 
     auto& database = call.session.database();
     db::Transaction transaction(database);
-    // The employees held while their lines are worked out and written, as every payment write
-    // holds its own: a move to another group waits for the apply, or is seen by it.
-    std::vector<std::string> codes;
-    for (const Chosen& line : chosen) codes.push_back(line.code);
-    workspace::holdEmployees(database, codes);
+    // The group's employees held while their lines are worked out and written, as every payment
+    // write holds its own: a move to another group waits for the apply, or is seen by it.
+    workspace::holdGroupEmployees(database, call.session.fields.GroupData);
     const MonthTaxList list = listOf(call, *month);
     if (!list.parameters) call.reply.refuse(web::BoxKind::Warning, texts::kNoParameters);
     std::map<std::string, const MonthTaxLine*> lines;
     for (const MonthTaxLine& line : list.lines) lines.emplace(line.code, &line);
 
+    ledger::PaymentWriter writer(database);
     nlohmann::json changed = nlohmann::json::array();
     std::vector<std::string> several, unrefunded;
     for (const Chosen& wanted : chosen) {
@@ -192,12 +191,15 @@ void applyMonth(web::Call& call) {
         row.money = tax;
         std::optional<ledger::StoredPayment> stored;
         if (entry) {
+            // The row as the list read it: the month, the employee and the item stay.
             stored.emplace();
             stored->id = entry->id;
             stored->montid = month->text();
+            stored->code = line.code;
+            stored->lcode = row.lcode;
             stored->rowver = entry->rowver;
         }
-        const auto id = ledger::writePayment(database, row, stored);
+        const auto id = writer.write(row, stored);
         if (!id) web::refuseChangedElsewhere(call);
         changed.push_back(written(line.code,
                                   entry ? entry : std::optional<TaxEntry>(TaxEntry{*id, 0, {}}),

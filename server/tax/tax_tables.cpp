@@ -22,24 +22,34 @@ int whole(const std::optional<db::Money>& value, int otherwise) {
 
 }  // namespace
 
+std::string bandsStatement() {
+    return "SELECT fromincome, rate FROM taxbands WHERE fromyear = (SELECT MAX(fromyear) FROM "
+           "taxbands WHERE fromyear <= :taxyear) ORDER BY fromincome";
+}
+
+std::string parametersStatement() {
+    return "SELECT name, amount, cap FROM taxparams WHERE fromyear = (SELECT MAX(fromyear) FROM "
+           "taxparams WHERE fromyear <= :taxyear)";
+}
+
+std::string profilesStatement() {
+    return "SELECT T.code, T.spouse, T.childyears, T.parents, T.lifeins, T.healthins, T.homeloan, "
+           "T.lastmonth, T.rowver FROM taxprofile T JOIN employees E ON T.code = E.code "
+           "WHERE T.taxyear = :taxyear AND E.groupdata = :groupdata";
+}
+
 std::optional<TaxParameters> taxParameters(db::Connection& connection, int year) {
     const db::Params params{{"taxyear", int64_t{year}}};
     TaxParameters out;
-    connection.forEach(
-        "SELECT fromincome, rate FROM taxbands WHERE fromyear = (SELECT MAX(fromyear) FROM "
-        "taxbands WHERE fromyear <= :taxyear) ORDER BY fromincome",
-        params, [&](const db::Row& row) {
-            out.bands.push_back({row.money("fromincome"), row.money("rate")});
-        });
+    connection.forEach(bandsStatement(), params, [&](const db::Row& row) {
+        out.bands.push_back({row.money("fromincome"), row.money("rate")});
+    });
     if (out.bands.empty()) return std::nullopt;
     std::map<std::string, Parameter> named;
-    connection.forEach(
-        "SELECT name, amount, cap FROM taxparams WHERE fromyear = (SELECT MAX(fromyear) FROM "
-        "taxparams WHERE fromyear <= :taxyear)",
-        params, [&](const db::Row& row) {
-            named[std::string(db::trimmed(row.text("name")))] = {row.moneyOrNull("amount"),
-                                                                 row.moneyOrNull("cap")};
-        });
+    connection.forEach(parametersStatement(), params, [&](const db::Row& row) {
+        named[std::string(db::trimmed(row.text("name")))] = {row.moneyOrNull("amount"),
+                                                             row.moneyOrNull("cap")};
+    });
     auto amount = [&](const char* name) {
         const auto found = named.find(name);
         return found == named.end() ? db::Money{} : found->second.amount.value_or(db::Money{});
@@ -95,10 +105,8 @@ std::vector<StoredProfile> groupProfiles(db::Connection& connection, const std::
                                          int year) {
     std::vector<StoredProfile> profiles;
     connection.forEach(
-        "SELECT T.code, T.spouse, T.childyears, T.parents, T.lifeins, T.healthins, T.homeloan, "
-        "T.lastmonth, T.rowver FROM taxprofile T JOIN employees E ON T.code = E.code "
-        "WHERE T.taxyear = :taxyear AND E.groupdata = :groupdata",
-        {{"taxyear", int64_t{year}}, {"groupdata", group}}, [&](const db::Row& row) {
+        profilesStatement(), {{"taxyear", int64_t{year}}, {"groupdata", group}},
+        [&](const db::Row& row) {
             StoredProfile& stored = profiles.emplace_back();
             stored.code = row.text("code");
             TaxProfile& p = stored.profile;

@@ -11,6 +11,12 @@
 
 namespace tax {
 
+// The statements behind the figures of a year (:taxyear) and the group's declarations
+// (:taxyear, :groupdata).
+std::string bandsStatement();
+std::string parametersStatement();
+std::string profilesStatement();
+
 // The figures that stand for the Gregorian `year`: the rows of the latest first year not after
 // it; nullopt when the tables hold none that early (or lack a row the method needs).
 std::optional<TaxParameters> taxParameters(db::Connection& connection, int year);
