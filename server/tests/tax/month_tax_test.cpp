@@ -38,8 +38,7 @@ class MonthTax : public test::TwoGroupsFixture {
     std::map<std::string, json> linesOf(test::Visit& visit, const std::string& month) {
         std::map<std::string, json> lines;
         const json answer = visit.getRows("/api/tax/month?montid=" + month);
-        for (const auto& row : answer["rows"])
-            lines[row["code"].get<std::string>()] = row;
+        for (const auto& row : answer["rows"]) lines[row["code"].get<std::string>()] = row;
         return lines;
     }
 
