@@ -11,6 +11,7 @@
 #include "web/row_json.h"
 #include "web/row_version.h"
 #include "workspace/change_log.h"
+#include "workspace/closed_months.h"
 #include "workspace/employee_hold.h"
 #include "workspace/grid_export.h"
 
@@ -151,14 +152,19 @@ void applyMonth(web::Call& call) {
     const std::set<std::string> refunds(refundList.begin(), refundList.end());
     ledger::PaymentValues values;
     values.montid = *month;
-    // The month's own rule, as on the entry screens: earlier months are closed.
-    ledger::refuseClosedMonth(call, values, std::nullopt);
 
     auto& database = call.session.database();
     db::Transaction transaction(database);
     // The group's employees held while their lines are worked out and written, as every payment
-    // write holds its own: a move to another group waits for the apply, or is seen by it.
+    // write holds its own before its checks: a move to another group, or the month's close,
+    // waits for the apply, or is seen by it.
     workspace::holdGroupEmployees(database, call.session.fields.GroupData);
+    // The month's rules, as on the entry screens: a month closed in the books for these
+    // employees, and any month before the current one, is closed.
+    std::vector<std::string> codes;
+    for (const Chosen& line : chosen) codes.push_back(line.code);
+    workspace::refuseIfClosed(call, month->text(), workspace::WrittenEmployees::of(codes));
+    ledger::refuseClosedMonth(call, values, std::nullopt);
     const MonthTaxList list = listOf(call, *month);
     if (!list.parameters) call.reply.refuse(web::BoxKind::Warning, texts::kNoParameters);
     std::map<std::string, const MonthTaxLine*> lines;

@@ -143,6 +143,21 @@ TEST_P(MonthTax, TheApplyWritesTheComputedTaxOnceAndRefusesAStaleLine) {
     for (const auto& [code, line] : linesOf(visit, "202612"))
         EXPECT_EQ(line["difference"], "0") << code;
 
+    // A month closed in the books refuses the apply with the close's own box, and writes nothing.
+    database.connection().execute(
+        "INSERT INTO closedmonth (groupdata, montid, closed, usercode, username) VALUES ('01', "
+        "'202612', :closed, '10001', 'ผู้ใช้กลุ่มหนึ่ง')",
+        {{"closed", db::DateTime{2026, 12, 9, 16, 5, 0}}});
+    database.connection().execute(
+        "UPDATE payment SET money = 1 WHERE code = '100001' AND montid = '202612' AND lcode = "
+        "'206'");
+    const json held = visit.postJson(
+        "/api/tax/month/apply", {{"montid", "202612"}, {"rows", chosen(linesOf(visit, "202612"))}});
+    ASSERT_EQ(test::boxesIn(held).size(), 1u) << held.dump();
+    EXPECT_NE(test::boxesIn(held)[0].second.find("ปิดงวดแล้ว"), std::string::npos) << held.dump();
+    EXPECT_EQ(taxOf("100001", "202612"), "1");
+    database.connection().execute("DELETE FROM closedmonth");
+
     // A past month is closed, as on the entry screens.
     const json closed = visit.postJson(
         "/api/tax/month/apply", {{"montid", "202611"}, {"rows", chosen(linesOf(visit, "202611"))}});
