@@ -23,6 +23,7 @@ import {
   postEmployee,
   selectedEmployee,
 } from './personnelStore';
+import { Field } from './Field';
 import { LookupBox } from './LookupBox';
 import { TaxProfilePanel } from './TaxProfilePanel';
 import './personnel.css';
@@ -138,14 +139,5 @@ function PersonnelRecord() {
         <PicturePanel />
       </div>
     </div>
-  );
-}
-
-function Field({ label, children }: { label: string; children: ReactNode }) {
-  return (
-    <label className="personnel-field">
-      <span className="personnel-label">{label}</span>
-      {children}
-    </label>
   );
 }

@@ -1,9 +1,10 @@
 import { CheckOutlined } from '@ant-design/icons';
 import { Button, Checkbox, DatePicker, Input, InputNumber, Select } from 'antd';
 import dayjs, { type Dayjs } from 'dayjs';
-import { useEffect, useState, type ReactNode } from 'react';
+import { useEffect, useState } from 'react';
 import { act, api, type TaxProfileValues } from '../../api';
 import { useWorkspace } from '../WorkspaceContext';
+import { Field } from './Field';
 import { personnelState, selectedEmployee } from './personnelStore';
 import './personnel.css';
 
@@ -92,14 +93,5 @@ export function TaxProfilePanel() {
         </Field>
       </div>
     </div>
-  );
-}
-
-function Field({ label, children }: { label: string; children: ReactNode }) {
-  return (
-    <label className="personnel-field">
-      <span className="personnel-label">{label}</span>
-      {children}
-    </label>
   );
 }
