@@ -9,7 +9,7 @@ import { readSheet } from './xlsx';
 const sharedWindow = shareLoggedInWindow('user1');
 let page: Page;
 let thisMonth: string;
-const fields = ['changed', 'username', 'actionName', 'rowkey', 'montid', 'before', 'after'] as const;
+const fields = ['changed', 'username', 'actionName', 'employee', 'item', 'rowkey', 'montid', 'before', 'after'] as const;
 const clerk = 'นางสาวพิมพ์ชนก ศรีสุข';
 
 const historyRows = () => drawnRows(page, 'historyGrid', fields);
@@ -63,17 +63,25 @@ test('a saved amount is the first record, as money with its user; the filters an
   const opened = listRead();
   await openTab(page, 'MainForm', 'historyTab');
   await opened;
-  await expect.poll(async () => (await historyRows())[0]?.after).toBe(`money: ${after}`);
+  await expect.poll(async () => (await historyRows())[0]?.after).toBe(`จำนวนเงิน: ${after}`);
   const [first] = await historyRows();
-  expect(first).toMatchObject({ username: clerk, actionName: 'บันทึกรายการเงิน', montid: thisMonth, before: `money: ${before}` });
+  expect(first).toMatchObject({
+    username: clerk,
+    actionName: 'บันทึกรายการเงิน',
+    // The month as the pickers show it, the employee and the item by code and name.
+    montid: `${thisMonth.slice(4)}/${Number(thisMonth.slice(0, 4)) + 543}`,
+    employee: expect.stringMatching(/^100001 \S/) as unknown as string,
+    item: '101 เงินเดือน',
+    before: `จำนวนเงิน: ${before}`,
+  });
   expect(first.changed).toMatch(/^\d{2}\/\d{2}\/25\d{2} \d{2}:\d{2}:\d{2}$/);
-  const ours = (rows: Awaited<ReturnType<typeof historyRows>>) => rows.some((row) => row.after === `money: ${after}`);
+  const ours = (rows: Awaited<ReturnType<typeof historyRows>>) => rows.some((row) => row.after === `จำนวนเงิน: ${after}`);
 
   // The employee box: the change is 100001's, not 100002's.
   await choose('historyEmployee', '100002');
   await expect.poll(async () => ours(await historyRows())).toBe(false);
   await choose('historyEmployee', '100001');
-  await expect.poll(async () => (await historyRows())[0]?.after).toBe(`money: ${after}`);
+  await expect.poll(async () => (await historyRows())[0]?.after).toBe(`จำนวนเงิน: ${after}`);
   await choose('historyEmployee', null);
 
   // Following the register's selection: the box shows the selected employee and the list narrows with it.
@@ -81,25 +89,25 @@ test('a saved amount is the first record, as money with its user; the filters an
   await page.getByTestId('historyFollow').click();
   await followed;
   await expect(page.getByTestId('historyEmployee')).toContainText('100001');
-  await expect.poll(async () => (await historyRows())[0]?.after).toBe(`money: ${after}`);
+  await expect.poll(async () => (await historyRows())[0]?.after).toBe(`จำนวนเงิน: ${after}`);
   await showEmployee('100002');
   await expect.poll(async () => ours(await historyRows())).toBe(false);
   await expect(page.getByTestId('historyEmployee')).toContainText('100002');
   await showEmployee('100001');
-  await expect.poll(async () => (await historyRows())[0]?.after).toBe(`money: ${after}`);
+  await expect.poll(async () => (await historyRows())[0]?.after).toBe(`จำนวนเงิน: ${after}`);
 
   // The item and action boxes narrow as well; the export holds the rows the grid shows.
   await choose('historyItem', '101');
   await choose('historyAction', 'บันทึกรายการเงิน');
   await expect.poll(async () => new Set((await historyRows()).map((row) => row.actionName))).toEqual(new Set(['บันทึกรายการเงิน']));
   const shown = await historyRows();
-  expect(shown[0].after).toBe(`money: ${after}`);
+  expect(shown[0].after).toBe(`จำนวนเงิน: ${after}`);
   const downloaded = page.waitForEvent('download');
   await page.getByTestId('historyExport').click();
   const file = await downloaded;
   expect(file.suggestedFilename()).toBe('Export.xlsx');
   const sheet = readSheet(await readFile(await file.path()));
-  expect(sheet[1].map((cell) => cell.text)).toEqual(['เวลา', 'ผู้แก้ไข', 'การแก้ไข', 'รหัส', 'ปี เดือน', 'ก่อน', 'หลัง']);
+  expect(sheet[1].map((cell) => cell.text)).toEqual(['เวลา', 'ผู้แก้ไข', 'การแก้ไข', 'บุคลากร', 'รายการ', 'รหัส', 'ปี เดือน', 'ก่อน', 'หลัง']);
   expect(sheet.slice(2).map((row) => row.map((cell) => cell.text))).toEqual(shown.map((row) => fields.map((field) => row[field])));
 });
 
@@ -119,5 +127,5 @@ test('Refresh reads again what another change added', async () => {
   const read = listRead();
   await page.getByTestId('historyRefresh').click();
   await read;
-  await expect.poll(async () => (await historyRows())[0]).toMatchObject({ before: `money: ${now}`, after: `money: ${restored}` });
+  await expect.poll(async () => (await historyRows())[0]).toMatchObject({ before: `จำนวนเงิน: ${now}`, after: `จำนวนเงิน: ${restored}` });
 });

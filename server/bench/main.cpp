@@ -312,6 +312,11 @@ void bulkFigures(const Options& options, bench::ApiClient& api, bench::ApiClient
     double deleteBare = bench::medianMs(
         options.runs, [&] { writer.stepAll(bareDelete, options.group, months); }, copyBare, clear);
     report("delete the copied month", deleteApi, deleteBare);
+    // The same delete by a visit whose database keeps no history: no record, no kept rows.
+    double deleteUnrecorded = bench::medianMs(
+        options.runs, [&] { unrecorded.post("/api/bulk/month/delete", remove); }, copyBare, clear);
+    report("delete the copied month with its record and kept rows vs without", deleteApi,
+           deleteUnrecorded);
     writer.execute("DELETE FROM changelog WHERE id > " + lastRecord);
 }
 

@@ -5,22 +5,15 @@
 #include "db/text.h"
 #include "db/transaction.h"
 #include "workspace/change_log.h"
+#include "workspace/chosen_month.h"
 #include "workspace/closed_months.h"
 #include "workspace/employee_hold.h"
 
 namespace books {
 namespace {
 
-// The month the clerk searched; a missing, malformed or empty one is refused in words.
 app::MonthKey monthOf(web::Call& call) {
-    std::optional<app::MonthKey> month;
-    try {
-        month = call.monthKey("montid");
-    } catch (const web::InvalidField&) {
-    }
-    if (!month || month->isEmptyDate())
-        call.reply.refuse(web::BoxKind::Warning, texts::kChooseMonth);
-    return *month;
+    return workspace::chosenMonth(call, texts::kChooseMonth);
 }
 
 void refuseWithoutBooks(web::Call& call) {

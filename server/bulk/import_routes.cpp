@@ -47,10 +47,34 @@ ImportPlan planOf(web::Call& call, const std::vector<SheetRow>& sheet) {
     }
 }
 
-// One record for the whole import: the file, and how many employees it added and changed.
+// The fields a row changed, before and after, as an edit's record keeps them; a new employee's
+// values after alone.
+std::pair<nlohmann::json, nlohmann::json> importedFields(const ImportRow& row) {
+    nlohmann::json before = nlohmann::json::object(), after = nlohmann::json::object();
+    for (const ImportChange& change : row.changes) {
+        before[change.field] = change.from ? nlohmann::json(*change.from) : nlohmann::json();
+        after[change.field] = change.to;
+    }
+    if (row.action == ImportRow::Action::New) {
+        after["code"] = row.code ? nlohmann::json(*row.code) : nlohmann::json();
+        return {nullptr, after};
+    }
+    return {before, after};
+}
+
+// One record for the whole import: the file, and how many employees it added and changed; and
+// one for each employee it added or changed, with the fields before and after, so that a new
+// account number is on record as any edit's is.
 void recordImport(web::Call& call, const ImportPlan& plan, size_t applied) {
     size_t added = 0;
-    for (const ImportRow& row : plan.rows) added += row.action == ImportRow::Action::New;
+    for (const ImportRow& row : plan.rows) {
+        added += row.action == ImportRow::Action::New;
+        if (row.action != ImportRow::Action::New && row.action != ImportRow::Action::Change)
+            continue;
+        auto [before, after] = importedFields(row);
+        workspace::recordChange(call, {workspace::actions::kEmployeeImport, row.code, std::nullopt,
+                                       std::move(before), std::move(after)});
+    }
     workspace::recordChange(call, {workspace::actions::kPersonnelImport,
                                    std::nullopt,
                                    std::nullopt,

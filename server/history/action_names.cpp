@@ -21,6 +21,10 @@ const nlohmann::json& actionNames() {
         {actions::kCertificatesIssued, "ออกเลขที่หนังสือรับรอง 50 ทวิ"},
         {actions::kTaxApply, "ใช้ยอดภาษีที่คำนวณ"},
         {actions::kTaxProfileSave, "บันทึกค่าลดหย่อนภาษี"},
+        {actions::kEmployeeImport, "นำเข้าข้อมูลบุคคล"},
+        {actions::kMonthClose, "ปิดงวด"},
+        {actions::kMonthReopen, "เปิดงวด"},
+        {actions::kRestore, "กู้คืนข้อมูล"},
     };
     return names;
 }

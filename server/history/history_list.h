@@ -8,6 +8,7 @@
 #include "app/month_key.h"
 #include "db/row.h"
 #include "db/value.h"
+#include "history/record_keys.h"
 #include "web/call.h"
 
 namespace history {
@@ -33,9 +34,25 @@ struct HistoryFilter {
 
 HistoryFilter filterOf(const web::Call& call);
 
-// Hands out the filtered records, newest first, as rows of the month statement's columns: id,
-// changed, usercode, username, action, rowkey, montid, oldvalues, newvalues.
-using RecordHandler = std::function<void(const db::Row&)>;
+// A record as the list hands it out: a row of the month statement's columns (id, changed,
+// usercode, username, action, rowkey, montid, oldvalues, newvalues, and kept where the database
+// keeps rows), with the employees and items it concerns as the auditor reads them ("100001
+// นายสมชาย ใจดี").
+struct ListedRecord {
+    const db::Row& row;
+    std::string employee;
+    std::string item;
+};
+
+// What each record of a result of the statement's columns concerns: its employees and items,
+// a payment's taken from its other records of the result and from the payment row as it stands.
+std::vector<RecordKeys> recordKeys(db::Connection& connection, const db::ResultSet& result);
+// Their names in the auditor's words, read once for the whole result.
+RecordNames recordNames(db::Connection& connection, const db::ResultSet& result,
+                        const std::vector<RecordKeys>& keys);
+
+// Hands out the filtered records, newest first.
+using RecordHandler = std::function<void(const ListedRecord&)>;
 void forEachRecord(web::Call& call, const HistoryFilter& filter, const RecordHandler& handle);
 
 // GET /api/history?montid=&code=&lcode=&user=&action= -> {"actions", "fields", "rows"}: the

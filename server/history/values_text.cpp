@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "db/money.h"
+#include "workspace/closed_months.h"
 
 namespace history {
 namespace {
@@ -14,13 +15,32 @@ std::string grouped(uint64_t whole) {
     return digits;
 }
 
+bool isAmount(const std::string& field) {
+    return field == "money" || field == "income" || field == "deductions" || field == "net";
+}
+
+bool isMonth(const std::string& field) {
+    return field == "montid" || field == "from" || field == "to";
+}
+
 // Kept in step with the grid's value display (client/src/history/valuesText.ts).
 std::string valueText(const std::string& field, const nlohmann::json& value) {
     if (value.is_null()) return "-";
     if (value.is_boolean()) return value.get<bool>() ? "ใช่" : "ไม่ใช่";
     if (!value.is_string()) return value.dump();
     const std::string& text = value.get_ref<const std::string&>();
-    return field == "money" ? amountText(text) : text;
+    if (isAmount(field)) return amountText(text);
+    if (isMonth(field)) return workspace::shownMonth(text);
+    return text;
+}
+
+std::string fieldText(const std::string& field, const nlohmann::json& value, Side side) {
+    // A picture's bytes mean nothing to a reader: that it changed is what counts.
+    if (field == "picture")
+        return side == Side::After ? "เปลี่ยนรูปภาพ" : value.is_null() ? "ไม่มีรูปภาพ" : "รูปภาพเดิม";
+    const auto label = fieldLabels().find(field);
+    return (label == fieldLabels().end() ? field : label->get<std::string>()) + ": " +
+           valueText(field, value);
 }
 
 }  // namespace
@@ -40,13 +60,58 @@ std::string amountText(const std::string& decimal) {
     return (units < 0 && cents > 0 ? "-" : "") + grouped(cents / 100) + "." + fraction;
 }
 
-std::string valuesText(const nlohmann::json& values) {
+const nlohmann::json& fieldLabels() {
+    static const nlohmann::json labels = {
+        {"montid", "ปี เดือน"},
+        {"code", "รหัส"},
+        {"lcode", "รายการ"},
+        {"money", "จำนวนเงิน"},
+        {"name", "ชื่อ-สกุล"},
+        {"banknumber", "เลขที่บัญชี"},
+        {"idcard", "บัตรประชาชน"},
+        {"taxid", "เลขที่ผู้เสียภาษี"},
+        {"employid", "เลขตำแหน่ง"},
+        {"positionid", "ตำแหน่ง"},
+        {"status", "สถานภาพ"},
+        {"dept", "หน่วยงาน"},
+        {"groupdata", "กลุ่มข้อมูล"},
+        {"sortby", "ลำดับ"},
+        {"password", "รหัสผ่าน"},
+        {"paymentRows", "รายการเงินที่ย้ายไปด้วย"},
+        {"lcase", "ประเภทรายการ"},
+        {"lname", "ชื่อรายการ"},
+        {"lsname", "ชื่อย่อรายการ"},
+        {"cstat", "ใช้งาน"},
+        {"from", "จากเดือน"},
+        {"to", "ถึงเดือน"},
+        {"copied", "คัดลอก (รายการ)"},
+        {"deleted", "ลบ (รายการ)"},
+        {"file", "ไฟล์"},
+        {"imported", "นำเข้า (คน)"},
+        {"added", "เพิ่ม (คน)"},
+        {"changed", "แก้ไข (คน)"},
+        {"income", "รายรับ"},
+        {"deductions", "รายจ่าย"},
+        {"net", "สุทธิ"},
+        {"employees", "จำนวนคน"},
+        {"rows", "จำนวนรายการ"},
+        {"reason", "เหตุผล"},
+        {"closed", "ปิดงวดเมื่อ"},
+        {"usercode", "รหัสผู้ปิดงวด"},
+        {"username", "ผู้ปิดงวด"},
+        {"record", "ประวัติรายการที่"},
+        {"action", "การแก้ไข"},
+    };
+    return labels;
+}
+
+std::string valuesText(const nlohmann::json& values, Side side) {
     if (values.is_null()) return "";
     if (!values.is_object()) return values.is_string() ? values.get<std::string>() : values.dump();
     std::string text;
     for (const auto& [field, value] : values.items()) {
         if (!text.empty()) text += "; ";
-        text += field + ": " + valueText(field, value);
+        text += fieldText(field, value, side);
     }
     return text;
 }

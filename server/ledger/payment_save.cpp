@@ -48,6 +48,7 @@ nlohmann::json recorded(const PaymentValues& values) {
             {"money", moneyJson(values.money)}};
 }
 
+// A row moved to another month is on record in both: the month it left and the one it went to.
 void recordSave(web::Call& call, int64_t id, const PaymentValues& values,
                 const std::optional<StoredPayment>& stored) {
     workspace::Change change{workspace::actions::kPaymentSave, std::to_string(id),
@@ -58,6 +59,10 @@ void recordSave(web::Call& call, int64_t id, const PaymentValues& values,
     else
         change.after = recorded(values);
     workspace::recordChange(call, change);
+    if (stored && stored->montid && *stored->montid != values.montid->text()) {
+        change.montid = stored->montid;
+        workspace::recordChange(call, change);
+    }
 }
 
 // The employees a write checks, held until it commits: the stored row's and the one it is given.

@@ -5,6 +5,7 @@
 #include "review/routes.h"
 #include "review/texts.h"
 #include "web/row_json.h"
+#include "workspace/chosen_month.h"
 #include "workspace/closed_months.h"
 #include "workspace/grid_export.h"
 
@@ -13,14 +14,7 @@ namespace {
 
 // The month the clerk searched; a missing or malformed one is refused in words.
 app::MonthKey monthOf(web::Call& call) {
-    std::optional<app::MonthKey> month;
-    try {
-        month = call.monthKey("montid");
-    } catch (const web::InvalidField&) {
-    }
-    if (!month || month->isEmptyDate())
-        call.reply.refuse(web::BoxKind::Warning, texts::kChooseMonth);
-    return *month;
+    return workspace::chosenMonth(call, texts::kChooseMonth);
 }
 
 std::vector<ReviewRow> reviewOf(web::Call& call) {

@@ -24,6 +24,7 @@ inline constexpr const char* kItemDelete = "item.delete";
 inline constexpr const char* kBulkCopy = "bulk.copy";
 inline constexpr const char* kBulkDelete = "bulk.delete";
 inline constexpr const char* kPersonnelImport = "personnel.import";
+inline constexpr const char* kEmployeeImport = "employee.import";
 inline constexpr const char* kMonthClose = "month.close";
 inline constexpr const char* kMonthReopen = "month.reopen";
 inline constexpr const char* kRestore = "history.restore";

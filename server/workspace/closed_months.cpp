@@ -79,7 +79,8 @@ void refuseIfClosed(web::Call& call, const std::string& montid, const WrittenEmp
 }
 
 std::string shownMonth(const std::string& montid) {
-    if (montid.size() != 6) return montid;
+    if (montid.size() != 6 || montid.find_first_not_of("0123456789") != std::string::npos)
+        return montid;
     return montid.substr(4, 2) + "/" + std::to_string(std::stoi(montid.substr(0, 4)) + 543);
 }
 

@@ -29,7 +29,7 @@ export type { CallProgress } from './progress';
 export type { Item, ItemValues, TaxMark } from './catalogue';
 export type { DocumentMade, PayslipRequest } from './documents';
 export type { MonthlyPivotRow, YearlyTotal } from './documentExports';
-export type { ChangeRecord, HistoryAnswer, HistoryFilter, HistoryUser } from './history';
+export type { AuditedField, ChangeRecord, FieldAnswer, FieldChange, FieldLabels, FieldQuery, HistoryAnswer, HistoryFilter, HistoryUser, RestoreState } from './history';
 export { connectApi, type ApiHooks } from './hooks';
 export type { ItemPayment, LedgerKind, PaymentId, PaymentRef, PaymentValues, PersonPayment } from './ledger';
 export { needsSetupKey, type DatabaseSettings, type NewDatabaseSettings, type StoredSettings } from './login';

@@ -1,10 +1,9 @@
 import { LockOutlined, UnlockOutlined } from '@ant-design/icons';
 import { Button, Input, Modal, Tag } from 'antd';
-import { useRef, useState } from 'react';
-import { act, api, type BooksState, type MonthKey } from '../api';
+import { useState } from 'react';
+import { act, api, type MonthKey } from '../api';
 import { withBusyMask } from '../ui/busyMask';
-import { useWhileShown } from '../workspace/useWhileShown';
-import { useWorkspace } from '../workspace/WorkspaceContext';
+import { useMonthRead } from '../workspace/useMonthRead';
 import type { TabKey } from '../workspace/tabs';
 import './books.css';
 
@@ -58,26 +57,13 @@ interface MonthBooksProps {
  * "ปิดงวด" while it is open and "เปิดงวด" for those who may reopen it.
  */
 export function MonthBooks({ tab }: MonthBooksProps) {
-  const { searchedMonth, searches } = useWorkspace();
-  const [state, setState] = useState<{ month: MonthKey; books: BooksState } | null>(null);
   const [reading, setReading] = useState(0);
   const [reopening, setReopening] = useState(false);
-  const latest = useRef(0);
+  const read = useMonthRead(tab, api.books.state, reading);
 
-  useWhileShown(
-    tab,
-    () => {
-      const ticket = ++latest.current;
-      act(async () => {
-        const books = await api.books.state(searchedMonth);
-        if (ticket === latest.current) setState({ month: searchedMonth, books });
-      })();
-    },
-    [searchedMonth, searches, reading],
-  );
-
-  if (!state || !state.books.available) return null;
-  const { month, books } = state;
+  if (read.month === null || !read.answer?.available) return null;
+  const month = read.month;
+  const books = read.answer;
   const readAgain = () => setReading((count) => count + 1);
   const close = act(async () => {
     if (await api.books.close(month)) readAgain();

@@ -1,102 +1,23 @@
-import { ReloadOutlined } from '@ant-design/icons';
-import { Alert, Button, Select, Switch, Tooltip } from 'antd';
-import { useCallback, useMemo, useRef, useState } from 'react';
-import { act, api, type HistoryFilter, type HistoryUser, type MonthKey } from '../api';
-import { DataGrid, ExportButton, rowsAsShown, saveExport, type DataGridHandle } from '../ui/grid';
-import { catalogueList, employeeChoiceList } from '../workspace/lists';
-import { personnelState, selectedEmployee } from '../workspace/personnel/personnelStore';
-import { useMonthRead } from '../workspace/useMonthRead';
-import { useWhileShown } from '../workspace/useWhileShown';
-import { useWorkspace } from '../workspace/WorkspaceContext';
-import { historyColumns, type HistoryRow } from './historyColumns';
+import { Segmented } from 'antd';
+import { useState } from 'react';
+import { FieldHistory } from './FieldHistory';
+import { MonthHistory } from './MonthHistory';
 import './history.css';
 
-const byId = (row: HistoryRow) => String(row.id);
+type Mode = 'month' | 'field';
 
-const choice = (value: string, label: string | null) => ({ value, label: label ? `${value} ${label}` : value });
+const modes: { value: Mode; label: string }[] = [
+  { value: 'month', label: 'ประวัติรายเดือน' },
+  { value: 'field', label: 'ติดตามข้อมูล' },
+];
 
-/**
- * Who changed what in the searched month, newest first: the group's records of the month and
- * the changes without a month (employees, the catalogue) made in it, narrowed on the server.
- */
+/** The change history: the searched month's records, or one field followed across every month. */
 export function HistoryTab() {
-  const { searches } = useWorkspace();
-  const [employee, setEmployee] = useState<string | null>(null);
-  const [follow, setFollow] = useState(false);
-  const [item, setItem] = useState<string | null>(null);
-  const [user, setUser] = useState<string | null>(null);
-  const [action, setAction] = useState<string | null>(null);
-  const [refreshes, setRefreshes] = useState(0);
-  const [users, setUsers] = useState<HistoryUser[]>([]);
-  const grid = useRef<DataGridHandle<HistoryRow>>(null);
-
-  const followed = selectedEmployee(personnelState.use())?.code ?? null;
-  const employees = employeeChoiceList.state.use().rows;
-  const items = catalogueList.state.use().rows;
-  const code = follow ? followed : employee;
-
-  const filter = useMemo(
-    (): HistoryFilter => ({ code: code ?? undefined, lcode: item ?? undefined, user: user ?? undefined, action: action ?? undefined }),
-    [code, item, user, action],
-  );
-
-  // The list read with the filter it was read by: the export names that one.
-  const listed = useCallback(async (month: MonthKey) => ({ filter, answer: await api.history.list(month, filter) }), [filter]);
-  const read = useMonthRead('history', listed, refreshes);
-  const answer = read.answer?.answer;
-  const missing = answer && 'missing' in answer ? answer.missing : null;
-  const records = useMemo(() => (answer && 'rows' in answer ? answer : { rows: [], actions: {} }), [answer]);
-
-  // Who has made changes: read with the list's Search and Refresh, not with its filters.
-  useWhileShown('history', act(async () => setUsers((await api.history.users()).users)), [searches, refreshes]);
-
-  const shown = useMemo(() => records.rows.map((row): HistoryRow => ({ ...row, actionName: records.actions[row.action] ?? row.action })), [records]);
-  const employeeChoices = useMemo(() => employees.map((each) => choice(each.code, each.name)), [employees]);
-  const itemChoices = useMemo(() => items.flatMap((each) => (each.lcode === null ? [] : [choice(each.lcode, each.lname)])), [items]);
-  const userChoices = useMemo(() => users.map((each) => choice(each.usercode, each.username)), [users]);
-  const actionChoices = useMemo(() => Object.entries(records.actions).map(([value, label]) => ({ value, label })), [records.actions]);
-
-  const exportFile = useCallback(async () => {
-    if (read.month === null || !read.answer || missing !== null) return null;
-    const order = (await rowsAsShown(grid, shown)).map((row) => row.id);
-    return api.history.exportList(read.month, read.answer.filter, order);
-  }, [read, missing, shown]);
-
-  const box = (testId: string, placeholder: string, value: string | null, options: { value: string; label: string }[], onChange: (value: string | null) => void, disabled = false) => (
-    <Select
-      size="small"
-      className="history-box"
-      data-testid={testId}
-      placeholder={placeholder}
-      value={value}
-      options={options}
-      disabled={disabled}
-      showSearch
-      allowClear
-      optionFilterProp="label"
-      onChange={(next?: string | null) => onChange(next ?? null)}
-    />
-  );
-
+  const [mode, setMode] = useState<Mode>('month');
   return (
     <div className="history-tab">
-      <div className="history-bar">
-        {box('historyEmployee', 'บุคลากรทุกคน', code, employeeChoices, setEmployee, follow)}
-        <Switch size="small" data-testid="historyFollow" checked={follow} onChange={setFollow} />
-        <span>ตามบุคลากรที่เลือก</span>
-        {box('historyItem', 'ทุกรายการ', item, itemChoices, setItem)}
-        {box('historyUser', 'ผู้แก้ไขทุกคน', user, userChoices, setUser)}
-        {box('historyAction', 'การแก้ไขทุกแบบ', action, actionChoices, setAction)}
-        <Tooltip title="อ่านข้อมูลใหม่">
-          <Button size="small" data-testid="historyRefresh" aria-label="อ่านข้อมูลใหม่" icon={<ReloadOutlined />} onClick={() => setRefreshes((count) => count + 1)} />
-        </Tooltip>
-        <ExportButton testId="historyExport" onClick={() => act(() => saveExport(exportFile))()} />
-      </div>
-      {missing !== null ? (
-        <Alert data-testid="historyMissing" type="warning" showIcon message={missing} />
-      ) : (
-        <DataGrid<HistoryRow> ref={grid} testId="historyGrid" className="history-grid" columns={historyColumns} rows={shown} loading={read.loading} rowKey={byId} readOnly />
-      )}
+      <Segmented size="small" data-testid="historyMode" className="history-mode" value={mode} options={modes} onChange={setMode} />
+      {mode === 'month' ? <MonthHistory /> : <FieldHistory />}
     </div>
   );
 }

@@ -5,7 +5,7 @@ import { MonthBooks } from '../books/MonthBooks';
 import { DataGrid, ExportButton, rowsAsShown, saveExport, type DataGridHandle } from '../ui/grid';
 import { useMonthRead } from '../workspace/useMonthRead';
 import { MonthChart } from './MonthChart';
-import { reviewColumns } from './reviewColumns';
+import { reviewColumns, reviewTotals } from './reviewColumns';
 import { exceeds, thresholdOf } from './threshold';
 import './review.css';
 
@@ -51,7 +51,17 @@ export function ReviewTab() {
         <MonthBooks tab="review" />
         <ExportButton testId="reviewExport" onClick={() => act(() => saveExport(exportFile))()} />
       </div>
-      <DataGrid<ReviewRow> ref={grid} testId="reviewGrid" className="review-grid" columns={reviewColumns} rows={shownRows} loading={read.loading} rowKey={byCode} readOnly />
+      <DataGrid<ReviewRow>
+        ref={grid}
+        testId="reviewGrid"
+        className="review-grid"
+        columns={reviewColumns}
+        rows={shownRows}
+        loading={read.loading}
+        rowKey={byCode}
+        totals={reviewTotals}
+        readOnly
+      />
       <MonthChart month={read.month} listed={read.answer} />
     </div>
   );

@@ -3,6 +3,7 @@
 // back: the payment table as it stands, the change history's records, a month closed by a user.
 #include <gtest/gtest.h>
 
+#include "common/base64.h"
 #include "db/text.h"
 #include "support/two_groups.h"
 #include "web/row_json.h"
@@ -31,8 +32,12 @@ class BooksFixture : public TwoGroupsFixture {
         nlohmann::json rows = nlohmann::json::array();
         for (const db::Row& row : database.connection().query(sql, params).rows) {
             nlohmann::json& out = rows.emplace_back(nlohmann::json::object());
-            for (size_t i = 0; i < row.values().size(); ++i)
-                out[db::asciiLower(row.columnNames()[i])] = web::valueToJson(row.value(i));
+            for (size_t i = 0; i < row.values().size(); ++i) {
+                const auto* bytes = std::get_if<db::Bytes>(&row.value(i));
+                out[db::asciiLower(row.columnNames()[i])] =
+                    bytes ? nlohmann::json(common::toBase64(*bytes))
+                          : web::valueToJson(row.value(i));
+            }
         }
         return rows;
     }

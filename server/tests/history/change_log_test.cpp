@@ -402,7 +402,8 @@ TEST_P(ChangeHistory, AChangeWhoseRecordFailsIsNotMade) {
     EXPECT_EQ(employeeVersion("100001"), 0);
 }
 
-TEST_P(ChangeHistory, ACopyOrBulkDeleteOrImportIsOneRecordWithItsCounts) {
+TEST_P(ChangeHistory,
+       ACopyOrBulkDeleteOrImportIsOneRecordWithItsCountsAndAnImportsEmployeesTheirs) {
     auto user1 = loggedIn("user1");
     for (const char* code : {"100001", "100002", "100003"}) addPayment("202505", code, "102", "10");
     auto copied = user1.postJson("/api/bulk/month/copy", {{"from", "202505"}, {"to", "202508"}});
@@ -435,6 +436,11 @@ TEST_P(ChangeHistory, ACopyOrBulkDeleteOrImportIsOneRecordWithItsCounts) {
                           {{"montid", "202508"}, {"deleted", 3}}),
                   userOne("bulk.delete", "102", "202509", nullptr,
                           {{"montid", "202509"}, {"lcode", "102"}, {"deleted", 3}}),
+                  // Each employee the import changed or added, with the fields before and after.
+                  userOne("employee.import", "100002", nullptr, {{"name", "Anna O'Brien"}},
+                          {{"name", "Anna New"}}),
+                  userOne("employee.import", "100031", nullptr, nullptr,
+                          {{"code", "100031"}, {"name", "คนใหม่"}}),
                   userOne("personnel.import", nullptr, nullptr, nullptr,
                           {{"file", "people.xlsx"}, {"imported", 2}, {"added", 1}, {"changed", 1}}),
               }));

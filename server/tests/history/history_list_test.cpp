@@ -226,9 +226,16 @@ TEST_P(HistoryList, ARecordCarriesItsValuesAsStoredAndTheScreenItsWords) {
                                        {"rowkey", "900001"},
                                        {"montid", "202507"},
                                        {"before", {{"money", "1000"}}},
-                                       {"after", {{"money", "1200.5"}}}}));
+                                       {"after", {{"money", "1200.5"}}},
+                                       // Nothing kept to restore; the employee and the item as
+                                       // the payment's other record names them.
+                                       {"restore", nullptr},
+                                       {"employee", "100001 นายสมชาย ใจดี"},
+                                       {"item", "101 เงินเดือน"}}));
     EXPECT_EQ(answer["rows"][1]["before"], nullptr);
     EXPECT_EQ(answer["actions"]["payment.save"], "บันทึกรายการเงิน");
+    EXPECT_EQ(answer["labels"]["money"], "จำนวนเงิน");
+    EXPECT_EQ(answer["labels"]["banknumber"], "เลขที่บัญชี");
     EXPECT_EQ(user1.getJson("/api/history/users")["users"],
               (json{{{"usercode", "10001"}, {"username", "ผู้ใช้ 10001"}},
                     {{"usercode", "83527"}, {"username", "ผู้ใช้ 83527"}}}));
@@ -248,23 +255,39 @@ INSTANTIATE_TEST_SUITE_P(Engines, HistoryList,
                          testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),
                          db::test::engineName);
 
-// The export writes the values as the grid shows them.
+// The export writes the values as the grid shows them: labelled as the screens label them, months
+// and amounts as they show them, a picture as that it changed.
 TEST(HistoryValuesText, AsTheGridShowsThem) {
+    using history::Side;
     const struct {
         json values;
+        Side side;
         std::string expected;
     } cases[] = {
-        {nullptr, ""},
-        {json::object(), ""},
-        {{{"money", "1234.5"}}, "money: 1,234.50"},
-        {{{"money", "-1000000"}, {"lcode", "101"}}, "lcode: 101; money: -1,000,000.00"},
-        {{{"money", "0.005"}}, "money: 0.01"},
-        {{{"money", "-0.004"}}, "money: 0.00"},
-        {{{"money", "ไม่ใช่ตัวเลข"}}, "money: ไม่ใช่ตัวเลข"},
-        {{{"cstat", true}, {"lcase", 2}, {"dept", nullptr}}, "cstat: ใช่; dept: -; lcase: 2"},
-        {{{"copied", 3}, {"from", "202506"}}, "copied: 3; from: 202506"},
+        {nullptr, Side::After, ""},
+        {json::object(), Side::After, ""},
+        {{{"money", "1234.5"}}, Side::After, "จำนวนเงิน: 1,234.50"},
+        {{{"money", "-1000000"}, {"lcode", "101"}},
+         Side::After,
+         "รายการ: 101; จำนวนเงิน: -1,000,000.00"},
+        {{{"money", "0.005"}}, Side::After, "จำนวนเงิน: 0.01"},
+        {{{"money", "-0.004"}}, Side::After, "จำนวนเงิน: 0.00"},
+        {{{"money", "ไม่ใช่ตัวเลข"}}, Side::After, "จำนวนเงิน: ไม่ใช่ตัวเลข"},
+        {{{"montid", "202701"}, {"banknumber", "123-4"}},
+         Side::After,
+         "เลขที่บัญชี: 123-4; ปี เดือน: 01/2570"},
+        {{{"montid", "20270"}}, Side::After, "ปี เดือน: 20270"},
+        {{{"cstat", true}, {"lcase", 2}, {"dept", nullptr}},
+         Side::After,
+         "ใช้งาน: ใช่; หน่วยงาน: -; ประเภทรายการ: 2"},
+        {{{"copied", 3}, {"from", "202506"}}, Side::After, "คัดลอก (รายการ): 3; จากเดือน: 06/2568"},
+        {{{"picture", "56 bytes"}}, Side::After, "เปลี่ยนรูปภาพ"},
+        {{{"picture", nullptr}}, Side::Before, "ไม่มีรูปภาพ"},
+        {{{"picture", "40 bytes"}}, Side::Before, "รูปภาพเดิม"},
+        {{{"someday", "x"}}, Side::After, "someday: x"},
     };
-    for (const auto& c : cases) EXPECT_EQ(history::valuesText(c.values), c.expected) << c.values;
+    for (const auto& c : cases)
+        EXPECT_EQ(history::valuesText(c.values, c.side), c.expected) << c.values;
     EXPECT_EQ(history::thaiDateTime("2025-07-02 08:05:09"), "02/07/2568 08:05:09");
 }
 

@@ -178,6 +178,15 @@ const std::map<std::string, std::vector<Attempt>>& attempts() {
           {{{"montid", "202401"}, {"code", "100001"}, {"groupdata", "01"}}},
           {{{"montid", "202401"}, {"user", "10001"}, {"action", "payment.save"}}}}},
         {"GET /api/history/users", {{}, {{{"groupdata", "01"}}}}},
+        {"GET /api/history/field",
+         {{{{"field", "name"}, {"from", "2024-01-01"}, {"to", "2024-01-31"}}},
+          {{{"field", "money"},
+            {"from", "2024-01-01"},
+            {"to", "2024-01-31"},
+            {"groupdata", "01"}}}}},
+        // Record 1 is group "01"'s (below).
+        {"POST /api/history/restore", {{{{"id", 1}}}}},
+        {"POST /api/history/restore/confirmed", {{{{"id", 1}}}}},
         {"POST /api/history/export", {{{{"montid", "256701"}, {"order", {1, 2, 3}}}}}},
         {"GET /api/review/month",
          {{{{"montid", "256701"}}}, {{{"montid", "202401"}, {"groupdata", "01"}}}}},
@@ -320,6 +329,13 @@ TEST_P(AccessMatrix, NoCallShowsOrChangesAnotherGroupsRows) {
         {{"changed", std::string("2024-01-15 10:00:00")},
          {"name", std::string("นายสมชาย ใจดี")},
          {"values", std::string(R"({"code":"100001","name":"นายสมชาย ใจดี","money":"5"})")}});
+    // The rows it kept: an employee of group "01" and one of its payment rows, gone.
+    database.connection().execute(
+        "INSERT INTO changekept (changeid, keptrows) VALUES (1, :rows)",
+        {{"rows",
+          std::string(R"({"table":"payment","fields":["id","montid","code","lcode","money"],)"
+                      R"("kinds":["integer","text","text","text","amount"],)"
+                      R"("rows":[[99,"202401","100001","101","5"]]})")}});
     const std::string before = dump();
     for (State state : {State::NoSession, State::NotLoggedIn, State::OtherGroup}) {
         auto shared = visitIn(state);

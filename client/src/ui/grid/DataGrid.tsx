@@ -24,6 +24,7 @@
  *   function gets the rows that pass the filter, in the list's order. Without any the row stays
  *   empty.
  * - `readOnly`: no editor opens and `onStartEdit` is not called.
+ * - `emptyText`: shown over an empty list once it has loaded (test id `gridEmpty`).
  * - `editing`: the full-row editor over row `key` (null: a new row shown first). `fields` are
  *   the editable columns (each needs an `editor`), `values` fill them when the editor opens.
  *   Enter or the bar's "Update" calls `onConfirm(values)`; when it rejects, the editor stays
@@ -106,6 +107,7 @@ export interface DataGridProps<Row> {
   readOnly?: boolean;
   editing?: GridEditing<Row> | null;
   onStartEdit?: (row: Row) => void;
+  emptyText?: string;
   className?: string;
   ref?: Ref<DataGridHandle<Row>>;
 }
@@ -162,7 +164,7 @@ function editedValues<Row>(columns: readonly GridColumn<Row>[], editing: GridEdi
 }
 
 export function DataGrid<Row>(props: DataGridProps<Row>) {
-  const { testId, columns, rows, loading, selectedKey, totals, editing, className, ref } = props;
+  const { testId, columns, rows, loading, selectedKey, totals, editing, emptyText, className, ref } = props;
   const [store] = useState(createGridStore);
   const [host, setHost] = useState<HTMLDivElement | null>(null);
   const [api, setApi] = useState<GridApi<Row> | null>(null);
@@ -491,6 +493,11 @@ export function DataGrid<Row>(props: DataGridProps<Row>) {
         onCellKeyDown={onCellKeyDown}
       />
       {host && <RowEditorBar runtime={runtime} host={host} layoutVersion={layoutVersion} />}
+      {emptyText !== undefined && !loading && rows.length === 0 && (
+        <div data-testid="gridEmpty" className="grid-empty">
+          {emptyText}
+        </div>
+      )}
     </div>
   );
 }

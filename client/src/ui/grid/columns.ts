@@ -49,6 +49,10 @@ export interface GridColumn<Row> {
   cellStyle?: CSSProperties;
   /** Overrides the kind's display of a value. */
   format?: (value: unknown, row: Row) => string;
+  /** Kept in view at the left while the other columns scroll (a list's code and name). */
+  pinned?: boolean;
+  /** Takes this share of the width left over by the fixed columns, never below `width`. */
+  flex?: number;
 }
 
 /** The row number's column id; no field of a row may have this name. */
@@ -80,8 +84,10 @@ const flagCell = { component: FlagCell };
 
 /** AG Grid's column definitions for our columns, the row number first, sorted as `sort` says. */
 export function columnDefs<Row>(columns: readonly GridColumn<Row>[], sort: readonly SortKey[] = []): ColDef[] {
+  // The row number stays beside the pinned columns.
+  const pinnedAny = columns.some((column) => column.pinned);
   return [
-    rowNumberDef,
+    pinnedAny ? { ...rowNumberDef, pinned: 'left' } : rowNumberDef,
     ...columns.map((column): ColDef => {
       const kind = column.kind ?? 'text';
       const { field } = column;
@@ -91,6 +97,9 @@ export function columnDefs<Row>(columns: readonly GridColumn<Row>[], sort: reado
         colId: field,
         headerName: column.title,
         width: column.width,
+        pinned: column.pinned ? 'left' : undefined,
+        flex: column.flex,
+        minWidth: column.flex ? column.width : undefined,
         resizable: true,
         // Sorted by our own title clicks (GridHeader) through the column state.
         sortable: column.sortable !== false,
