@@ -42,8 +42,11 @@ test('ปิดงวด names the month, the group and its figures; a closed mo
   await expect(page.getByTestId('monthClosed')).toContainText('ปิดงวดแล้ว โดย');
   await expect(page.getByTestId('reopenMonth')).toHaveCount(0);
 
-  // The month's delete in the data-management dialog.
+  // The tax tab, then the month's delete in the data-management dialog.
   await openTab(page, 'MainForm', 'UniTabSheet2');
+  // The month's tax tab names the same close.
+  await openTab(page, 'MainForm', 'monthTaxTab');
+  await expect(page.getByTestId('monthTaxTab-pane').getByTestId('monthClosed')).toContainText('ปิดงวดแล้ว โดย');
   await openTab(page, 'MainForm', 'UniTabSheet7');
   await mainForm(page).getByTestId('UniBitBtn9').click();
   await expect(dialog()).toBeVisible();

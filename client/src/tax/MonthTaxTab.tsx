@@ -2,6 +2,7 @@ import { CalculatorOutlined, CheckSquareOutlined, ReloadOutlined } from '@ant-de
 import { Alert, Button } from 'antd';
 import { useMemo, useRef, useState } from 'react';
 import { act, api, type ChosenLine, type MonthKey, type MonthTaxRow } from '../api';
+import { MonthBooks } from '../books/MonthBooks';
 import { withBusyMask } from '../ui/busyMask';
 import { DataGrid, ExportButton, formatTotal, rowsAsShown, saveExport, sumDecimals, type DataGridHandle } from '../ui/grid';
 import { useMonthRead } from '../workspace/useMonthRead';
@@ -74,6 +75,7 @@ export function MonthTaxTab() {
         <Button size="small" data-testid="monthTaxApply" icon={<CalculatorOutlined />} disabled={nothing} onClick={apply(rows.map(lineOf))}>
           ใช้ยอดที่คำนวณ ทุกคน
         </Button>
+        <MonthBooks tab="monthTax" />
       </div>
       {read.answer && !read.answer.parameters && <Alert data-testid="monthTaxNoParameters" type="warning" showIcon message="ไม่พบอัตราภาษีของปีภาษีนี้" />}
       {differing > 0 && <Alert data-testid="monthTaxDiffering" type="info" showIcon message={`ภาษีที่บันทึกไม่ตรงกับที่คำนวณ ${differing} รายการ`} />}
