@@ -7,7 +7,7 @@
 #   SALARY_BENCH_RUNS    timed runs per figure (default 15, after 3 warm-ups)
 #   SALARY_BENCH_ONLY    one part alone: postgres, lists, payments, bulk, documents, summary,
 #                        paying, review, history, tax, taxmonth, memory (100 sessions at once,
-#                        two rounds) or page
+#                        two rounds), sessions (what logged-in clerks cost) or page
 #   SALARY_BENCH_CORES   the processors the browser of the page part runs on (default the last
 #                        two: a clerk's office computer has two)
 # The lists are also timed on PostgreSQL: a throw-away cluster of its own holds the same large
@@ -59,7 +59,8 @@ rm -rf "$PROGRAM_DIR/web" && cp -r "$REPO/client/dist" "$PROGRAM_DIR/web"
 # The templates, as an installation lays them out for group 01.
 mkdir -p "$PROGRAM_DIR/files/report"
 cp "$REPO/server/etc/report/rpttotalsalary.fr3" "$PROGRAM_DIR/files/report/rpttotalsalary01.fr3"
-cp "$REPO/server/etc/report/TransferList.fr3" "$REPO/server/etc/report/Pnd1Attachment.fr3" \
+cp "$REPO/server/etc/report/Slip2023.fr3" "$REPO/server/etc/report/TransferList.fr3" \
+  "$REPO/server/etc/report/Pnd1Attachment.fr3" \
   "$REPO/server/etc/report/Pnd1kAttachment.fr3" "$REPO/server/etc/report/Certificate50.fr3" \
   "$PROGRAM_DIR/files/report/"
 DATABASE="$PROGRAM_DIR/files/bench.db"
@@ -146,6 +147,6 @@ mkdir -p "$BENCH_ROOT/temp"
 "$BENCH_BUILD/server/bench/salary_bench" --port "$PORT" --db "$DATABASE" \
   --user user1 --password user1 --group 01 --temp "$BENCH_ROOT/temp" \
   --runs "${SALARY_BENCH_RUNS:-15}" --server-pid "$SERVER_PID" --pg-port "$PG_WEB_PORT" --pg "$PG_CONNECTION" \
-  --pg-odbc-port "$PG_ODBC_WEB_PORT" \
+  --pg-odbc-port "$PG_ODBC_WEB_PORT" --server-temp "$PROGRAM_DIR/temp" \
   ${ONLY:+--only "$ONLY"}
 [ -n "$ONLY" ] || page_part

@@ -20,6 +20,7 @@
 #include "bench/memory.h"
 #include "bench/memory_load.h"
 #include "bench/postgres_bench.h"
+#include "bench/session_cost.h"
 #include "bench/timing.h"
 #include "db/connection.h"
 #include "documents/document_run.h"
@@ -56,10 +57,12 @@ struct Options {
     bench::Runs runs;
     int postgresPort = 0;      // the server on PostgreSQL, when the script started one
     int postgresOdbcPort = 0;  // a server on the same database through psqlODBC
+    std::string serverTemp;    // the SQLite server's temp folder
     std::string postgres;      // libpq's connection string for its database
     pid_t serverPid = 0;       // for the server's memory, when given
     // One part alone (postgres, lists, payments, bulk, documents, summary, paying, review,
-    // history, tax, taxmonth, memory), e.g. under a profiler; empty for all.
+    // history, tax, taxmonth, memory,
+    // sessions), e.g. under a profiler; empty for all.
     std::string only;
 
     bool wants(const char* part) const { return only.empty() || only == part; }
@@ -86,6 +89,7 @@ Options parse(int argc, char** argv) {
     if (values.count("--pg-odbc-port"))
         options.postgresOdbcPort = std::stoi(values["--pg-odbc-port"]);
     take("--pg", options.postgres);
+    take("--server-temp", options.serverTemp);
     take("--only", options.only);
     if (values.count("--server-pid")) options.serverPid = std::stoi(values["--server-pid"]);
     if (options.port == 0 || options.database.empty()) {
@@ -896,6 +900,12 @@ int run(const Options& options) {
     if (options.wants("tax")) taxFigures(options, api, bare);
     // The month's withholding, its list and its apply.
     if (options.wants("taxmonth")) monthTaxFigures(options, api, bare);
+    // What logged-in clerks cost: connections, memory, temp.
+    if (options.wants("sessions"))
+        bench::sessionFigures({options.host, options.port, options.serverPid, options.serverTemp,
+                               options.postgresPort, options.postgresOdbcPort, options.postgres,
+                               options.user, options.password, options.group,
+                               latestMonth(options, bare).text()});
     // 13. What the server keeps once it falls quiet: what the allocator gives back, it gives
     // back within ten seconds (jemalloc's decay).
     if (options.serverPid) {
