@@ -62,6 +62,9 @@ class Connection {
     virtual const Dialect& dialect() const = 0;
     // A transaction is open on the connection (db::Transaction).
     bool inTransaction() const { return inTransaction_; }
+    // Gives back what the engine keeps for the connection between statements (SQLite's page
+    // cache), for a connection that has fallen idle; the next statement reads its pages again.
+    virtual void releaseMemory() {}
     // Statements started afterwards fail with TimeoutError once the engine has spent this long
     // on them; zero, the default, means no limit.
     virtual void setStatementTimeout(std::chrono::seconds timeout) = 0;

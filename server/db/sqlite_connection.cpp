@@ -76,6 +76,10 @@ bool SqliteConnection::step(sqlite3_stmt* statement) {
     fail();
 }
 
+void SqliteConnection::releaseMemory() {
+    sqlite3_db_release_memory(db_.get());
+}
+
 void SqliteConnection::setStatementTimeout(std::chrono::seconds timeout) {
     deadline_.setLimit(db_.get(), timeout);
 }

@@ -16,6 +16,7 @@ class SqliteConnection final : public Connection {
 
     const Dialect& dialect() const override { return dialect_; }
     void setStatementTimeout(std::chrono::seconds timeout) override;
+    void releaseMemory() override;
 
     // For SqliteStatement.
     sqlite3* handle() const { return db_.get(); }

@@ -111,6 +111,16 @@ std::optional<ConnectionPool::Lease> ConnectionPool::tryBorrow(
     }
 }
 
+void ConnectionPool::releaseIdleMemory(std::chrono::milliseconds idleFor) {
+    const auto now = std::chrono::steady_clock::now();
+    std::lock_guard guard(mutex_);
+    for (Idle& idle : idle_) {
+        if (idle.released || now - idle.since < idleFor) continue;
+        idle.connection->releaseMemory();
+        idle.released = true;
+    }
+}
+
 void ConnectionPool::giveBack(const db::ConnectionSettings& settings,
                               std::unique_ptr<db::Connection> connection, bool discarded) {
     if (discarded) connection.reset();  // closed before the lock is taken

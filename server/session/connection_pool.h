@@ -60,6 +60,10 @@ class ConnectionPool {
     // The same without waiting: nullopt when every connection is lent, or none can be opened.
     std::optional<Lease> tryBorrow(const db::ConnectionSettings& settings);
 
+    // The connections idle for `idleFor` or longer give back their engine's caches, once each:
+    // 16 SQLite connections keep some 2 MB of pages apiece, which a quiet server need not hold.
+    void releaseIdleMemory(std::chrono::milliseconds idleFor);
+
     size_t size() const { return size_; }
     size_t open() const;  // lent and idle
     size_t lent() const;
@@ -68,6 +72,8 @@ class ConnectionPool {
     struct Idle {
         db::ConnectionSettings settings;
         std::unique_ptr<db::Connection> connection;
+        std::chrono::steady_clock::time_point since = std::chrono::steady_clock::now();
+        bool released = false;
     };
     std::optional<Lease> take(const db::ConnectionSettings& settings,
                               std::unique_lock<std::mutex>& lock);

@@ -139,14 +139,17 @@ size_t SessionStore::visitors() const {
     return visitors_;
 }
 
+// Every few seconds: sessions past their time end, and connections idle for ten seconds give
+// back their caches, so that a server that falls quiet is small again within a minute.
 void SessionStore::startReaper() {
     auto interval = std::clamp<std::chrono::milliseconds>(
-        visitorTimeout_ / 4, std::chrono::seconds(1), std::chrono::minutes(1));
+        visitorTimeout_ / 4, std::chrono::seconds(1), std::chrono::seconds(10));
     reaper_ = std::thread([this, interval] {
         std::unique_lock guard(mutex_);
         while (!stopSignal_.wait_for(guard, interval, [this] { return stopping_; })) {
             guard.unlock();
             endExpired();
+            pool_.releaseIdleMemory(std::chrono::seconds(10));
             guard.lock();
         }
     });

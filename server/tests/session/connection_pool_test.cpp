@@ -94,6 +94,46 @@ TEST_F(Pool, ADiscardedConnectionIsClosedAndADatabaseThatRefusesLeavesNoPlaceTak
     EXPECT_NO_THROW(connections.borrow(database("a.db")));
 }
 
+// A connection that only counts how often it was asked to give back its caches.
+class Idler final : public db::Connection {
+  public:
+    explicit Idler(std::atomic<int>& releases) : releases_(releases) {}
+    const db::Dialect& dialect() const override { return dialect_; }
+    void setStatementTimeout(std::chrono::seconds) override {}
+    void releaseMemory() override { ++releases_; }
+
+  protected:
+    std::unique_ptr<db::EngineStatement> newStatement(const std::string&, Reuse) override {
+        throw db::Error("no statements here");
+    }
+
+  private:
+    void beginTransaction() override {}
+    void commitTransaction() override {}
+    void rollbackTransaction() override {}
+    db::Dialect dialect_{db::Engine::SQLite};
+    std::atomic<int>& releases_;
+};
+
+TEST_F(Pool, AConnectionIdleLongEnoughGivesBackItsCachesOnce) {
+    std::atomic<int> releases = 0;
+    session::ConnectionPool connections(
+        2, [&](const db::ConnectionSettings&) { return std::make_unique<Idler>(releases); }, 1s);
+    {
+        auto first = connections.borrow(database("a.db"));
+        auto second = connections.borrow(database("a.db"));
+        second.giveBack();
+        std::this_thread::sleep_for(20ms);
+        connections.releaseIdleMemory(10ms);
+        EXPECT_EQ(releases, 1) << "the lent one keeps its caches";
+    }
+    connections.releaseIdleMemory(1h);
+    EXPECT_EQ(releases, 1) << "the one given back just now is not idle long enough";
+    connections.releaseIdleMemory(0ms);
+    connections.releaseIdleMemory(0ms);
+    EXPECT_EQ(releases, 2) << "each idle connection once";
+}
+
 TEST_F(Pool, ASessionBorrowsForACallAndATransactionThatSpansCallsKeepsItsConnection) {
     auto connections = pool(4);
     session::Session session("s", "10.0.0.1", temp.path() / "cache", &connections);
