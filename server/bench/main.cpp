@@ -682,6 +682,14 @@ void monthTaxFigures(const Options& options, bench::ApiClient& api, bench::BareD
     report("month's tax applied to all of group " + options.group + ", " + month + " (" +
                std::to_string(written) + " rows written)",
            applyApi, applyBare);
+    // The same call against the writes and their record alone: the reads it cannot do without
+    // (the ledger's figures, computed again on the server) set apart.
+    const double reads =
+        bench::medianMs(options.runs, [&] { bareMonthTaxReads(options, bare, latest); });
+    std::printf(
+        "  of which the reads the method needs: %.1f ms; against the writes and their "
+        "record alone: ratio %.2f\n",
+        reads, applyApi / std::max(applyBare - reads, 0.1));
 }
 
 // The personnel screen: the whole list, a name filter and the export.
