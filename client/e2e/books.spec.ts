@@ -133,7 +133,12 @@ test('the auditor follows a bank account across the months: who changed it, and 
     { employee: expect.stringMatching(/^100002 /) as unknown as string, before: '9876543210', after: row.banknumber ?? '', actionName: 'แก้ไขข้อมูลบุคคล' },
     { employee: expect.stringMatching(/^100002 /) as unknown as string, before: row.banknumber ?? '', after: '9876543210', actionName: 'แก้ไขข้อมูลบุคคล' },
   ]);
-  // A range before any change: the list says it has none.
+  // Amounts over a figure no row reaches: the list says it has none.
+  await page.getByTestId('historyField').click();
+  await page.locator('.ant-select-dropdown:visible').getByText('จำนวนเงินเกิน').click();
+  await page.getByTestId('historyOver').fill('999999999');
+  await page.getByTestId('historyFieldSearch').click();
+  await expect(page.getByTestId('historyFieldGrid')).toContainText('ไม่มีรายการ');
   await page.getByTestId('historyMode').getByText('ประวัติรายเดือน').click();
   await expect(page.getByTestId('historyGrid')).toBeVisible();
 });
