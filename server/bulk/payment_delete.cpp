@@ -30,15 +30,13 @@ int64_t deleteRows(web::Call& call, const std::optional<std::string>& lcode) {
         db::Transaction transaction(database);
         workspace::holdGroupEmployees(database, call.session.fields.GroupData);
         workspace::refuseIfClosed(call, month.text(), {"SELECT code FROM payment" + where, params});
-        const bool keeping = workspace::booksAvailable(call);
         workspace::KeptRows kept;
-        if (keeping)
-            kept = workspace::keepRows(database, "payment",
-                                       "SELECT * FROM payment" + where + " ORDER BY id", params);
-        const int64_t deleted = database.execute("DELETE FROM payment" + where, params);
-        // The group's employees are held: no write of theirs came between the two.
-        if (keeping && deleted != kept.count)
-            throw db::Error("The month's delete removed other rows than it kept");
+        if (workspace::booksAvailable(call))
+            kept =
+                workspace::deleteKeepingRows(database, "payment", "FROM payment" + where, params);
+        else
+            kept.count = database.execute("DELETE FROM payment" + where, params);
+        const int64_t deleted = kept.count;
         if (deleted > 0) {
             // One record for the whole delete, with its parameters and count, and its rows.
             nlohmann::json after = {{"montid", month.text()}, {"deleted", deleted}};

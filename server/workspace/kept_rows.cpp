@@ -168,6 +168,15 @@ KeptRows keepRows(db::Connection& connection, const std::string& table, const st
     return std::move(sink).finish(table);
 }
 
+KeptRows deleteKeepingRows(db::Connection& connection, const std::string& table,
+                           const std::string& fromWhere, const db::Params& params) {
+    KeptRows kept = keepRows(connection, table, "SELECT * " + fromWhere, params);
+    // The caller holds the rows' writers off: nothing came between the read and the delete.
+    if (connection.execute("DELETE " + fromWhere, params) != kept.count)
+        throw db::Error("The delete removed other rows than it kept");
+    return kept;
+}
+
 std::optional<size_t> RowsToRestore::field(std::string_view name) const {
     return db::Columns(fields).find(name);
 }

@@ -24,6 +24,12 @@ struct KeptRows {
 KeptRows keepRows(db::Connection& connection, const std::string& table, const std::string& select,
                   const db::Params& params);
 
+// Deletes the rows "FROM <table> WHERE ..." names, kept as keepRows keeps them, in no order:
+// read in the order the delete finds them, they cost a sort less (a delete's RETURNING, tried,
+// costs SQLite more than the read).
+KeptRows deleteKeepingRows(db::Connection& connection, const std::string& table,
+                           const std::string& fromWhere, const db::Params& params);
+
 // Kept rows as read back from their record.
 struct RowsToRestore {
     std::string table;
