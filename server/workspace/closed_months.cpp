@@ -52,22 +52,32 @@ std::optional<ClosedMonth> closingOf(web::Call& call, const std::string& montid,
                                      const WrittenEmployees& employees) {
     if (!booksAvailable(call)) return std::nullopt;
     const std::string& group = call.session.fields.GroupData;
-    db::Params params = employees.params;
-    params.emplace_back("closingmonth", montid);
-    params.emplace_back("closinggroup", group);
-    std::string sql = std::string("SELECT ") + kCloseColumns +
-                      " FROM closedmonth C WHERE C.montid = :closingmonth AND (C.groupdata = "
-                      ":closinggroup";
-    if (!employees.select.empty())
-        sql +=
-            " OR EXISTS (SELECT 1 FROM closedemployees S WHERE S.montid = C.montid AND "
-            "S.groupdata = C.groupdata AND S.code IN (" +
-            employees.select + "))";
-    // The group's own close first.
-    sql += ") ORDER BY CASE WHEN C.groupdata = :closinggroup THEN 0 ELSE 1 END, C.groupdata";
-    const auto result = call.session.database().query(sql, params);
-    if (result.rows.empty()) return std::nullopt;
-    return closeOf(result.rows.front());
+    auto& database = call.session.database();
+    // The month's closes, of every group: most often none, and the employees go unasked.
+    const auto closes = database.query(std::string("SELECT ") + kCloseColumns +
+                                           " FROM closedmonth C WHERE C.montid = :montid "
+                                           "ORDER BY C.groupdata",
+                                       {{"montid", montid}});
+    std::vector<ClosedMonth> others;
+    for (const db::Row& row : closes.rows) {
+        ClosedMonth close = closeOf(row);
+        if (close.group == group) return close;  // the group's own close first
+        others.push_back(std::move(close));
+    }
+    if (others.empty() || employees.select.empty()) return std::nullopt;
+    // Another group's close, whose register of the month holds one of these employees; the
+    // values in the markers' order, which binds them without a search.
+    db::Params params{{"closingmonth", montid}};
+    params.insert(params.end(), employees.params.begin(), employees.params.end());
+    const std::string sql =
+        "SELECT DISTINCT groupdata FROM closedemployees WHERE montid = :closingmonth "
+        "AND code IN (" +
+        employees.select + ")";
+    const auto holding = database.query(sql, params);
+    for (const ClosedMonth& close : others)
+        for (const db::Row& row : holding.rows)
+            if (row.text(0) == close.group) return close;
+    return std::nullopt;
 }
 
 void refuseClosed(web::Call& call, const ClosedMonth& closed) {
