@@ -54,7 +54,10 @@ std::vector<EmployeeFigures> employeeFigures(db::Connection& connection, const s
     if (code) params.emplace_back("code", *code);
     connection.forEach(figuresStatement(code.has_value()), params, [&](const db::Row& row) {
         const std::string code = row.text(0);
-        if (figures.empty() || figures.back().code != code) figures.push_back({code});
+        if (figures.empty() || figures.back().code != code) {
+            figures.emplace_back();
+            figures.back().code = code;
+        }
         EmployeeFigures& employee = figures.back();
         const std::string lcode(db::trimmed(row.textOrNull(1).value_or("")));
         const auto amount = row.moneyOrNull(2);

@@ -183,7 +183,9 @@ TEST_P(PersonnelImport, TheAddressTravelsThroughTheExportAndTheImport) {
                  address = columnOf(cells, header, "ที่อยู่");
     for (size_t r = header + 1; r < cells.size(); ++r) {
         if (cells[r].size() <= address) cells[r].resize(address + 1);
-        if (cells[r][code] == "100001") EXPECT_EQ(cells[r][address], home);
+        if (cells[r][code] == "100001") {
+            EXPECT_EQ(cells[r][address], home);
+        }
         if (cells[r][code] == "100002") cells[r][address] = "1 ถนนราชดำเนิน กรุงเทพมหานคร 10200";
     }
     EXPECT_EQ(summary(upload(visit, kPreview, test::writtenWorkbook(cells)))[2],

@@ -58,7 +58,9 @@ TEST_P(ConnectionPool, TwentyClerksAtOnceHoldNoMoreThanThePoolsConnections) {
         EXPECT_EQ(listed[i], i % 2 ? 2u : 5u) << "each clerk their own group's list";
     EXPECT_LE(small.sessions().connections().open(), 3u);
     EXPECT_EQ(small.sessions().connections().lent(), 0u) << "every call gave its connection back";
-    if (auto held = serverConnections()) EXPECT_LE(*held, 3);
+    if (auto held = serverConnections()) {
+        EXPECT_LE(*held, 3);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ConnectionPool,
