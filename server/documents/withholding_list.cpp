@@ -7,6 +7,7 @@
 #include "app/thai_id.h"
 #include "db/text.h"
 #include "documents/monthly_pivot.h"
+#include "workspace/catalogue_marks.h"
 
 namespace documents {
 namespace {
@@ -31,6 +32,41 @@ std::map<std::string, std::string> taxNumbers(db::Connection& connection, const 
                               : taxid;
         });
     return numbers;
+}
+
+// What each employee's income items of the month differ from their 40(1) income: the pivot's
+// income total takes every item of the income half, and an item the catalogue marks otherwise
+// than its kind (an income item that is not assessable) is taken out or added here. Most
+// catalogues mark none so, and the month's rows are not read again.
+std::map<std::string, db::Money> remarkedIncome(db::Connection& connection,
+                                                const std::string& group,
+                                                const app::MonthKey& montid,
+                                                const std::string& employees) {
+    db::Params params{{"montid", montid.text()}, {"groupdata", group}};
+    std::map<std::string, bool> assessable;  // remarked items: whether they are 40(1) income
+    std::string list;
+    for (const auto& [lcode, mark] : workspace::catalogueMarks(connection)) {
+        const bool income = mark == app::TaxMark::Income;
+        if (income == (app::effectiveTaxMark(lcode, std::nullopt) == app::TaxMark::Income))
+            continue;
+        assessable[lcode] = income;
+        const std::string name = "item" + std::to_string(assessable.size());
+        list += (list.empty() ? ":" : ", :") + name;
+        params.emplace_back(name, lcode);
+    }
+    std::map<std::string, db::Money> change;
+    if (assessable.empty()) return change;
+    const std::string sql =
+        "SELECT P.code AS code, P.lcode AS lcode, SUM(P.money) AS money FROM payment P JOIN " +
+        employees + " E ON P.code = E.code WHERE P.montid = :montid AND E.groupdata = :groupdata " +
+        "AND P.lcode IN (" + list + ") GROUP BY P.code, P.lcode";
+    connection.forEach(sql, params, [&](const db::Row& row) {
+        const auto item = assessable.find(std::string(db::trimmed(row.text("lcode"))));
+        if (item == assessable.end()) return;
+        const db::Money money = row.moneyOrNull("money").value_or(db::Money{});
+        change[row.text("code")] += item->second ? money : db::Money{} - money;
+    });
+    return change;
 }
 
 }  // namespace
@@ -60,6 +96,7 @@ std::vector<WithholdingRow> withholdingRows(db::Connection& connection, const st
                                             const app::MonthKey& montid,
                                             const std::string& employees) {
     const auto numbers = taxNumbers(connection, group, montid, employees);
+    const auto remarked = remarkedIncome(connection, group, montid, employees);
     std::vector<WithholdingRow> rows;
     forEachPivotRow(
         connection, group, montid,
@@ -73,6 +110,8 @@ std::vector<WithholdingRow> withholdingRows(db::Connection& connection, const st
             out.taxNumberValid = app::validThaiId(out.taxNumber);
             out.name = splitName(row.textOrNull("name").value_or(""));
             out.income = row.moneyOrNull("totalincome").value_or(db::Money{});
+            if (const auto change = remarked.find(out.code); change != remarked.end())
+                out.income += change->second;
             out.tax = *tax;
         },
         employees);

@@ -8,6 +8,7 @@
 #include "tax/tax_tables.h"
 #include "tax/year_figures.h"
 #include "tax/yearly_attachment.h"
+#include "workspace/catalogue_marks.h"
 
 namespace tax {
 namespace {
@@ -43,7 +44,7 @@ MonthTaxList monthTaxList(db::Connection& connection, const std::string& group,
     MonthTaxList list;
     const auto parameters = taxParameters(connection, month.year());
     list.parameters = parameters.has_value();
-    const auto marks = catalogueMarks(connection);
+    const auto marks = workspace::catalogueMarks(connection);
     const MonthRange thisMonth{month.text(), month.text()};
     auto current = byCode(employeeFigures(connection, group, thisMonth, marks, code));
     std::map<std::string, EmployeeFigures> before;

@@ -25,16 +25,6 @@ MonthRange MonthRange::wholeYear(int year) {
     return {first, last};
 }
 
-std::map<std::string, app::TaxMark> catalogueMarks(db::Connection& connection) {
-    std::map<std::string, app::TaxMark> marks;
-    connection.forEach("SELECT lcode, taxmark FROM datalist WHERE lcode IS NOT NULL",
-                       [&](const db::Row& row) {
-                           const std::string lcode(db::trimmed(row.text("lcode")));
-                           marks[lcode] = app::effectiveTaxMark(lcode, row.textOrNull("taxmark"));
-                       });
-    return marks;
-}
-
 // Summed per employee and item, the marks applied here: the catalogue is a few dozen rows, and a
 // join and a condition per payment row would cost the engine more than the grouping itself.
 std::string figuresStatement(bool oneEmployee) {

@@ -35,9 +35,6 @@ struct MonthRange {
     static MonthRange wholeYear(int year);
 };
 
-// Each item's mark as the forms read it, by code.
-std::map<std::string, app::TaxMark> catalogueMarks(db::Connection& connection);
-
 // The statement: each employee's sum of each item over :first..:last, for :groupdata (and the
 // one employee :code), ordered by code. The same text on every engine.
 std::string figuresStatement(bool oneEmployee = false);

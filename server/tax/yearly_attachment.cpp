@@ -5,6 +5,7 @@
 #include "app/thai_id.h"
 #include "db/text.h"
 #include "tax/certificate_numbers.h"
+#include "workspace/catalogue_marks.h"
 
 namespace tax {
 std::unordered_map<std::string, Particulars> particulars(db::Connection& connection,
@@ -32,7 +33,7 @@ std::vector<AttachmentLine> yearlyAttachment(db::Connection& connection, const s
     const auto numbers = certificateNumbers(connection, year);
     std::vector<AttachmentLine> lines;
     for (EmployeeFigures& figures : employeeFigures(connection, group, MonthRange::wholeYear(year),
-                                                    catalogueMarks(connection))) {
+                                                    workspace::catalogueMarks(connection))) {
         if (!figures.paid) continue;
         AttachmentLine& line = lines.emplace_back();
         line.sequence = static_cast<int>(lines.size());

@@ -94,6 +94,19 @@ TEST_P(WithholdingList, TheGroupsTaxOfTheMonthFailingNumbersFirst) {
     EXPECT_EQ(visit.get("/api/documents/withholding?montid=202402&paid=2024-02-29")->status, 200);
 }
 
+// The income is 40(1) income as the catalogue marks it: an income item marked as not assessable
+// is left out, as the yearly forms leave it out.
+TEST_P(WithholdingList, AnIncomeItemMarkedNotAssessableIsNotIncomeOnTheForm) {
+    database.connection().execute(
+        "INSERT INTO datalist (lcode, lcase, lname, lsname, cstat, taxmark) "
+        "VALUES ('150', 1, 'ค่าเดินทาง', 'ค่าเดินทาง', :cstat, 'none')",
+        {{"cstat", true}});
+    const auto shown = lines(loggedIn("user1").getRows("/api/documents/withholding?montid=202507"));
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[1], "2 100001 3100600109821 นาย|สมชาย|ใจดี 2025-07-31 30000 1200.5 1");
+    EXPECT_EQ(shown[0], "1 100003 1101700230075 |Sale|50% off_now [A] 2025-07-31 15000 0.25 1 !");
+}
+
 // The form names the organisation from the settings file; a tax number there that fails its
 // check still prints, with a warning box.
 TEST_P(WithholdingList, TheFormNamesTheOrganisationFromTheSettings) {
