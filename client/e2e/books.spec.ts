@@ -133,6 +133,16 @@ test('the auditor follows a bank account across the months: who changed it, and 
     { employee: expect.stringMatching(/^100002 /) as unknown as string, before: '9876543210', after: row.banknumber ?? '', actionName: 'แก้ไขข้อมูลบุคคล' },
     { employee: expect.stringMatching(/^100002 /) as unknown as string, before: row.banknumber ?? '', after: '9876543210', actionName: 'แก้ไขข้อมูลบุคคล' },
   ]);
+  // On a window 1440 pixels wide every column but the values holds its texts whole.
+  await page.setViewportSize({ width: 1440, height: 900 });
+  const cells = await page
+    .getByTestId('historyFieldGrid')
+    .locator('.ag-cell')
+    .evaluateAll((all) => all.map((cell) => ({ column: cell.getAttribute('col-id') ?? '', text: cell.textContent, whole: cell.scrollWidth <= cell.clientWidth })));
+  await page.setViewportSize({ width: 1280, height: 720 });
+  const named = cells.filter((cell) => !['before', 'after'].includes(cell.column));
+  expect(named.length).toBeGreaterThan(0);
+  expect(named.filter((cell) => !cell.whole)).toEqual([]);
   // Amounts over a figure no row reaches: the list says it has none.
   await page.getByTestId('historyField').click();
   await page.locator('.ant-select-dropdown:visible').getByText('จำนวนเงินเกิน').click();

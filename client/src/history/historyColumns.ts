@@ -15,7 +15,8 @@ export const restoreText = (state: RestoreState | null) => (state ? restoreWords
 const month = (value: unknown) => shownMonth((value as string | null) ?? null);
 const time = (value: unknown) => thaiDateTime(String(value));
 
-// Widths that hold their texts on a window 1440 pixels wide; the values take what is left.
+// Widths that hold their texts (a clerk's full name, an employee's code and name, the longest
+// action and item names) on a window 1440 pixels wide; the values take what is left.
 type Common = 'changed' | 'username' | 'actionName' | 'employee' | 'item';
 const commonStart = <Row extends Record<Common, unknown>>(): GridColumn<Row>[] => {
   const column = (field: Common, title: string, width: number, format?: (value: unknown) => string): GridColumn<Row> => ({
@@ -24,7 +25,7 @@ const commonStart = <Row extends Record<Common, unknown>>(): GridColumn<Row>[] =
     width,
     format,
   });
-  return [column('changed', 'เวลา', 140, time), column('username', 'ผู้แก้ไข', 130), column('actionName', 'การแก้ไข', 150), column('employee', 'บุคลากร', 180), column('item', 'รายการ', 130)];
+  return [column('changed', 'เวลา', 172, time), column('username', 'ผู้แก้ไข', 184), column('actionName', 'การแก้ไข', 190), column('employee', 'บุคลากร', 250), column('item', 'รายการ', 200)];
 };
 
 /** A record as the grid shows it, its values as the screens label them (with the list's labels). */
