@@ -1,8 +1,9 @@
 #pragma once
 // The month's withholding-tax attachment (ใบแนบ ภ.ง.ด.1): each employee of the group with the
-// tax item 206 in the month, the income paid (the month's 40(1) income: its income items, as the catalogue marks them) and the tax withheld,
-// under the tax identification number (the identity card's where none is kept). Numbers that
-// fail their check digit come first, for the clerk to mend before the form goes out.
+// tax item 206 in the month, the income paid (the month's 40(1) income: its income items, as the
+// catalogue marks them) and the tax withheld, under the tax identification number (the identity
+// card's where none is kept). Numbers that fail their check digit come first, for the clerk to mend
+// before the form goes out.
 #include <string>
 #include <string_view>
 #include <vector>
