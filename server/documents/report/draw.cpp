@@ -23,6 +23,15 @@ void setColor(cairo_t* cr, uint32_t rgb) {
                          (rgb & 0xFF) / 255.0);
 }
 
+// Where a drawing may leave ink, in points.
+struct Area {
+    double left = 0, top = 0, right = 0, bottom = 0;
+
+    bool meets(const Area& other) const {
+        return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
+    }
+};
+
 struct SurfaceDeleter {
     void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
 };
@@ -139,20 +148,49 @@ struct Painter::Texts {
     std::unordered_map<std::string, std::unique_ptr<PlainGlyphs>> plain;  // by font
     std::vector<cairo_glyph_t> placed;
     std::vector<cairo_text_cluster_t> clusters;
-    // Plain texts of one font and colour drawn one after another, at full size and unclipped,
-    // go to cairo as one run of glyphs: a page's figures are then a few operations rather than
-    // thousands, which is most of what cairo spends writing them.
+    // Unclipped texts drawn one after another go to cairo as one run of glyphs for each font and
+    // colour: a page's figures are then a few operations rather than thousands, which is most of
+    // what cairo spends writing them, and a form's labels are few operations for cairo's PDF
+    // output to weigh again on every page that shows the form. The runs are drawn in the order
+    // they began. On a page a text joins only the last run, so that the file keeps the page's
+    // order; in a band's form (gatherAll) it joins its font's run, unless its ink meets that of
+    // a text in a later run: the runs are then drawn first, so that what overlaps is drawn in
+    // its own order.
     struct Run {
-        cairo_scaled_font_t* font = nullptr;
+        cairo_scaled_font_t* font = nullptr;  // held while the run waits
         uint32_t color = 0;
         std::string text;
         std::vector<cairo_glyph_t> glyphs;
-    } run;
+        std::vector<cairo_text_cluster_t> clusters;  // the text's bytes for each glyph
+    };
+    struct Inked {
+        size_t run = 0;
+        Area area;  // with a point's room around
+    };
+    static constexpr size_t kMaxWaiting = 400;  // texts: beyond, the overlap checks cost more
+    std::vector<Run> runs;
+    std::vector<Inked> inked;
+    bool gatherAll = false;
+    // A font drawn smaller to fit a box: the same font at that scale, so that texts drawn small
+    // join runs as well. The key's font is held, so that its address names no other.
+    std::map<std::pair<cairo_scaled_font_t*, double>, cairo_scaled_font_t*> smaller;
+    // A shaped text's glyphs by font, where they stand, before they join the run.
+    struct Piece {
+        cairo_scaled_font_t* font = nullptr;
+        std::string_view text;
+        size_t glyphs = 0, clusters = 0;  // how many of the pieces' glyphs and clusters are its
+    };
+    std::vector<Piece> pieces;
+    std::vector<cairo_glyph_t> pieceGlyphs;
+    std::vector<cairo_text_cluster_t> pieceClusters;
 
     ~Texts() { reset(); }
 
     void reset() {
-        run = {};
+        for (Run& run : runs) cairo_scaled_font_destroy(run.font);
+        runs.clear();
+        inked.clear();
+        forgetSmaller();
         shaped.clear();
         lines.clear();
         plain.clear();
@@ -370,19 +408,20 @@ struct Painter::Texts {
         const double x = box.x + startOf(box, width * scale);
         const double top = box.y + dropOf(box, glyphs->lineHeight() * scale);
         const double inkTop = top + glyphs->inkTop() * scale;
-        const bool clip =
-            clips(box, x, inkTop, x + width * scale, inkTop + glyphs->inkHeight() * scale);
-        if (!clip && scale == 1) {
-            if (run.font != glyphs->scaledFont() || run.color != box.color) flush(cr);
-            run.font = glyphs->scaledFont();
-            run.color = box.color;
+        const Area ink{x, inkTop, x + width * scale, inkTop + glyphs->inkHeight() * scale};
+        const bool clip = clips(box, ink.left, ink.top, ink.right, ink.bottom);
+        cairo_scaled_font_t* runFont = clip ? nullptr : scaledBy(glyphs->scaledFont(), scale);
+        if (runFont) {
+            Run& run = follow(cr, runFont, box.color, ink);
             run.text += box.text;
             for (const auto& glyph : placed)
-                run.glyphs.push_back(
-                    {glyph.index, x + glyph.x, top + glyphs->baseline() + glyph.y});
+                run.glyphs.push_back({glyph.index, x + glyph.x * scale,
+                                      top + (glyphs->baseline() + glyph.y) * scale});
+            // One glyph for each character (one byte each): the PDF's text reads back as typed.
+            run.clusters.resize(run.clusters.size() + placed.size(), cairo_text_cluster_t{1, 1});
             return true;
         }
-        flush(cr);
+        flushBelow(cr, ink);
         // The font is set within a saved state: pango sets its own for each of its texts, and
         // one left behind here would stand for it in a scaled text's state.
         if (clip)
@@ -404,29 +443,184 @@ struct Painter::Texts {
         return true;
     }
 
-    // Draws the run of plain texts waiting, if any.
+    void forgetSmaller() {
+        for (const auto& [key, font] : smaller) {
+            cairo_scaled_font_destroy(key.first);
+            cairo_scaled_font_destroy(font);
+        }
+        smaller.clear();
+    }
+
+    // The font at `scale` of its size; null when cairo cannot make it.
+    cairo_scaled_font_t* scaledBy(cairo_scaled_font_t* font, double scale) {
+        if (scale == 1) return font;
+        auto found = smaller.find({font, scale});
+        if (found == smaller.end()) {
+            if (smaller.size() >= kMaxShaped) forgetSmaller();  // the runs hold their own
+            cairo_matrix_t matrix, ctm;
+            cairo_scaled_font_get_font_matrix(font, &matrix);
+            cairo_scaled_font_get_ctm(font, &ctm);
+            cairo_matrix_scale(&matrix, scale, scale);
+            cairo_font_options_t* options = cairo_font_options_create();
+            cairo_scaled_font_get_font_options(font, options);
+            cairo_scaled_font_t* made = cairo_scaled_font_create(
+                cairo_scaled_font_get_font_face(font), &matrix, &ctm, options);
+            cairo_font_options_destroy(options);
+            found =
+                smaller.emplace(std::pair(cairo_scaled_font_reference(font), scale), made).first;
+        }
+        cairo_scaled_font_t* made = found->second;
+        if (cairo_scaled_font_status(made) == CAIRO_STATUS_SUCCESS) return made;
+        return nullptr;
+    }
+
+    static Area widened(Area area) {
+        return {area.left - 1, area.top - 1, area.right + 1, area.bottom + 1};
+    }
+
+    // Whether what is drawn in `area` meets a text waiting in a run after `run`.
+    bool meets(const Area& area, size_t run = 0) const {
+        const Area room = widened(area);
+        return std::any_of(inked.begin(), inked.end(), [&](const Inked& other) {
+            return other.run >= run && other.area.meets(room);
+        });
+    }
+
+    // A text drawn now, by itself, goes over the texts waiting where it draws; on a page, after
+    // all of them.
+    void flushBelow(cairo_t* cr, const Area& area) {
+        if (!gatherAll || meets(area)) flush(cr);
+    }
+
+    // The run of this font and colour that a text with this ink joins.
+    Run& follow(cairo_t* cr, cairo_scaled_font_t* font, uint32_t color, const Area& ink) {
+        size_t joined = runs.size();
+        for (size_t i = gatherAll ? 0 : std::max(runs.size(), size_t{1}) - 1; i < runs.size(); ++i)
+            if (runs[i].font == font && runs[i].color == color) joined = i;
+        if (meets(ink, joined + 1) || inked.size() >= kMaxWaiting) {
+            flush(cr);
+            joined = 0;
+        }
+        if (joined == runs.size()) {
+            runs.emplace_back();
+            runs.back().font = cairo_scaled_font_reference(font);
+            runs.back().color = color;
+        }
+        inked.push_back({joined, widened(ink)});
+        return runs[joined];
+    }
+
+    // Draws the runs of texts waiting, if any.
     void flush(cairo_t* cr) {
-        if (run.glyphs.empty()) return;
-        cairo_save(cr);
-        setColor(cr, run.color);
-        // One glyph for each character (one byte each): the PDF's text reads back as typed.
-        clusters.assign(run.glyphs.size(), cairo_text_cluster_t{1, 1});
-        cairo_set_scaled_font(cr, run.font);
-        cairo_show_text_glyphs(cr, run.text.data(), static_cast<int>(run.text.size()),
-                               run.glyphs.data(), static_cast<int>(run.glyphs.size()),
-                               clusters.data(), static_cast<int>(clusters.size()),
-                               cairo_text_cluster_flags_t{});
-        cairo_restore(cr);
-        cairo_new_path(cr);
-        run.text.clear();
-        run.glyphs.clear();
+        for (Run& run : runs) {
+            if (!run.glyphs.empty()) {
+                cairo_save(cr);
+                setColor(cr, run.color);
+                cairo_set_scaled_font(cr, run.font);
+                cairo_show_text_glyphs(cr, run.text.data(), static_cast<int>(run.text.size()),
+                                       run.glyphs.data(), static_cast<int>(run.glyphs.size()),
+                                       run.clusters.data(), static_cast<int>(run.clusters.size()),
+                                       cairo_text_cluster_flags_t{});
+                cairo_restore(cr);
+            }
+            cairo_scaled_font_destroy(run.font);
+        }
+        runs.clear();
+        inked.clear();
+    }
+
+    // A shaped text drawn at `scale` from (x, y), its top left, joins the runs as pango would
+    // draw it: each font's glyphs where pango places them, and their clusters, so that the PDF's
+    // text reads back the same. False, with nothing drawn, for what pango draws in ways of its
+    // own: decorations, right-to-left text, glyphs missing from the fonts.
+    bool queue(cairo_t* cr, PangoLayout* layout, uint32_t color, double x, double y, double scale,
+               const Area& ink) {
+        if (pango_layout_get_attributes(layout)) return false;
+        const char* text = pango_layout_get_text(layout);
+        pieces.clear();
+        pieceGlyphs.clear();
+        pieceClusters.clear();
+        PangoLayoutIter* iter = pango_layout_get_iter(layout);
+        bool usable = true;
+        do {
+            const PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
+            PangoRectangle logical{};
+            pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+            const int baseline = pango_layout_iter_get_baseline(iter);
+            int across = logical.x;
+            for (const GSList* l = line->runs; l && usable; l = l->next) {
+                const auto* item = static_cast<const PangoGlyphItem*>(l->data);
+                usable = piece(text, item, x + across * scale / PANGO_SCALE,
+                               y + baseline * scale / PANGO_SCALE, scale);
+                across += pango_glyph_string_get_width(item->glyphs);
+            }
+        } while (usable && pango_layout_iter_next_line(iter));
+        pango_layout_iter_free(iter);
+        if (!usable) return false;
+
+        size_t glyph = 0, cluster = 0;
+        for (const Piece& p : pieces) {
+            Run& run = follow(cr, p.font, color, ink);
+            run.text += p.text;
+            run.glyphs.insert(run.glyphs.end(), pieceGlyphs.begin() + glyph,
+                              pieceGlyphs.begin() + glyph + p.glyphs);
+            run.clusters.insert(run.clusters.end(), pieceClusters.begin() + cluster,
+                                pieceClusters.begin() + cluster + p.clusters);
+            glyph += p.glyphs;
+            cluster += p.clusters;
+        }
+        return true;
+    }
+
+    // One run of a line: its glyphs from its start on the baseline at (x, y), as pango's cairo
+    // renderer places them, and the clusters pango gives them.
+    bool piece(const char* text, const PangoGlyphItem* item, double x, double y, double scale) {
+        const PangoAnalysis& analysis = item->item->analysis;
+        if (analysis.level % 2 != 0 || item->y_offset != 0 || item->start_x_offset != 0 ||
+            item->end_x_offset != 0 || !PANGO_IS_CAIRO_FONT(analysis.font))
+            return false;
+        cairo_scaled_font_t* font =
+            pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(analysis.font));
+        if (!font || cairo_scaled_font_status(font) != CAIRO_STATUS_SUCCESS) return false;
+        font = scaledBy(font, scale);
+        if (!font) return false;
+        const PangoGlyphString* glyphs = item->glyphs;
+        const size_t firstGlyph = pieceGlyphs.size(), firstCluster = pieceClusters.size();
+        int along = 0;
+        for (int i = 0; i < glyphs->num_glyphs; ++i) {
+            const PangoGlyphInfo& info = glyphs->glyphs[i];
+            if (info.glyph & PANGO_GLYPH_UNKNOWN_FLAG) return false;  // pango draws a box
+            if (info.glyph != PANGO_GLYPH_EMPTY)
+                pieceGlyphs.push_back({info.glyph,
+                                       x + (along + info.geometry.x_offset) * scale / PANGO_SCALE,
+                                       y + info.geometry.y_offset * scale / PANGO_SCALE});
+            along += info.geometry.width;
+        }
+        PangoGlyphItemIter cluster;
+        int bytes = 0;
+        size_t counted = 0;
+        if (pango_glyph_item_iter_init_start(&cluster, const_cast<PangoGlyphItem*>(item), text)) {
+            do {
+                int count = 0;
+                for (int i = cluster.start_glyph; i < cluster.end_glyph; ++i)
+                    if (glyphs->glyphs[i].glyph != PANGO_GLYPH_EMPTY) ++count;
+                const int length = cluster.end_index - cluster.start_index;
+                if (length == 0 && count == 0) continue;
+                pieceClusters.push_back({length, count});
+                bytes += length;
+                counted += static_cast<size_t>(count);
+            } while (pango_glyph_item_iter_next_cluster(&cluster));
+        }
+        if (bytes != item->item->length || counted != pieceGlyphs.size() - firstGlyph) return false;
+        pieces.push_back({font, std::string_view(text + item->item->offset, item->item->length),
+                          pieceGlyphs.size() - firstGlyph, pieceClusters.size() - firstCluster});
+        return true;
     }
 
     void draw(cairo_t* cr, const TextBox& box) {
         // An empty text (a suppressed zero) shows nothing, not even its underline.
         if (box.width <= 0 || box.height <= 0 || box.text.empty()) return;
         if (drawPlain(cr, box)) return;
-        flush(cr);
         const Fitted fitted = fit(box);
         const Shaped& text = fitted.text;
         const double scale = fitted.scale / PANGO_SCALE;  // layout units to points
@@ -443,9 +637,13 @@ struct Painter::Texts {
 
         const double left = box.x + dx + text.ink.x * scale;
         const double top = box.y + dy + text.ink.y * scale;
-        const bool clip =
-            clips(box, left, top, left + text.ink.width * scale, top + text.ink.height * scale);
+        const Area ink{left, top, left + text.ink.width * scale, top + text.ink.height * scale};
+        const bool clip = clips(box, ink.left, ink.top, ink.right, ink.bottom);
         const bool scaled = fitted.scale != 1;
+        if (!clip && placePlain &&
+            queue(cr, text.layout.get(), box.color, box.x + dx, box.y + dy, fitted.scale, ink))
+            return;
+        flushBelow(cr, ink);
         if (clip) clipTo(cr, box);
         if (scaled) cairo_save(cr);
         setColor(cr, box.color);
@@ -463,43 +661,96 @@ struct Painter::Texts {
     }
 };
 
-namespace {
+// Lines and outlines of one width and colour drawn one after another go to cairo as one path
+// stroked once: a form's frames are then one operation rather than one each, and cairo's PDF
+// output weighs every operation of a form again on each page that shows it. The path waits in
+// the context until something else is drawn there.
+struct Painter::Outlines {
+    void draw(cairo_t* cr, const Line& line) {
+        follow(cr, line.width, line.color);
+        cairo_move_to(cr, line.x1, line.y1);
+        cairo_line_to(cr, line.x2, line.y2);
+    }
 
-void draw(cairo_t* cr, const Line& line) {
-    cairo_save(cr);
-    setColor(cr, line.color);
-    cairo_set_line_width(cr, line.width);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
-    cairo_move_to(cr, line.x1, line.y1);
-    cairo_line_to(cr, line.x2, line.y2);
-    cairo_stroke(cr);
-    cairo_restore(cr);
-}
+    void draw(cairo_t* cr, const Rect& rect) {
+        if (rect.width <= 0 || rect.height <= 0) return;
+        if (rect.ellipse) {
+            // Alone: viewers keep thin straight lines sharp on screen only in paths without
+            // curves.
+            flush(cr);
+            drawEllipse(cr, rect);
+            return;
+        }
+        if (rect.filled) {
+            flush(cr);
+            cairo_save(cr);
+            setColor(cr, rect.fill);
+            cairo_rectangle(cr, rect.x, rect.y, rect.width, rect.height);
+            cairo_fill(cr);
+            cairo_restore(cr);
+        }
+        if (rect.strokeWidth <= 0) return;
+        follow(cr, rect.strokeWidth, rect.stroke);
+        cairo_rectangle(cr, rect.x, rect.y, rect.width, rect.height);  // closed: no caps
+    }
 
-void draw(cairo_t* cr, const Rect& rect) {
-    if (rect.width <= 0 || rect.height <= 0) return;
-    cairo_save(cr);
-    if (rect.ellipse) {
+    // Strokes the path waiting, if any.
+    void flush(cairo_t* cr) {
+        if (!waiting_) return;
+        waiting_ = false;
+        cairo_save(cr);
+        setColor(cr, color_);
+        cairo_set_line_width(cr, width_);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);  // a frame's lines meet at the corners
+        cairo_stroke(cr);
+        cairo_restore(cr);
+    }
+
+    // Where a line or an outline may leave ink.
+    static Area areaOf(const Line& line) {
+        const double room = line.width;  // its square caps reach half of it beyond the ends
+        return {std::min(line.x1, line.x2) - room, std::min(line.y1, line.y2) - room,
+                std::max(line.x1, line.x2) + room, std::max(line.y1, line.y2) + room};
+    }
+    static Area areaOf(const Rect& rect) {
+        const double room = rect.strokeWidth;
+        return {rect.x - room, rect.y - room, rect.x + rect.width + room,
+                rect.y + rect.height + room};
+    }
+
+    void follow(cairo_t* cr, double width, uint32_t color) {
+        if (waiting_ && (width != width_ || color != color_)) flush(cr);
+        waiting_ = true;
+        width_ = width;
+        color_ = color;
+    }
+
+    static void drawEllipse(cairo_t* cr, const Rect& rect) {
+        cairo_save(cr);
         cairo_translate(cr, rect.x + rect.width / 2, rect.y + rect.height / 2);
         cairo_scale(cr, rect.width / 2, rect.height / 2);
         cairo_arc(cr, 0, 0, 1, 0, 2 * G_PI);
         cairo_restore(cr);
         cairo_save(cr);
-    } else {
-        cairo_rectangle(cr, rect.x, rect.y, rect.width, rect.height);
+        if (rect.filled) {
+            setColor(cr, rect.fill);
+            cairo_fill_preserve(cr);
+        }
+        if (rect.strokeWidth > 0) {
+            setColor(cr, rect.stroke);
+            cairo_set_line_width(cr, rect.strokeWidth);
+            cairo_stroke(cr);
+        }
+        cairo_new_path(cr);
+        cairo_restore(cr);
     }
-    if (rect.filled) {
-        setColor(cr, rect.fill);
-        cairo_fill_preserve(cr);
-    }
-    if (rect.strokeWidth > 0) {
-        setColor(cr, rect.stroke);
-        cairo_set_line_width(cr, rect.strokeWidth);
-        cairo_stroke(cr);
-    }
-    cairo_new_path(cr);
-    cairo_restore(cr);
-}
+
+    bool waiting_ = false;
+    double width_ = 0;
+    uint32_t color_ = 0;
+};
+
+namespace {
 
 using PictureCache = std::map<const std::vector<unsigned char>*, Surface>;
 
@@ -654,6 +905,16 @@ Painter::Painter(PlainTexts plainTexts)
       layers_(std::make_unique<Layers>()) {}
 Painter::~Painter() = default;
 
+// A line or an outline joins those waiting; texts waiting where it goes are drawn first.
+template <class Shape>
+void Painter::drawOutline(cairo_t* cr, const Shape& shape, Outlines& outlines) {
+    if (texts_->meets(Outlines::areaOf(shape))) {
+        outlines.flush(cr);
+        texts_->flush(cr);
+    }
+    outlines.draw(cr, shape);
+}
+
 // The fixed primitives of the band that prints where items[first] stands, from its recording.
 void Painter::drawLayer(cairo_t* cr, const LaidOutPage& page, size_t first) {
     const Fixed origin = *fixedOf(page.items[first]);
@@ -669,20 +930,24 @@ void Painter::drawLayer(cairo_t* cr, const LaidOutPage& page, size_t first) {
         recorded.surface.reset(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents));
         cairo_t* recording = cairo_create(recorded.surface.get());
         cairo_translate(recording, -origin.x, -origin.y);
+        Outlines outlines;
+        texts_->gatherAll = true;
         for (const Primitive* item : items) {
             std::visit(
                 [&](const auto& primitive) {
                     using T = std::decay_t<decltype(primitive)>;
                     if constexpr (std::is_same_v<T, TextBox>) {
+                        outlines.flush(recording);
                         texts_->draw(recording, primitive);
-                    } else {
-                        texts_->flush(recording);
-                        if constexpr (!std::is_same_v<T, Image>) report::draw(recording, primitive);
+                    } else if constexpr (!std::is_same_v<T, Image>) {
+                        drawOutline(recording, primitive, outlines);
                     }
                 },
                 *item);
         }
         texts_->flush(recording);
+        texts_->gatherAll = false;
+        outlines.flush(recording);
         cairo_destroy(recording);
     }
     cairo_save(cr);
@@ -703,11 +968,13 @@ void Painter::draw(cairo_t* cr, const LaidOutPage& page) {
     // The bands whose fixed primitives this page has shown: the first of a band's draws them
     // all, where it stands among the page's items.
     std::set<std::tuple<const void*, double, double>> shownLayers;
+    Outlines outlines;
     for (size_t i = 0; i < page.items.size(); ++i) {
         const auto& item = page.items[i];
         if (const Fixed* fixed = fixedOf(item)) {
             if (shownLayers.emplace(fixed->band, fixed->x, fixed->y).second) {
                 texts_->flush(cr);
+                outlines.flush(cr);
                 drawLayer(cr, page, i);
             }
             continue;
@@ -715,24 +982,25 @@ void Painter::draw(cairo_t* cr, const LaidOutPage& page) {
         std::visit(
             [&](const auto& primitive) {
                 using T = std::decay_t<decltype(primitive)>;
+                // What is drawn later goes over what was drawn before it.
                 if constexpr (std::is_same_v<T, TextBox>) {
+                    outlines.flush(cr);
                     texts_->draw(cr, primitive);
-                    return;
-                } else {
-                    texts_->flush(cr);  // what is drawn later goes over the texts before it
-                }
-                if constexpr (std::is_same_v<T, Image>) {
+                } else if constexpr (std::is_same_v<T, Image>) {
+                    texts_->flush(cr);
+                    outlines.flush(cr);
                     if (primitive.data && !pictures_->surfaces.contains(primitive.data.get())) {
                         pictures_->owners.push_back(primitive.data);
                     }
                     report::draw(cr, primitive, pictures_->surfaces);
-                } else if constexpr (!std::is_same_v<T, TextBox>) {
-                    report::draw(cr, primitive);
+                } else {
+                    drawOutline(cr, primitive, outlines);
                 }
             },
             item);
     }
     texts_->flush(cr);
+    outlines.flush(cr);
 }
 
 void drawPage(cairo_t* cr, const LaidOutPage& page) {

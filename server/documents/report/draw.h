@@ -8,8 +8,9 @@
 
 namespace documents::report {
 
-// How texts of digits and signs are drawn: their glyphs placed one after another (the default),
-// or shaped by pango like every other text (to compare the two).
+// How texts are drawn: those of digits and signs from glyphs placed one after another, and every
+// text gathered with others into runs of glyphs (the default); or each text shaped and drawn by
+// pango on its own (to compare the two).
 enum class PlainTexts { Placed, Shaped };
 
 // Keeps each picture decoded once, so that a picture on many pages is stored once in the PDF,
@@ -26,7 +27,10 @@ class Painter {
     struct Pictures;
     struct Texts;
     struct Layers;
+    struct Outlines;
     void drawLayer(cairo_t* cr, const LaidOutPage& page, size_t first);
+    template <class Shape>
+    void drawOutline(cairo_t* cr, const Shape& shape, Outlines& outlines);
     std::unique_ptr<Pictures> pictures_;
     std::unique_ptr<Texts> texts_;
     std::unique_ptr<Layers> layers_;

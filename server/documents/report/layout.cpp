@@ -36,47 +36,52 @@ void translate(Primitive& item, double dx, double dy) {
         item);
 }
 
+// The length of the valid UTF-8 character at bytes[i], 0 when there is none.
+size_t utf8LengthAt(const unsigned char* bytes, size_t size, size_t i) {
+    const unsigned char c = bytes[i];
+    if (c < 0x80) return c != 0 ? 1 : 0;
+    size_t length = 0;
+    uint32_t code = 0;
+    if (c >= 0xC2 && c <= 0xDF) {
+        length = 2;
+        code = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        length = 3;
+        code = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        length = 4;
+        code = c & 0x07;
+    }
+    if (length == 0 || i + length > size) return 0;
+    for (size_t k = 1; k < length; ++k) {
+        if ((bytes[i + k] & 0xC0) != 0x80) return 0;
+        code = (code << 6) | (bytes[i + k] & 0x3F);
+    }
+    const bool valid = !(code >= 0xD800 && code <= 0xDFFF) && code <= 0x10FFFF &&
+                       !(length == 3 && code < 0x800) && !(length == 4 && code < 0x10000);
+    return valid ? length : 0;
+}
+
 // Text from templates and data as valid UTF-8: a bad byte becomes U+FFFD and NUL goes, since
-// a single invalid string puts cairo's whole PDF surface into an error state.
+// a single invalid string puts cairo's whole PDF surface into an error state. A valid text (all
+// of them, nearly) is handed back as it came.
 std::string validUtf8(std::string text) {
-    std::string result;
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     const size_t size = text.size();
-    bool changed = false;
-    for (size_t i = 0; i < size;) {
-        const unsigned char c = bytes[i];
-        size_t length = 0;
-        uint32_t code = 0;
-        if (c < 0x80) {
-            length = 1;
-            code = c;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
-            code = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            code = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
-            code = c & 0x07;
-        }
-        bool valid = length > 0 && i + length <= size;
-        for (size_t k = 1; valid && k < length; ++k) {
-            valid = (bytes[i + k] & 0xC0) == 0x80;
-            code = (code << 6) | (bytes[i + k] & 0x3F);
-        }
-        valid = valid && code != 0 && !(code >= 0xD800 && code <= 0xDFFF) && code <= 0x10FFFF &&
-                !(length == 3 && code < 0x800) && !(length == 4 && code < 0x10000);
-        if (valid) {
+    size_t i = 0;
+    for (size_t length; i < size && (length = utf8LengthAt(bytes, size, i)) > 0;) i += length;
+    if (i == size) return text;
+    std::string result(text, 0, i);
+    while (i < size) {
+        if (const size_t length = utf8LengthAt(bytes, size, i)) {
             result.append(text, i, length);
             i += length;
         } else {
-            changed = true;
-            if (c != 0) result += "\xEF\xBF\xBD";
+            if (bytes[i] != 0) result += "\xEF\xBF\xBD";
             ++i;
         }
     }
-    return changed ? result : text;
+    return result;
 }
 
 // The cross-table's rows in Thai dictionary order of their heading (names, mostly).

@@ -2,6 +2,10 @@
 // shaped by pango: the same words at the same places, hardly a pixel apart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
 #include "documents/fixtures.h"
 #include "documents/rendered.h"
 #include "documents/report/layout.h"
@@ -63,7 +67,18 @@ LaidOutPage figuresPage() {
     return page;
 }
 
-void expectSameWords(const std::vector<Word>& placed, const std::vector<Word>& shaped) {
+// Words by where they stand: the order poppler reads them in follows how the texts were
+// gathered into the file's text objects, which is not what is compared.
+std::vector<Word> byPlace(std::vector<Word> words) {
+    std::sort(words.begin(), words.end(), [](const Word& a, const Word& b) {
+        return std::tuple(a.page, std::lround(a.yMin), a.xMin) <
+               std::tuple(b.page, std::lround(b.yMin), b.xMin);
+    });
+    return words;
+}
+
+void expectSameWords(const std::vector<Word>& placedWords, const std::vector<Word>& shapedWords) {
+    const auto placed = byPlace(placedWords), shaped = byPlace(shapedWords);
     ASSERT_EQ(placed.size(), shaped.size());
     for (size_t i = 0; i < placed.size(); ++i) {
         EXPECT_EQ(placed[i].text, shaped[i].text);
@@ -115,6 +130,74 @@ TEST(PlainGlyphs, TheSummaryLooksTheSame) {
         ASSERT_EQ(a.size(), b.size());
         EXPECT_LT(test::differingPixels(a, b), a.size() / 5000) << "page " << i + 1;
     }
+}
+
+// Texts gathered into runs of glyphs, by font and colour, against each drawn by pango on its
+// own: Thai of several sizes and weights, wrapped, shrunk to fit, clipped, in a form drawn once
+// for its band, and texts and lines that overlap in another colour, whose order must hold.
+LaidOutPage runsPage() {
+    LaidOutPage page;
+    auto text = [](double x, double y, double width, const char* words, double size) {
+        TextBox box;
+        box.x = x, box.y = y, box.width = width, box.height = 22;
+        box.text = words, box.family = "TH SarabunPSK", box.sizePt = size;
+        box.wordWrap = false;
+        return box;
+    };
+    const Fixed form{&page, 20, 20};
+    const char* labels[] = {"ผู้มีหน้าที่หักภาษี ณ ที่จ่าย :-", "เลขประจำตัวผู้เสียภาษีอากร (13 หลัก)", "ที่อยู่",
+                            "ลำดับที่", "(1) ภ.ง.ด.1ก"};
+    for (int i = 0; i < 10; ++i) {
+        TextBox label = text(20 + (i % 2) * 270, 20 + i * 26, i == 3 ? 60 : 250, labels[i % 5],
+                             i % 3 == 0 ? 14 : 12);
+        label.bold = i % 4 == 1;
+        label.fixed = form;
+        page.items.emplace_back(label);
+        page.items.emplace_back(
+            Rect{label.x - 2, label.y, label.width + 4, 24, false, 0, 0.5, 0, false, form});
+    }
+    TextBox wrapped = text(20, 300, 120, "ที่อยู่ 38/6 หมู่ 12 ตำบลหนองจะบก อำเภอเมืองมาริสโก", 13);
+    wrapped.wordWrap = true, wrapped.height = 60;
+    TextBox clipped = text(200, 300, 80, "นายณัฐวุฒิ ศรีประเสริฐ", 16);
+    clipped.height = 8;
+    page.items.emplace_back(wrapped);
+    page.items.emplace_back(clipped);
+    page.items.emplace_back(text(300, 300, 60, "หนึ่งล้านสามแสนแปดพันบาทถ้วน", 14));
+    // In a band's form and on the page: black, white over it, black of the first's font over
+    // that; a white line across a black figure.
+    const Fixed band{&form, 20, 400};
+    TextBox under = text(20, 400, 200, "ภาษีที่หัก และนำส่งไว้", 24);
+    under.bold = true;
+    TextBox over = text(26, 404, 200, "ภาษีที่หัก และนำส่งไว้", 24);
+    over.color = 0xFFFFFF;
+    TextBox again = under;
+    again.x += 12, again.y += 8;
+    for (auto box : {under, over, again}) {
+        page.items.emplace_back(box);
+        box.y += 40, box.fixed = band;
+        page.items.emplace_back(box);
+    }
+    TextBox figure = text(300, 400, 120, "1,308,000.00", 18);
+    page.items.emplace_back(figure);
+    page.items.emplace_back(Line{300, 411, 420, 411, 3, 0xFFFFFF});
+    page.items.emplace_back(text(300, 430, 120, "49,100.04", 18));
+    return page;
+}
+
+TEST(PlainGlyphs, TextsInRunsLookAndReadAsPangoDrawsThem) {
+    const LaidOutPage page = runsPage();
+    test::TempFolder folder;
+    const auto runs = test::pdfWords(test::drawnPdf(page, folder.path(), "runs"));
+    const auto one = test::pdfWords(test::drawnPdf(page, folder.path(), "one", PlainTexts::Shaped));
+    ASSERT_GE(runs.size(), 30u);
+    expectSameWords(runs, one);
+
+    const std::string a = test::rendered(page, folder.path(), "runs");
+    const std::string b = test::rendered(page, folder.path(), "one", PlainTexts::Shaped);
+    ASSERT_EQ(a.size(), b.size());
+    // The same glyphs at the same places: hardly a pixel may differ (texts drawn out of their
+    // order differ by over a hundred).
+    EXPECT_LT(test::differingPixels(a, b), a.size() / 50000);
 }
 
 }  // namespace
