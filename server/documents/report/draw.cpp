@@ -203,6 +203,10 @@ struct Painter::Texts {
         reset();
         cr = target;
         context = pango_cairo_create_context(target);
+        // Glyphs where the font puts them: rounded to whole points, as pango does for a screen,
+        // the letters of a PDF stand unevenly, and every glyph then needs its own offset in the
+        // file.
+        pango_context_set_round_glyph_positions(context, FALSE);
     }
 
     static std::string fontKey(const TextBox& box) {
