@@ -182,16 +182,17 @@ void printCertificates(web::Call& call) {
     data.variable = certificateVariables({heading.organisation, year, issued}, data.variable);
     const long total = static_cast<long>(chosen.size());
     call.session.progress.count(0, total);
-    documents::runDocument(call, certificateTemplate(call.server),
-                           [&](documents::PdfWriter& writer, const documents::Template& report) {
-                               for (long i = 0; i < total; ++i) {
-                                   const AttachmentLine& line = *chosen[static_cast<size_t>(i)];
-                                   data.dataSets["Certificate"] =
-                                       certificateDataSet(line, numbers.at(line.code));
-                                   writer.add(report, data);
-                                   call.session.progress.count(i + 1, total);
-                               }
-                           });
+    documents::runDocument(
+        call, certificateTemplate(call.server),
+        [&](documents::PdfWriter& writer, const documents::Template& report) {
+            writer.addEach(
+                report, data, chosen.size(),
+                [&](size_t i, documents::ReportData& run) {
+                    const AttachmentLine& line = *chosen[i];
+                    run.dataSets["Certificate"] = certificateDataSet(line, numbers.at(line.code));
+                },
+                [&](size_t i) { call.session.progress.count(static_cast<long>(i) + 1, total); });
+        });
     warnOfOrganisationNumber(call, heading.organisation);
 }
 

@@ -74,6 +74,13 @@ class PdfWriter {
     // (0 when the report does not count its pages).
     using PageDrawn = std::function<void(int drawn, int pages)>;
     void add(const Template& report, ReportData& data, const PageDrawn& pageDrawn = {});
+    // Adds the report `runs` times, each over a copy of `data` as `prepare(run, copy)` leaves
+    // it: the next runs are laid out on another thread while those before are drawn, so
+    // `prepare` may read what the caller holds but change nothing else. `added` hears, on the
+    // caller's thread, of each run drawn.
+    using Prepare = std::function<void(size_t run, ReportData& data)>;
+    void addEach(const Template& report, const ReportData& data, size_t runs,
+                 const Prepare& prepare, const std::function<void(size_t run)>& added = {});
     int pages() const;
     // Throws std::runtime_error when the file cannot be written.
     void finish();

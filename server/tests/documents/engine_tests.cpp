@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <numeric>
+#include <stdexcept>
 
 #include "documents/fixtures.h"
 #include "documents/pdf.h"
@@ -133,6 +135,51 @@ TEST(Engine, NumbersPagesPerReportWhenReportsShareAFile) {
     EXPECT_EQ(drawn.written, 6);
     EXPECT_TRUE(hasText(drawn.pages[2], "หน้า 1 / 2"));
     EXPECT_TRUE(hasText(drawn.pages[5], "หน้า 2 / 2"));
+}
+
+// Runs laid out on another thread while those before are drawn: the file is the one made run
+// by run, each run drawn and heard of in its order, and a run that cannot be prepared stops
+// the rest.
+TEST(Engine, RunsAddedEachAreTheRunsAddedOneByOne) {
+    const auto report = Template::read(test::testTemplate("list.fr3"));
+    const ReportData data = people(1);
+    const size_t runs = 37;  // more than one batch, and not whole batches
+    auto prepare = [](size_t run, ReportData& copy) {
+        copy.dataSets["frxDBDataset1"] =
+            people(static_cast<int>(run % 3) + 1).dataSets.at("frxDBDataset1");
+        copy.dataSets["frxDBDataset1"].rows[0][1] = db::Value{"ผู้ที่ " + std::to_string(run)};
+    };
+    test::TempFolder folder;
+    PdfWriter each(folder.path() / "each.pdf");
+    std::vector<size_t> heard;
+    each.addEach(report, data, runs, prepare, [&](size_t run) { heard.push_back(run); });
+    each.finish();
+    PdfWriter oneByOne(folder.path() / "one.pdf");
+    for (size_t run = 0; run < runs; ++run) {
+        ReportData copy = data;
+        prepare(run, copy);
+        oneByOne.add(report, copy);
+    }
+    oneByOne.finish();
+
+    EXPECT_EQ(each.pages(), oneByOne.pages());
+    EXPECT_EQ(test::pdfText(folder.path() / "each.pdf"), test::pdfText(folder.path() / "one.pdf"));
+    EXPECT_TRUE(hasText(test::pdfText(folder.path() / "each.pdf"), "ผู้ที่ 36"));
+    std::vector<size_t> order(runs);
+    std::iota(order.begin(), order.end(), 0);
+    EXPECT_EQ(heard, order);
+
+    PdfWriter failing(folder.path() / "failing.pdf");
+    heard.clear();
+    EXPECT_THROW(failing.addEach(
+                     report, data, runs,
+                     [&](size_t run, ReportData& copy) {
+                         if (run == 20) throw std::runtime_error("no such row");
+                         prepare(run, copy);
+                     },
+                     [&](size_t run) { heard.push_back(run); }),
+                 std::runtime_error);
+    EXPECT_EQ(heard.size(), 16u);  // the first batch, drawn before the second failed
 }
 
 ReportData departments() {
