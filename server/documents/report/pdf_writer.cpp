@@ -2,8 +2,12 @@
 #include <cairo-pdf.h>
 
 #include <algorithm>
-#include <future>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "documents/report/draw.h"
@@ -57,33 +61,95 @@ void PdfWriter::add(const Template& report, ReportData& data, const PageDrawn& p
     });
 }
 
+namespace {
+
+// The laid-out pages of a few runs, and where each run's pages end.
+struct Batch {
+    std::vector<report::LaidOutPage> pages;
+    std::vector<size_t> ends;
+};
+
+// Batches laid out one after another by a thread of their own, at most two waiting: one thread
+// for the whole print, so that what it allocates stays in one of the allocator's arenas rather
+// than spread over a new one for each batch.
+class BatchMaker {
+  public:
+    explicit BatchMaker(size_t batches, std::function<Batch(size_t batch)> make)
+        : thread_([this, batches, make = std::move(make)] { run(batches, make); }) {}
+    ~BatchMaker() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+    BatchMaker(const BatchMaker&) = delete;
+    BatchMaker& operator=(const BatchMaker&) = delete;
+
+    // The next batch; what the thread threw instead, once the batches before are taken.
+    Batch next() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return !ready_.empty() || ended_; });
+        if (ready_.empty()) std::rethrow_exception(failure_);
+        Batch batch = std::move(ready_.front());
+        ready_.pop_front();
+        changed_.notify_all();
+        return batch;
+    }
+
+  private:
+    void run(size_t batches, const std::function<Batch(size_t)>& make) {
+        try {
+            for (size_t i = 0; i < batches; ++i) {
+                Batch batch = make(i);
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [&] { return ready_.size() < 2 || stop_; });
+                if (stop_) break;
+                ready_.push_back(std::move(batch));
+                changed_.notify_all();
+            }
+        } catch (...) {
+            std::lock_guard lock(mutex_);
+            failure_ = std::current_exception();
+        }
+        std::lock_guard lock(mutex_);
+        if (!failure_ && ready_.empty())
+            failure_ = std::make_exception_ptr(std::logic_error("No batch left"));
+        ended_ = true;
+        changed_.notify_all();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Batch> ready_;
+    std::exception_ptr failure_;
+    bool stop_ = false, ended_ = false;
+    std::thread thread_;  // last: it starts once the rest is made
+};
+
+}  // namespace
+
 void PdfWriter::addEach(const Template& report, const ReportData& data, size_t runs,
                         const Prepare& prepare, const std::function<void(size_t run)>& added) {
     if (state_->finished) throw std::logic_error("The PDF file is already finished");
-    // A few runs at a time: a thread for each would cost more than a short run's layout.
+    if (runs == 0) return;
+    // A few runs at a time, handed over together.
     constexpr size_t kBatch = 16;
-    struct Batch {
-        std::vector<report::LaidOutPage> pages;
-        std::vector<size_t> ends;  // where each run's pages end
-    };
     ReportData copy = data;  // outlives the thread that lays out into it
-    auto layOutBatch = [&](size_t first) {
-        Batch batch;
-        for (size_t run = first; run < std::min(first + kBatch, runs); ++run) {
+    BatchMaker maker((runs + kBatch - 1) / kBatch, [&](size_t batch) {
+        Batch made;
+        for (size_t run = batch * kBatch; run < std::min((batch + 1) * kBatch, runs); ++run) {
             prepare(run, copy);
             report::layOut(report, copy, [&](report::LaidOutPage&& page, int, int) {
-                batch.pages.push_back(std::move(page));
+                made.pages.push_back(std::move(page));
             });
-            batch.ends.push_back(batch.pages.size());
+            made.ends.push_back(made.pages.size());
         }
-        return batch;
-    };
-    std::future<Batch> next;
-    if (runs > 0) next = std::async(std::launch::async, layOutBatch, 0);
+        return made;
+    });
     for (size_t first = 0; first < runs; first += kBatch) {
-        const Batch batch = next.get();
-        if (first + kBatch < runs)
-            next = std::async(std::launch::async, layOutBatch, first + kBatch);
+        const Batch batch = maker.next();
         size_t page = 0;
         for (size_t run = 0; run < batch.ends.size(); ++run) {
             for (; page < batch.ends[run]; ++page) state_->draw(batch.pages[page]);
