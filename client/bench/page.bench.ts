@@ -2,7 +2,9 @@
 // started it to the frame that showed its last change (pageTiming.ts), in a window of its own per
 // run, on the group with the most employees. scripts/bench.sh runs this in Chromium held to two
 // processors and prints the medians. SALARY_BENCH_DEBUG=1 prints each run's last changes on screen
-// with their times, to see what an action waited for.
+// with their times, to see what an action waited for; SALARY_BENCH_TRACE=<an action's name, or its
+// start> records a Chromium trace of each of its runs, with the script's samples, to see where
+// the browser's time went (bench-results/trace-N.json, for the DevTools' performance panel).
 import { expect, test, type Page } from '@playwright/test';
 import { arm, installTiming, median, settle, type Settled, type Timing } from './pageTiming';
 
@@ -39,10 +41,19 @@ const employeeShown = (code: string): Settled => ({
   gone: ['[data-testid="busyMask"]'],
 });
 
-async function timed(page: Page, watch: string[], settled: Settled, input: () => Promise<void>): Promise<Timing> {
+const traced = process.env.SALARY_BENCH_TRACE || null;
+const traceCategories = ['devtools.timeline', 'disabled-by-default-devtools.timeline', 'disabled-by-default-v8.cpu_profiler', 'v8.execute', 'blink', 'cc'];
+let tracedRun = 0;
+
+async function timed(page: Page, action: Action, watch: string[], settled: Settled, input: () => Promise<void>): Promise<Timing> {
+  const browser = page.context().browser();
+  const tracing = traced !== null && action.startsWith(traced) && browser !== null;
+  if (tracing) await browser.startTracing(page, { path: `bench-results/trace-${++tracedRun}.json`, categories: traceCategories });
   await arm(page, watch);
   await input();
-  return settle(page, settled);
+  const timing = await settle(page, settled);
+  if (tracing) await browser.stopTracing();
+  return timing;
 }
 
 /** One clerk's morning: the login, then one of each action, each timed. */
@@ -57,6 +68,7 @@ async function oneRun(page: Page): Promise<Record<Action, Timing>> {
   // employee's month on the right (tabs built ahead, hidden, are not on screen).
   times['login to a ready main window'] = await timed(
     page,
+    'login to a ready main window',
     ['[data-testid="busyMask"]', '[data-testid="UniTabSheet4-pane"]', '[data-testid="UniTabSheet6-pane"]'],
     { answers: ['^/api/ledger/item\\?', personRows], shown: [rowsOf('UniDBGrid1')], gone: ['[data-testid="busyMask"]'] },
     () => login.getByTestId('UniButton1').click(),
@@ -64,6 +76,7 @@ async function oneRun(page: Page): Promise<Record<Action, Timing>> {
 
   times['Search of a month'] = await timed(
     page,
+    'Search of a month',
     ['body'],
     { answers: ['^/api/personnel($|\\?)', '^/api/ledger/item\\?', personRows], gone: ['[data-testid="busyMask"]'] },
     () => page.getByTestId('UniButton4').click(),
@@ -72,16 +85,17 @@ async function oneRun(page: Page): Promise<Record<Action, Timing>> {
   // Another employee, well inside the drawn rows; then the next one by the arrow key.
   const ledgerGrids = [grid('UniDBGrid3'), grid('UniDBGrid4'), grid('UniDBEdit8')];
   const clicked = await codeAt(page, 4);
-  times['a click on another employee'] = await timed(page, ledgerGrids, employeeShown(clicked), () =>
+  times['a click on another employee'] = await timed(page, 'a click on another employee', ledgerGrids, employeeShown(clicked), () =>
     page.locator(`${rowsOf('UniDBGrid1')}[row-index="4"] [col-id="name"]`).click(),
   );
   const next = await codeAt(page, 5);
-  times['the arrow key to the next employee'] = await timed(page, ledgerGrids, employeeShown(next), () => page.keyboard.press('ArrowDown'));
+  times['the arrow key to the next employee'] = await timed(page, 'the arrow key to the next employee', ledgerGrids, employeeShown(next), () => page.keyboard.press('ArrowDown'));
 
   times['saving one amount until the totals show it'] = await saveOneAmount(page);
 
   times['the per-item tab drawn'] = await timed(
     page,
+    'the per-item tab drawn',
     [main],
     { shown: [`${rowsOf('UniDBGrid5')}`, `${rowsOf('UniDBGrid2')}`] },
     () => page.getByTestId('UniTabSheet7').click(),
@@ -89,6 +103,7 @@ async function oneRun(page: Page): Promise<Record<Action, Timing>> {
   // Its list and its chart, from the one click: each until its own last change.
   const review = await timed(
     page,
+    'the review tab drawn',
     [grid('reviewGrid'), grid('reviewChart')],
     { answers: ['^/api/review/month\\?', '^/api/review/totals\\?'], shown: [rowsOf('reviewGrid'), '.recharts-line'] },
     () => page.getByTestId('reviewTab').click(),
@@ -121,7 +136,7 @@ async function saveOneAmount(page: Page): Promise<Timing> {
       await expect(income.getByTestId('rowEditor')).toBeHidden();
       return null;
     }
-    return timed(page, [grid('UniDBGrid3')], settled, () => box.press('Enter'));
+    return timed(page, 'saving one amount until the totals show it', [grid('UniDBGrid3')], settled, () => box.press('Enter'));
   };
   const timing = await change(1, true);
   await change(-1, false);
