@@ -134,6 +134,9 @@ const gridTheme = themeQuartz.withParams({
   oddRowBackgroundColor: '#fafbfd',
 });
 
+/** Rows drawn beyond those in view, each way: AG Grid's ten drew a quarter more rows than a full list shows. */
+const rowBuffer = 2;
+
 const newRowId = 'new';
 const totalsRowId = 'totals';
 
@@ -484,6 +487,7 @@ export function DataGrid<Row>(props: DataGridProps<Row>) {
         isExternalFilterPresent={isExternalFilterPresent}
         doesExternalFilterPass={doesExternalFilterPass}
         animateRows={false}
+        rowBuffer={rowBuffer}
         onGridReady={onGridReady}
         onModelUpdated={onModelUpdated}
         onBodyScroll={editorMoved}
