@@ -51,6 +51,9 @@ export function MonthChart({ month, listed }: MonthChartProps) {
   const catalogue = catalogueList.state.use().rows;
   const [lcode, setLcode] = useState<string | null>(null);
   const [months, setMonths] = useState<MonthTotal[]>([]);
+  // The chart is built after the list's frame, while the server works on its first call: built
+  // with the tab, it held back the list's call and its drawing.
+  const [asked, setAsked] = useState(false);
   const latest = useRef(0);
 
   useWhileShown(
@@ -62,6 +65,7 @@ export function MonthChart({ month, listed }: MonthChartProps) {
         const { months: read } = await api.review.totals(month, lcode);
         if (ticket === latest.current) setMonths(read);
       })();
+      requestAnimationFrame(() => setTimeout(() => setAsked(true)));
     },
     [month, lcode, listed],
   );
@@ -94,25 +98,27 @@ export function MonthChart({ month, listed }: MonthChartProps) {
         />
       </div>
       <div data-testid="reviewChart" className="review-chart">
-        <ResponsiveContainer width="100%" height="100%">
-          <LineChart data={points} margin={{ top: 8, right: 28, bottom: 0, left: 8 }}>
-            <CartesianGrid stroke="#eef0f3" />
-            <XAxis dataKey="label" tick={{ fontSize: 12 }} interval={0} />
-            <YAxis tickFormatter={axisAmount} tick={{ fontSize: 12 }} width={84} label={axisTitle} />
-            <Tooltip
-              itemSorter={(entry) => seriesOrder.indexOf(entry.dataKey as Series)}
-              formatter={(_value, _name, entry) => {
-                const series = entry.dataKey as Series;
-                return [formatAmount((entry.payload as Point).exact[series]), names[series]];
-              }}
-            />
-            <Legend itemSorter={null} formatter={(series: Series) => names[series]} />
-            {(['income', 'deductions', 'net'] as const).map((series) => (
-              <Line key={series} type="linear" dataKey={series} stroke={lineColours[series]} strokeWidth={2} dot={{ r: 3 }} isAnimationActive={false} />
-            ))}
-            {lcode !== null && <Line type="linear" dataKey="item" stroke={lineColours.item} strokeDasharray="5 3" strokeWidth={2} dot={{ r: 3 }} isAnimationActive={false} />}
-          </LineChart>
-        </ResponsiveContainer>
+        {asked && (
+          <ResponsiveContainer width="100%" height="100%">
+            <LineChart data={points} margin={{ top: 8, right: 28, bottom: 0, left: 8 }}>
+              <CartesianGrid stroke="#eef0f3" />
+              <XAxis dataKey="label" tick={{ fontSize: 12 }} interval={0} />
+              <YAxis tickFormatter={axisAmount} tick={{ fontSize: 12 }} width={84} label={axisTitle} />
+              <Tooltip
+                itemSorter={(entry) => seriesOrder.indexOf(entry.dataKey as Series)}
+                formatter={(_value, _name, entry) => {
+                  const series = entry.dataKey as Series;
+                  return [formatAmount((entry.payload as Point).exact[series]), names[series]];
+                }}
+              />
+              <Legend itemSorter={null} formatter={(series: Series) => names[series]} />
+              {(['income', 'deductions', 'net'] as const).map((series) => (
+                <Line key={series} type="linear" dataKey={series} stroke={lineColours[series]} strokeWidth={2} dot={{ r: 3 }} isAnimationActive={false} />
+              ))}
+              {lcode !== null && <Line type="linear" dataKey="item" stroke={lineColours.item} strokeDasharray="5 3" strokeWidth={2} dot={{ r: 3 }} isAnimationActive={false} />}
+            </LineChart>
+          </ResponsiveContainer>
+        )}
       </div>
     </div>
   );

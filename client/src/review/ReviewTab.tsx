@@ -20,6 +20,10 @@ export function ReviewTab() {
   const grid = useRef<DataGridHandle<ReviewRow>>(null);
   const read = useMonthRead('review', api.review.month);
   const rows = useMemo(() => read.answer?.rows ?? [], [read.answer]);
+  // The grid is built once the list's call is out, while the server works on it: built with the
+  // tab, it held the call back. Once built it stays, whatever the later reads answer.
+  const [gridBuilt, setGridBuilt] = useState(false);
+  if (!gridBuilt && (read.loading || read.answer !== null)) setGridBuilt(true);
 
   const threshold = useMemo(() => thresholdOf(thresholdText), [thresholdText]);
   const shownRows = useMemo(() => rows.filter((row) => exceeds(row.change, threshold)), [rows, threshold]);
@@ -51,17 +55,21 @@ export function ReviewTab() {
         <MonthBooks tab="review" />
         <ExportButton testId="reviewExport" onClick={() => act(() => saveExport(exportFile))()} />
       </div>
-      <DataGrid<ReviewRow>
-        ref={grid}
-        testId="reviewGrid"
-        className="review-grid"
-        columns={reviewColumns}
-        rows={shownRows}
-        loading={read.loading}
-        rowKey={byCode}
-        totals={reviewTotals}
-        readOnly
-      />
+      {gridBuilt ? (
+        <DataGrid<ReviewRow>
+          ref={grid}
+          testId="reviewGrid"
+          className="review-grid"
+          columns={reviewColumns}
+          rows={shownRows}
+          loading={read.loading}
+          rowKey={byCode}
+          totals={reviewTotals}
+          readOnly
+        />
+      ) : (
+        <div className="review-grid" />
+      )}
       <MonthChart month={read.month} listed={read.answer} />
     </div>
   );
