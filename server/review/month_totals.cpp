@@ -15,6 +15,17 @@ db::Money sumOf(const db::Row& row, size_t column) {
     return row.moneyOrNull(column).value_or(db::Money{});
 }
 
+// Whether the group has closed a month of the stretch: most stretches have none, and their
+// months are all summed over the register as it is, without the closed months' half.
+bool closesIn(db::Connection& connection, const std::string& group, const std::string& first,
+              const std::string& last) {
+    const auto count = connection.query(
+        "SELECT COUNT(*) AS n FROM closedmonth WHERE groupdata = :groupdata AND montid >= :first "
+        "AND montid <= :last",
+        {{"groupdata", group}, {"first", first}, {"last", last}});
+    return count.rows.at(0).integer(0) > 0;
+}
+
 }  // namespace
 
 std::string monthTotalsStatement(bool closedMonths) {
@@ -50,7 +61,9 @@ std::vector<MonthTotal> monthTotals(db::Connection& connection, const std::strin
         month.montid = shiftedMonth(last, -back);
         if (!lcode.empty()) month.item = db::Money{};
     }
-    connection.forEach(monthTotalsStatement(closedMonths),
+    const bool closed =
+        closedMonths && closesIn(connection, group, months.front().montid, months.back().montid);
+    connection.forEach(monthTotalsStatement(closed),
                        {{"groupdata", group},
                         {"first", months.front().montid},
                         {"last", months.back().montid},
