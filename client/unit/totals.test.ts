@@ -42,6 +42,7 @@ test('a sum keeps the finest scale it was given, across amounts of every size', 
     { money: ['-.5', '0.25', 2], sum: { units: 175n, scale: 2 } },
     { money: ['99999999999.9999', '99999999999.9999', '1'], sum: { units: 2000000000009998n, scale: 4 } },
     { money: ['123456789012.5', '1'], sum: { units: 1234567890135n, scale: 1 } },
+    { money: [' 1,234.50 ', '+0.5', '-0', '1,2.3.4', 'x1'], sum: { units: 123500n, scale: 2 } },
   ];
   for (const { money, sum } of cases) expect(sumDecimals(money), money.join(' + ')).toEqual(sum);
 });

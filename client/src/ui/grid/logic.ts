@@ -115,6 +115,44 @@ export function parseDecimal(value: unknown): Decimal | null {
   return { units: sign === '-' ? -units : units, scale: fraction.length };
 }
 
+/**
+ * A plain amount ("-1,234.5", blanks around it) in ten-thousandths, with its decimals; null for
+ * any other text, and for more than four decimals or eleven whole digits, which the exact reading
+ * takes.
+ */
+function plainAmount(text: string): { units: number; scale: number } | null {
+  let at = 0;
+  let end = text.length;
+  while (at < end && text.charCodeAt(at) <= 32) at++;
+  while (end > at && text.charCodeAt(end - 1) <= 32) end--;
+  let sign = 1;
+  const first = text.charCodeAt(at);
+  if (first === 45 || first === 43) {
+    if (first === 45) sign = -1;
+    at++;
+  }
+  let whole = 0;
+  let wholeDigits = 0;
+  let fraction = 0;
+  let scale = 0;
+  let point = false;
+  for (; at < end; at++) {
+    const c = text.charCodeAt(at);
+    if (c >= 48 && c <= 57) {
+      if (point) {
+        if (++scale > 4) return null;
+        fraction = fraction * 10 + (c - 48);
+      } else {
+        if (++wholeDigits > 11) return null;
+        whole = whole * 10 + (c - 48);
+      }
+    } else if (c === 46 && !point) point = true;
+    else if (c !== 44 || point) return null;
+  }
+  if (wholeDigits === 0 && scale === 0) return null;
+  return { units: sign * (whole * 10_000 + fraction * 10 ** (4 - scale)), scale };
+}
+
 const rescaled = ({ units, scale }: Decimal, to: number) => units * 10n ** BigInt(to - scale);
 
 /** The exact sum of amounts, never through binary floating point; what is no number counts as nothing. */
@@ -125,23 +163,20 @@ export function sumDecimals(values: Iterable<unknown>): Decimal {
     total = { units: rescaled(total, scale) + rescaled(amount, scale), scale };
   };
   // Amounts as the server sends them (at most four decimals, well inside 2^53 ten-thousandths)
-  // add up in a plain number, exactly, without a BigInt each: a list of 3,000 rows sums in a
-  // fraction of the time. Anything else takes the exact way.
+  // add up in a plain number, exactly, without a BigInt each, and are read digit by digit
+  // rather than through a pattern: a list of 3,000 rows sums in a fraction of the time. Anything
+  // else takes the exact way.
   let quick = 0;
   let quickScale = 0;
   for (const value of values) {
-    const parts = typeof value === 'string' ? decimalText.exec(value.replace(/,/g, '').trim()) : null;
-    const [, sign = '', whole = '', fraction = ''] = parts ?? [];
-    if (parts && fraction.length <= 4 && whole.length <= 11 && (whole !== '' || fraction !== '')) {
-      const units = (Number(whole || '0') * 10_000 + Number(fraction.padEnd(4, '0'))) * (sign === '-' ? -1 : 1);
-      if (Number.isSafeInteger(quick + units)) {
-        quick += units;
-        quickScale = Math.max(quickScale, fraction.length);
-        continue;
-      }
+    const amount = typeof value === 'string' ? plainAmount(value) : null;
+    if (amount && Number.isSafeInteger(quick + amount.units)) {
+      quick += amount.units;
+      quickScale = Math.max(quickScale, amount.scale);
+      continue;
     }
-    const amount = parseDecimal(value);
-    if (amount) add(amount);
+    const exact = parseDecimal(value);
+    if (exact) add(exact);
   }
   add({ units: BigInt(quick) / 10n ** BigInt(4 - quickScale), scale: quickScale });
   return total;
