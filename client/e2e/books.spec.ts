@@ -1,5 +1,5 @@
 import { expect, test, type APIRequestContext, type Page } from '@playwright/test';
-import { acknowledgeBox, drawnRows, logIn, mainForm, msgbox, openTab, otherClerk, pickedMonthKey, pickMonthBack, rowWith, search, shareLoggedInWindow, tabHeader } from './support';
+import { acknowledgeBox, drawnRows, logIn, mainForm, msgbox, openTab, otherClerk, pickedMonthKey, pickMonthBack, pickMonthInPanel, rowWith, search, shareLoggedInWindow, tabHeader } from './support';
 
 // The books on the demo data of group 01: a month three months back, which no other test
 // writes, is closed from the review tab, refused by the data-management dialog with the box that
@@ -51,16 +51,7 @@ test('ปิดงวด names the month, the group and its figures; a closed mo
   await mainForm(page).getByTestId('UniBitBtn9').click();
   await expect(dialog()).toBeVisible();
   await tabHeader(page, 'ufrmPopup', 'UniTabSheet2').click();
-  // The month through the picker's panel: the year first, then the month's cell.
-  const picker = dialog().getByTestId('UniDateTimePicker3');
-  await picker.click();
-  const panel = page.locator('.ant-picker-dropdown:visible');
-  const panelYear = Number(await panel.locator('.ant-picker-year-btn').textContent());
-  const years = Number(month.slice(0, 4)) - (panelYear > 2400 ? panelYear - 543 : panelYear);
-  const yearButton = panel.locator(years < 0 ? '.ant-picker-header-super-prev-btn' : '.ant-picker-header-super-next-btn');
-  for (let i = 0; i < Math.abs(years); i++) await yearButton.click();
-  await panel.locator('.ant-picker-cell-in-view').nth(Number(month.slice(4)) - 1).click();
-  await expect(picker).toHaveValue(shown(month));
+  await pickMonthInPanel(page, dialog().getByTestId('UniDateTimePicker3'), month);
   await dialog().getByTestId('UniBitBtn3').click();
   await msgbox(page).getByRole('button', { name: 'Yes', exact: true }).click();
   await expect(msgbox(page)).toHaveAttribute('data-kind', 'warning');

@@ -10,6 +10,7 @@ import {
   pickChoice,
   pickedMonthKey,
   pickMonthBack,
+  pickMonthInPanel,
   rowWith,
   search,
   shareLoggedInWindow,
@@ -51,16 +52,7 @@ async function openSheet(sheet: string) {
 
 /** Picks a month in one of the dialog's pickers through its panel. */
 async function pickMonth(id: string, key: string) {
-  const picker = control(id);
-  await picker.click();
-  const panel = page.locator('.ant-picker-dropdown:visible');
-  const panelYear = Number(await panel.locator('.ant-picker-year-btn').textContent());
-  const years = Number(key.slice(0, 4)) - (panelYear > 2400 ? panelYear - 543 : panelYear);
-  const yearButton = panel.locator(years < 0 ? '.ant-picker-header-super-prev-btn' : '.ant-picker-header-super-next-btn');
-  for (let i = 0; i < Math.abs(years); i++) await yearButton.click();
-  await panel.locator('.ant-picker-cell-in-view').nth(Number(key.slice(4)) - 1).click();
-  await expect(picker).toHaveValue(shownMonth(key));
-  await expect(page.locator('.ant-picker-dropdown:visible')).toHaveCount(0);
+  await pickMonthInPanel(page, control(id), key);
 }
 
 /** Presses an action button and answers its question. */

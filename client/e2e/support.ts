@@ -192,3 +192,16 @@ export const pdfText = (file: string) => execFileSync('pdftotext', ['-layout', f
 export const pdfInfo = (file: string) => execFileSync('pdfinfo', [file], { encoding: 'utf8' });
 // pdftotext breaks Thai words where its glyph runs end: compare without blanks.
 export const squeezed = (text: string) => text.replace(/\s+/g, '');
+
+/** Picks month `key` (yyyymm) in a month picker through its panel: the year first, then the month's cell. */
+export async function pickMonthInPanel(page: Page, picker: Locator, key: string) {
+  await picker.click();
+  const panel = page.locator('.ant-picker-dropdown:visible');
+  const panelYear = Number(await panel.locator('.ant-picker-year-btn').textContent());
+  const years = Number(key.slice(0, 4)) - (panelYear > 2400 ? panelYear - 543 : panelYear);
+  const yearButton = panel.locator(years < 0 ? '.ant-picker-header-super-prev-btn' : '.ant-picker-header-super-next-btn');
+  for (let i = 0; i < Math.abs(years); i++) await yearButton.click();
+  await panel.locator('.ant-picker-cell-in-view').nth(Number(key.slice(4)) - 1).click();
+  await expect(picker).toHaveValue(`${key.slice(4)}/${Number(key.slice(0, 4)) + 543}`);
+  await expect(page.locator('.ant-picker-dropdown:visible')).toHaveCount(0);
+}
