@@ -65,4 +65,10 @@ std::string monthNameOnForms(int month) {
     return month >= 1 && month <= 12 ? names[month - 1] : std::string();
 }
 
+std::string shownMonth(std::string montid) {
+    if (montid.size() != 6 || montid.find_first_not_of("0123456789") != std::string::npos)
+        return montid;
+    return montid.substr(4, 2) + "/" + std::to_string(std::stoi(montid.substr(0, 4)) + kEraOffset);
+}
+
 }  // namespace calendar

@@ -25,5 +25,8 @@ std::string ThaiMonthName(std::string yearMonth);
 // The month's name as the Royal Institute writes it ("กรกฎาคม"), for the forms the ledger lays
 // out itself (the transfer list, the withholding forms); month 1..12, else empty text.
 std::string monthNameOnForms(int month);
+// "202701" -> "01/2570": a month key as the month pickers show it; text that is no month key
+// stays as it is.
+std::string shownMonth(std::string montid);
 
 }  // namespace calendar

@@ -1,5 +1,6 @@
 #include "books/closing.h"
 
+#include "app/calendar.h"
 #include "books/month_figures.h"
 #include "books/texts.h"
 #include "db/text.h"
@@ -83,7 +84,7 @@ void askToClose(web::Call& call) {
     if (auto closed = workspace::closedMonth(database, call.session.fields.GroupData, month.text()))
         workspace::refuseClosed(call, *closed);
     call.reply.box(web::BoxKind::Confirmation,
-                   "ปิดงวดเดือน " + workspace::shownMonth(month.text()) + " ของกลุ่ม " +
+                   "ปิดงวดเดือน " + calendar::shownMonth(month.text()) + " ของกลุ่ม " +
                        groupName(call) + "\r\n" + figuresText(figuresOf(call, month)) + "\r\n" +
                        texts::kAskClose,
                    {"Yes", "No"});
@@ -126,7 +127,7 @@ void closeMonth(web::Call& call) {
                                    nullptr, std::move(after)});
     transaction.commit();
     call.reply.box(web::BoxKind::Information,
-                   "ปิดงวดเดือน " + workspace::shownMonth(month.text()) + " แล้ว");
+                   "ปิดงวดเดือน " + calendar::shownMonth(month.text()) + " แล้ว");
 }
 
 void reopenMonth(web::Call& call) {
@@ -153,7 +154,7 @@ void reopenMonth(web::Call& call) {
                                    closeJson(*closed), std::move(after)});
     transaction.commit();
     call.reply.box(web::BoxKind::Information,
-                   "เปิดงวดเดือน " + workspace::shownMonth(month.text()) + " แล้ว");
+                   "เปิดงวดเดือน " + calendar::shownMonth(month.text()) + " แล้ว");
 }
 
 }  // namespace books

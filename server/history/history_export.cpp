@@ -1,5 +1,6 @@
 #include "history/history_export.h"
 
+#include "app/calendar.h"
 #include "history/action_names.h"
 #include "history/history_list.h"
 #include "history/values_text.h"
@@ -33,7 +34,7 @@ workspace::ExportRow shown(const ListedRecord& record) {
                               ? std::get<db::DateTime>(changed).toIso()
                               : row.text("changed")),
              row.value("username"), actionName(row.text("action")), record.employee, record.item,
-             row.value("rowkey"), montid ? db::Value(workspace::shownMonth(*montid)) : db::Value(),
+             row.value("rowkey"), montid ? db::Value(calendar::shownMonth(*montid)) : db::Value(),
              values("oldvalues", Side::Before), values("newvalues", Side::After)}};
 }
 

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "app/calendar.h"
 #include "db/transaction.h"
 #include "history/action_names.h"
 #include "workspace/change_log.h"
@@ -89,7 +90,7 @@ void checkPaymentPlaces(web::Call& call, const KeptRecord& record) {
         }
         if (database.query(sql, params).rows.at(0).integer(0) > 0)
             refuseTaken(call,
-                        "เดือน " + workspace::shownMonth(*record.montid) +
+                        "เดือน " + calendar::shownMonth(*record.montid) +
                             (record.rowkey ? " มีรายการ " + *record.rowkey : std::string(" มี")) +
                             "ข้อมูลใหม่แล้ว");
     }

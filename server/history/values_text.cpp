@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "app/calendar.h"
 #include "db/money.h"
 #include "workspace/closed_months.h"
 
@@ -30,7 +31,7 @@ std::string valueText(const std::string& field, const nlohmann::json& value) {
     if (!value.is_string()) return value.dump();
     const std::string& text = value.get_ref<const std::string&>();
     if (isAmount(field)) return amountText(text);
-    if (isMonth(field)) return workspace::shownMonth(text);
+    if (isMonth(field)) return calendar::shownMonth(text);
     return text;
 }
 

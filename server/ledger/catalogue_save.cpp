@@ -1,5 +1,6 @@
 #include "ledger/catalogue_save.h"
 
+#include "app/calendar.h"
 #include "app/tax_mark.h"
 #include "db/transaction.h"
 #include "ledger/catalogue_list.h"
@@ -156,7 +157,7 @@ void refuseClosedItem(web::Call& call, const std::string& key, const char* what)
         "SELECT DISTINCT P.montid FROM payment P JOIN closedemployees S ON S.code = P.code AND "
         "S.montid = P.montid WHERE P.lcode = :key ORDER BY P.montid",
         {{"key", key}}, [&](const db::Row& row) {
-            months += (months.empty() ? "" : ", ") + workspace::shownMonth(row.text(0));
+            months += (months.empty() ? "" : ", ") + calendar::shownMonth(row.text(0));
         });
     if (!months.empty())
         call.reply.refuse(web::BoxKind::Warning,

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "app/calendar.h"
+
 namespace workspace {
 namespace {
 
@@ -88,12 +90,6 @@ void refuseIfClosed(web::Call& call, const std::string& montid, const WrittenEmp
     if (auto closed = closingOf(call, montid, employees)) refuseClosed(call, *closed);
 }
 
-std::string shownMonth(const std::string& montid) {
-    if (montid.size() != 6 || montid.find_first_not_of("0123456789") != std::string::npos)
-        return montid;
-    return montid.substr(4, 2) + "/" + std::to_string(std::stoi(montid.substr(0, 4)) + 543);
-}
-
 std::string shownTime(const db::DateTime& time) {
     char text[32];
     std::snprintf(text, sizeof text, "%02d/%02d/%04d %02d:%02d", time.day, time.month,
@@ -103,7 +99,7 @@ std::string shownTime(const db::DateTime& time) {
 
 std::string closedText(const ClosedMonth& closed) {
     const std::string who = closed.username.empty() ? closed.usercode : closed.username;
-    return "เดือน " + shownMonth(closed.montid) + " ปิดงวดแล้ว โดย " + who + " เมื่อ " +
+    return "เดือน " + calendar::shownMonth(closed.montid) + " ปิดงวดแล้ว โดย " + who + " เมื่อ " +
            shownTime(closed.closed) + " น. จึงแก้ไขหรือลบข้อมูลของเดือนนี้ไม่ได้";
 }
 

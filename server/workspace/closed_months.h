@@ -53,8 +53,6 @@ void refuseIfClosed(web::Call& call, const std::string& montid, const WrittenEmp
 
 // "เดือน 01/2570 ปิดงวดแล้ว โดย ... เมื่อ ... ": the refusal's text.
 std::string closedText(const ClosedMonth& closed);
-// "202701" as "01/2570", as the month pickers show it; text that is no month key as it is.
-std::string shownMonth(const std::string& montid);
 // "2027-01-31 16:05:00" as "31/01/2570 16:05".
 std::string shownTime(const db::DateTime& time);
 

@@ -1,4 +1,5 @@
 // The personnel register's calls: list, read again, save, delete and pictures.
+#include "app/calendar.h"
 #include "db/transaction.h"
 #include "web/row_version.h"
 #include "workspace/change_log.h"
@@ -38,7 +39,8 @@ std::vector<std::string> closedMonthsOf(web::Call& call, const EmployeeKey& key)
     call.session.database().forEach(
         "SELECT DISTINCT S.montid FROM closedemployees S WHERE S.code = :key AND EXISTS "
         "(SELECT 1 FROM payment P WHERE P.code = S.code AND P.montid = S.montid) ORDER BY S.montid",
-        {{"key", *key}}, [&](const db::Row& row) { months.push_back(shownMonth(row.text(0))); });
+        {{"key", *key}},
+        [&](const db::Row& row) { months.push_back(calendar::shownMonth(row.text(0))); });
     return months;
 }
 

@@ -44,6 +44,10 @@ TEST(Calendar, ConvertsAsDocumented) {
         {"ThaiMonthName", calendar::ThaiMonthName, "256600", ""},
         {"ThaiMonthName", calendar::ThaiMonthName, "256613", ""},
         {"ThaiMonthName", calendar::ThaiMonthName, "2566-1", ""},
+        {"shownMonth", calendar::shownMonth, "202701", "01/2570"},
+        {"shownMonth", calendar::shownMonth, "199912", "12/2542"},
+        {"shownMonth", calendar::shownMonth, "2027-1", "2027-1"},
+        {"shownMonth", calendar::shownMonth, "", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.fn(c.input), c.expected) << c.helper << "(" << c.input << ")";
